@@ -1,0 +1,17 @@
+#include "model/exceptions.h"
+
+#include <cstring>
+
+namespace kvt {
+
+std::string describeFileError(const std::string& what, const std::string& fileName,
+                              int errnoValue) {
+  std::string text = what + " '" + fileName + "'";
+  if (errnoValue != 0) {
+    text += ": ";
+    text += std::strerror(errnoValue);
+  }
+  return text;
+}
+
+}  // namespace kvt

@@ -1,0 +1,259 @@
+#include "model/numberText.h"
+
+#include <array>
+#include <atomic>
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <locale>
+#include <string>
+
+#include "model/exceptions.h"
+
+namespace kvt {
+
+namespace {
+
+std::atomic<char> gSeparator{'\0'};
+
+char separatorFromLocaleName(const char* aName) {
+  if (aName == nullptr || *aName == '\0') return '\0';
+  try {
+    std::locale loc(aName);
+    char sep = std::use_facet<std::numpunct<char>>(loc).decimal_point();
+    return sep == ',' ? ',' : '.';
+  } catch (const std::exception&) {
+    return '\0';
+  }
+}
+
+bool equalsNoCase(std::string_view aText, std::string_view aWord) {
+  if (aText.size() != aWord.size()) return false;
+  for (size_t i = 0; i < aText.size(); ++i) {
+    char c = aText[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != aWord[i]) return false;
+  }
+  return true;
+}
+
+[[noreturn]] void throwNotANumber(std::string_view aText) {
+  throw ConvertError("'" + std::string(aText) + "' is not a valid floating point value");
+}
+
+// Checks the number form: optional sign, digits with at most one '.', at least one digit,
+// optional exponent "e"/"E" with optional sign and at least one digit.
+bool hasNumberForm(std::string_view t) {
+  size_t i = 0;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+  size_t digits = 0;
+  bool point = false;
+  for (; i < t.size(); ++i) {
+    char c = t[i];
+    if (c >= '0' && c <= '9') {
+      ++digits;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (digits == 0) return false;
+  if (i == t.size()) return true;
+  if (t[i] != 'e' && t[i] != 'E') return false;
+  ++i;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+  size_t expDigits = 0;
+  for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) ++expDigits;
+  return expDigits > 0 && i == t.size();
+}
+
+}  // namespace
+
+char userLocaleDecimalSeparator() {
+  // The same precedence as the C library: LC_ALL, then LC_NUMERIC, then LANG.
+  for (const char* var : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
+    const char* value = std::getenv(var);
+    if (value != nullptr && *value != '\0') {
+      char sep = separatorFromLocaleName(value);
+      return sep == '\0' ? '.' : sep;
+    }
+  }
+  return '.';
+}
+
+char decimalSeparator() {
+  char sep = gSeparator.load(std::memory_order_relaxed);
+  if (sep == '\0') {
+    sep = userLocaleDecimalSeparator();
+    gSeparator.store(sep, std::memory_order_relaxed);
+  }
+  return sep;
+}
+
+void setDecimalSeparator(char aSeparator) {
+  gSeparator.store(aSeparator == ',' ? ',' : '.', std::memory_order_relaxed);
+}
+
+std::string formatDouble(double aValue) { return formatDouble(aValue, decimalSeparator()); }
+
+std::string formatDouble(double aValue, char aSeparator) {
+  if (std::isnan(aValue)) return "NAN";
+  if (std::isinf(aValue)) return aValue < 0 ? "-INF" : "INF";
+  if (aValue == 0.0) return "0";
+
+  // Correctly rounded to 15 significant digits: d.dddddddddddddde[+-]xx
+  std::array<char, 40> buf{};
+  auto res =
+      std::to_chars(buf.data(), buf.data() + buf.size(), aValue, std::chars_format::scientific, 14);
+  std::string_view sci(buf.data(), static_cast<size_t>(res.ptr - buf.data()));
+  bool negative = sci.front() == '-';
+  if (negative) sci.remove_prefix(1);
+  size_t ePos = sci.find('e');
+  std::string digits;
+  digits.reserve(15);
+  digits.push_back(sci[0]);
+  digits.append(sci.substr(2, ePos - 2));
+  int exponent = 0;
+  std::from_chars(sci.data() + ePos + 1 + (sci[ePos + 1] == '+' ? 1 : 0), sci.data() + sci.size(),
+                  exponent);
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+
+  std::string out;
+  out.reserve(24);
+  if (negative) out.push_back('-');
+  if (exponent >= -4 && exponent < 15) {
+    // Fixed notation.
+    if (exponent < 0) {
+      out.push_back('0');
+      out.push_back(aSeparator);
+      out.append(static_cast<size_t>(-exponent - 1), '0');
+      out.append(digits);
+    } else {
+      size_t intDigits = static_cast<size_t>(exponent) + 1;
+      if (digits.size() <= intDigits) {
+        out.append(digits);
+        out.append(intDigits - digits.size(), '0');
+      } else {
+        out.append(digits, 0, intDigits);
+        out.push_back(aSeparator);
+        out.append(digits, intDigits, std::string::npos);
+      }
+    }
+  } else {
+    out.push_back(digits[0]);
+    if (digits.size() > 1) {
+      out.push_back(aSeparator);
+      out.append(digits, 1, std::string::npos);
+    }
+    out.push_back('E');
+    out.append(std::to_string(exponent));
+  }
+  return out;
+}
+
+std::string_view trimText(std::string_view aText) {
+  size_t b = 0;
+  size_t e = aText.size();
+  while (b < e && static_cast<unsigned char>(aText[b]) <= 32) ++b;
+  while (e > b && static_cast<unsigned char>(aText[e - 1]) <= 32) --e;
+  return aText.substr(b, e - b);
+}
+
+namespace {
+
+enum class ParseResult { Ok, NotANumber, OutOfRange };
+
+ParseResult parseNumber(std::string_view aText, double& aValue) noexcept {
+  std::string_view trimmed = trimText(aText);
+  if (trimmed.empty()) return ParseResult::NotANumber;
+
+  // Work on a small copy: blanks become "0", the first '.' or ',' becomes the decimal point.
+  std::array<char, 64> small{};
+  std::string large;
+  char* t = small.data();
+  if (trimmed.size() > small.size()) {
+    try {
+      large.assign(trimmed);
+    } catch (...) {
+      return ParseResult::NotANumber;
+    }
+    t = large.data();
+  } else {
+    std::memcpy(t, trimmed.data(), trimmed.size());
+  }
+  const size_t n = trimmed.size();
+  bool separatorSeen = false;
+  for (size_t i = 0; i < n; ++i) {
+    if (t[i] == ' ') {
+      t[i] = '0';
+    } else if (t[i] == '.' || t[i] == ',') {
+      // Either separator is accepted once; a second one of any kind makes the text no number.
+      if (separatorSeen) return ParseResult::NotANumber;
+      t[i] = '.';
+      separatorSeen = true;
+    }
+  }
+  std::string_view text(t, n);
+
+  if (equalsNoCase(text, "NAN")) {
+    aValue = std::nan("");
+    return ParseResult::Ok;
+  }
+  if (equalsNoCase(text, "INF") || equalsNoCase(text, "+INF")) {
+    aValue = HUGE_VAL;
+    return ParseResult::Ok;
+  }
+  if (equalsNoCase(text, "-INF")) {
+    aValue = -HUGE_VAL;
+    return ParseResult::Ok;
+  }
+  if (!hasNumberForm(text)) return ParseResult::NotANumber;
+
+  const char* first = text.data();
+  if (*first == '+') ++first;
+  double value = 0.0;
+  auto res = std::from_chars(first, text.data() + text.size(), value);
+  if (res.ec == std::errc::result_out_of_range) {
+    // Underflow gives zero; overflow is no representable number.
+    size_t ePos = text.find_first_of("eE");
+    bool negativeExponent = ePos != std::string_view::npos && text[ePos + 1] == '-';
+    std::string_view mantissa = text.substr(0, ePos);
+    if (negativeExponent || mantissa.find_first_of("123456789") == std::string_view::npos) {
+      aValue = text[0] == '-' ? -0.0 : 0.0;
+      return ParseResult::Ok;
+    }
+    return ParseResult::OutOfRange;
+  }
+  if (res.ec != std::errc() || res.ptr != text.data() + text.size()) {
+    return ParseResult::NotANumber;
+  }
+  aValue = value;
+  return ParseResult::Ok;
+}
+
+}  // namespace
+
+double stringToDouble(std::string_view aText) {
+  double value = 0.0;
+  switch (parseNumber(aText, value)) {
+    case ParseResult::Ok:
+      return value;
+    case ParseResult::OutOfRange:
+      throw ConvertError("'" + std::string(aText) +
+                         "' is out of the range of a floating point value");
+    case ParseResult::NotANumber:
+      break;
+  }
+  throwNotANumber(aText);
+}
+
+double stringToDoubleDef(std::string_view aText, double aDefault) noexcept {
+  if (aText.empty()) return aDefault;
+  double value = 0.0;
+  return parseNumber(aText, value) == ParseResult::Ok ? value : aDefault;
+}
+
+}  // namespace kvt

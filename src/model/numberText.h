@@ -1,0 +1,41 @@
+// The one number <-> text conversion of the program.
+//
+// Numbers are written with up to 15 significant digits and the user's regional decimal
+// separator; every reader accepts a point or a comma. Nothing here depends on the C or C++
+// process locale: the separator is read once from the user's locale at start-up (or set
+// explicitly) and kept in a process-wide setting.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kvt {
+
+// The regional decimal separator in force ('.' or ',').
+char decimalSeparator();
+
+// Sets the regional decimal separator explicitly (tests, command line).
+void setDecimalSeparator(char aSeparator);
+
+// The decimal separator of the user's locale (LC_ALL / LC_NUMERIC / LANG); '.' when the
+// locale cannot be determined. Does not change the process locale.
+char userLocaleDecimalSeparator();
+
+// Number text of a double: rounded to 15 significant digits; "0" for zero; fixed notation for
+// magnitudes in [1e-4, 1e15), scientific ("1.5E-7", "2E15") otherwise; no trailing zeros, no
+// thousands separators; "NAN", "INF", "-INF".
+std::string formatDouble(double aValue);
+std::string formatDouble(double aValue, char aSeparator);
+
+// Removes leading and trailing characters with a code of 32 or less.
+std::string_view trimText(std::string_view aText);
+
+// Converts a number text. Leading and trailing blanks and control characters are removed,
+// inner blanks become "0"; the first "." or "," counts as the decimal separator; "NAN",
+// "INF", "+INF", "-INF" in any case are accepted. Throws ConvertError for anything else.
+double stringToDouble(std::string_view aText);
+
+// stringToDouble, or aDefault when the text is empty or no number. Never throws.
+double stringToDoubleDef(std::string_view aText, double aDefault) noexcept;
+
+}  // namespace kvt
