@@ -1,0 +1,133 @@
+#include "model/numberText.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "model/exceptions.h"
+
+namespace kvt {
+namespace {
+
+class SeparatorGuard {
+ public:
+  explicit SeparatorGuard(char aSep) : fOld(decimalSeparator()) { setDecimalSeparator(aSep); }
+  ~SeparatorGuard() { setDecimalSeparator(fOld); }
+
+ private:
+  char fOld;
+};
+
+TEST(FormatDouble, FollowsTheNumberTextRule) {
+  struct Case {
+    double value;
+    const char* point;
+  };
+  const Case cases[] = {
+      {0.0, "0"},
+      {-0.0, "0"},
+      {9.0, "9"},
+      {0.5, "0.5"},
+      {-0.5, "-0.5"},
+      {0.00001, "1E-5"},
+      {0.0001, "0.0001"},
+      {0.00012345, "0.00012345"},
+      {1.5e-7, "1.5E-7"},
+      {2e15, "2E15"},
+      {999999999999999.0, "999999999999999"},
+      {1e15 - 0.4, "1E15"},  // rounds to 15 digits first
+      {123456.789, "123456.789"},
+      {0.1 + 0.2, "0.3"},
+      {1.0 / 3.0, "0.333333333333333"},
+      {-1234.5e-20, "-1.2345E-17"},
+      {1.7976931348623157e308, "1.79769313486232E308"},
+      {5e-324, "4.94065645841247E-324"},
+      {std::numeric_limits<double>::quiet_NaN(), "NAN"},
+      {std::numeric_limits<double>::infinity(), "INF"},
+      {-std::numeric_limits<double>::infinity(), "-INF"},
+      {100.0, "100"},
+      {12345678901234.5, "12345678901234.5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.point);
+    EXPECT_EQ(formatDouble(c.value, '.'), c.point);
+    std::string comma = c.point;
+    for (char& ch : comma)
+      if (ch == '.') ch = ',';
+    EXPECT_EQ(formatDouble(c.value, ','), comma);
+  }
+}
+
+TEST(FormatDouble, UsesTheRegionalSeparator) {
+  SeparatorGuard guard(',');
+  EXPECT_EQ(formatDouble(0.25), "0,25");
+  setDecimalSeparator('.');
+  EXPECT_EQ(formatDouble(0.25), "0.25");
+}
+
+TEST(FormatDouble, RoundTripsEveryValueWithFifteenDigits) {
+  std::mt19937_64 rng(42);
+  std::uniform_int_distribution<long long> mantissa(1, 999999999999999LL);
+  std::uniform_int_distribution<int> exponent(-30, 30);
+  for (char sep : {'.', ','}) {
+    SeparatorGuard guard(sep);
+    for (int i = 0; i < 20000; ++i) {
+      // A double that has at most 15 significant digits.
+      std::string text = std::to_string(mantissa(rng)) + "e" + std::to_string(exponent(rng));
+      double value = std::stod(text);
+      if (i % 2) value = -value;
+      ASSERT_EQ(stringToDouble(formatDouble(value)), value) << text;
+    }
+  }
+}
+
+TEST(StringToDouble, AcceptsEitherSeparatorUnderEitherLocale) {
+  struct Case {
+    const char* text;
+    double value;
+  };
+  const Case cases[] = {
+      {"1.5", 1.5},     {"1,5", 1.5},     {"0,25", 0.25},   {"-2.5e-3", -2.5e-3},
+      {"+3", 3.0},      {"1E-007", 1e-7}, {".5", 0.5},      {"5.", 5.0},
+      {"1 234", 10234}, {"- 5", -5},      {"15 ", 15},      {" \t15\r\n", 15},
+      {"1e-400", 0.0},  {"007", 7},       {"1.0E-3", 1e-3}, {"2.5e+1", 25},
+  };
+  for (char sep : {'.', ','}) {
+    SeparatorGuard guard(sep);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.text) + " sep " + sep);
+      EXPECT_EQ(stringToDouble(c.text), c.value);
+    }
+  }
+}
+
+TEST(StringToDouble, SpecialValues) {
+  EXPECT_TRUE(std::isnan(stringToDouble("nan")));
+  EXPECT_TRUE(std::isnan(stringToDouble("NaN")));
+  EXPECT_EQ(stringToDouble("inf"), std::numeric_limits<double>::infinity());
+  EXPECT_EQ(stringToDouble("+INF"), std::numeric_limits<double>::infinity());
+  EXPECT_EQ(stringToDouble("-Inf"), -std::numeric_limits<double>::infinity());
+}
+
+TEST(StringToDouble, RejectsWhatIsNoNumber) {
+  for (const char* text :
+       {"", "   ", "abc", "1.234,5", "1,234.5", "1.2.3", "12abc", "0x1F", "1e", "e5", "-", "+-5",
+        "--5", "infinity", "nan(1)", "1e999", "1..2", "TRUE", "#DIV/0!"}) {
+    SCOPED_TRACE(text);
+    EXPECT_THROW(stringToDouble(text), ConvertError);
+    EXPECT_EQ(stringToDoubleDef(text, -7.0), -7.0);
+  }
+  EXPECT_EQ(stringToDoubleDef("", 3.0), 3.0);
+  EXPECT_EQ(stringToDoubleDef("2,5", 3.0), 2.5);
+}
+
+TEST(StringToDouble, LongTextsAreHandled) {
+  std::string digits(5000, '1');
+  EXPECT_EQ(stringToDouble("0." + digits), stringToDouble("0.11111111111111111111"));
+  EXPECT_EQ(stringToDoubleDef(std::string(100000, 'x'), 1.0), 1.0);
+}
+
+}  // namespace
+}  // namespace kvt
