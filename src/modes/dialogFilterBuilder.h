@@ -1,0 +1,40 @@
+// Builds file dialog filters: pairs of a description and a pattern "*" + extension, every
+// element separated from the next by "|" ("text file|*.txt|all files|*.*"). The default
+// extension is the extension of the first filter added.
+//
+//   TFilterBuilder b;
+//   b.addTXTFilter().addANYFilter();
+//   b.getFilter();            // "text file|*.txt|all files|*.*"
+//   b.getDefaultExtension();  // ".txt"
+#pragma once
+
+#include <string>
+
+namespace kvt {
+
+class TFilterBuilder {
+ public:
+  TFilterBuilder() = default;
+
+  // Each adds one filter and returns the builder, so calls chain.
+  TFilterBuilder& addTXTFilter();   // "text file" ".txt"
+  TFilterBuilder& addCSVFilter();   // "comma separated values" ".csv"
+  TFilterBuilder& addANYFilter();   // "all files" ".*"
+  TFilterBuilder& addXLSXFilter();  // "Excel datasheet" ".xlsx"
+  TFilterBuilder& addXLSFilter();   // "Excel datasheet 97 or older" ".xls"
+  TFilterBuilder& addQVFFilter();   // "Quovella format" ".qvf"
+
+  // The filter built so far; empty when nothing was added.
+  const std::string& getFilter() const { return fFilter; }
+  // The extension of the first filter added, with its dot; empty when nothing was added.
+  const std::string& getDefaultExtension() const { return fDefaultExt; }
+
+ private:
+  TFilterBuilder& addFilter(const std::string& aDescription, const std::string& aExtension);
+
+  std::string fFilter;
+  std::string fDefaultExt;
+  bool fFirst = true;
+};
+
+}  // namespace kvt

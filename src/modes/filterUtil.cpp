@@ -1,0 +1,37 @@
+#include "modes/filterUtil.h"
+
+#include "modes/dialogFilterBuilder.h"
+
+namespace kvt {
+
+namespace {
+
+TFilterBuilder textFilter() {
+  TFilterBuilder b;
+  b.addTXTFilter().addCSVFilter().addANYFilter();
+  return b;
+}
+
+TFilterBuilder excelFilter() {
+  TFilterBuilder b;
+  b.addXLSXFilter().addXLSFilter();
+  return b;
+}
+
+TFilterBuilder qvfFilter() {
+  TFilterBuilder b;
+  b.addQVFFilter();
+  return b;
+}
+
+}  // namespace
+
+std::string getTextFileFilter() { return textFilter().getFilter(); }
+std::string getExcelFileFilter() { return excelFilter().getFilter(); }
+std::string getQVFFileFilter() { return qvfFilter().getFilter(); }
+
+std::string getTextDefaultExtension() { return textFilter().getDefaultExtension(); }
+std::string getExcelDefaultExtension() { return excelFilter().getDefaultExtension(); }
+std::string getQVFDefaultExtension() { return qvfFilter().getDefaultExtension(); }
+
+}  // namespace kvt
