@@ -1,0 +1,391 @@
+#include "curvefiles/iniDocument.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "model/exceptions.h"
+
+namespace kvt {
+
+namespace {
+
+constexpr std::uint32_t kEmptySlot = std::numeric_limits<std::uint32_t>::max();
+constexpr std::size_t kArenaChunk = std::size_t{1} << 20;
+// Compaction copies every live text once, so it only pays when much of the arena is dead.
+constexpr std::size_t kCompactMinWaste = std::size_t{16} << 20;
+
+char foldCase(char aChar) {
+  return (aChar >= 'A' && aChar <= 'Z') ? static_cast<char>(aChar - 'A' + 'a') : aChar;
+}
+
+// Hash that agrees for names equal under ASCII case folding: OR-ing 0x20 maps 'A'..'Z' onto
+// 'a'..'z' (it also merges a few punctuation pairs, which only costs an extra comparison).
+std::size_t foldedHash(std::string_view aText) {
+  std::uint64_t h = 1469598103934665603ULL;
+  for (char c : aText) {
+    h ^= static_cast<unsigned char>(c) | 0x20U;
+    h *= 1099511628211ULL;
+  }
+  return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
+std::string foldedName(std::string_view aName) {
+  std::string out(aName);
+  for (char& c : out) c = foldCase(c);
+  return out;
+}
+
+bool isBlank(char aChar) { return static_cast<unsigned char>(aChar) <= 32; }
+
+std::string_view trimLeft(std::string_view aText) {
+  std::size_t b = 0;
+  while (b < aText.size() && isBlank(aText[b])) ++b;
+  return aText.substr(b);
+}
+
+std::string_view trimRight(std::string_view aText) {
+  std::size_t e = aText.size();
+  while (e > 0 && isBlank(aText[e - 1])) --e;
+  return aText.substr(0, e);
+}
+
+std::uint32_t checkedLength(std::size_t aLength) {
+  if (aLength > std::numeric_limits<std::uint32_t>::max() - 1) {
+    throw RangeError("text of " + std::to_string(aLength) + " bytes is too long for an INI entry");
+  }
+  return static_cast<std::uint32_t>(aLength);
+}
+
+}  // namespace
+
+bool iniNamesEqual(std::string_view aLeft, std::string_view aRight) {
+  if (aLeft.size() != aRight.size()) return false;
+  for (std::size_t i = 0; i < aLeft.size(); ++i) {
+    if (aLeft[i] != aRight[i] && foldCase(aLeft[i]) != foldCase(aRight[i])) return false;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Text storage: chunks that never move, so entries can keep plain pointers into them.
+
+class TIniDocument::TArena {
+ public:
+  const char* store(std::string_view aText) {
+    if (aText.empty()) return kEmpty;
+    if (aText.size() > fLeft) {
+      if (aText.size() > kArenaChunk / 4) {
+        // Large texts get a chunk of their own instead of wasting the rest of the current one.
+        fChunks.push_back(std::make_unique<char[]>(aText.size()));
+        std::memcpy(fChunks.back().get(), aText.data(), aText.size());
+        fBytes += aText.size();
+        return fChunks.back().get();
+      }
+      fChunks.push_back(std::make_unique<char[]>(kArenaChunk));
+      fPos = fChunks.back().get();
+      fLeft = kArenaChunk;
+    }
+    char* at = fPos;
+    std::memcpy(at, aText.data(), aText.size());
+    fPos += aText.size();
+    fLeft -= aText.size();
+    fBytes += aText.size();
+    return at;
+  }
+
+  // Keeps a whole buffer; its bytes stay where they are.
+  const char* adopt(std::string&& aBuffer) {
+    fBuffers.push_back(std::make_unique<std::string>(std::move(aBuffer)));
+    fBytes += fBuffers.back()->size();
+    return fBuffers.back()->data();
+  }
+
+  std::size_t size() const { return fBytes; }
+
+ private:
+  static constexpr const char* kEmpty = "";
+  std::vector<std::unique_ptr<std::string>> fBuffers;
+  std::vector<std::unique_ptr<char[]>> fChunks;
+  char* fPos = nullptr;
+  std::size_t fLeft = 0;
+  std::size_t fBytes = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+
+std::size_t TIniSection::find(std::string_view aKey) const {
+  indexPending();
+  if (fSlots.empty()) return npos;
+  const std::size_t mask = fSlots.size() - 1;
+  for (std::size_t s = foldedHash(aKey) & mask;; s = (s + 1) & mask) {
+    const std::uint32_t e = fSlots[s];
+    if (e == kEmptySlot) return npos;
+    if (iniNamesEqual(fEntries[e].getKey(), aKey)) return e;
+  }
+}
+
+void TIniSection::insertIntoIndex(std::uint32_t aEntry) const {
+  const std::size_t mask = fSlots.size() - 1;
+  const std::string_view key = fEntries[aEntry].getKey();
+  for (std::size_t s = foldedHash(key) & mask;; s = (s + 1) & mask) {
+    const std::uint32_t e = fSlots[s];
+    if (e == kEmptySlot) {
+      fSlots[s] = aEntry;
+      return;
+    }
+    if (iniNamesEqual(fEntries[e].getKey(), key)) return;  // a repeated key: the first counts
+  }
+}
+
+void TIniSection::indexPending() const {
+  const std::size_t count = fEntries.size();
+  if (fIndexed == count) return;
+  // Keep the table at most half full; grow it once for everything that is pending.
+  if (fSlots.size() < 2 * count) {
+    std::size_t capacity = 16;
+    while (capacity < 2 * count) capacity *= 2;
+    std::vector<std::uint32_t> old;
+    old.swap(fSlots);
+    fSlots.assign(capacity, kEmptySlot);
+    const std::size_t mask = capacity - 1;
+    for (std::uint32_t e : old) {
+      if (e == kEmptySlot) continue;
+      std::size_t s = foldedHash(fEntries[e].getKey()) & mask;
+      while (fSlots[s] != kEmptySlot) s = (s + 1) & mask;
+      fSlots[s] = e;
+    }
+  }
+  for (std::size_t i = fIndexed; i < count; ++i) insertIntoIndex(static_cast<std::uint32_t>(i));
+  fIndexed = count;
+}
+
+void TIniSection::rebuildIndex() const {
+  fSlots.clear();
+  fIndexed = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TIniDocument::TIniDocument() : fArena(std::make_unique<TArena>()) {}
+
+TIniDocument::~TIniDocument() = default;
+
+void TIniDocument::clear() {
+  fSections.clear();
+  fSectionIndex.clear();
+  fLastSection = nullptr;
+  fArena = std::make_unique<TArena>();
+  fWaste = 0;
+}
+
+TIniSection* TIniDocument::lookupSection(std::string_view aName) const {
+  if (fLastSection != nullptr && iniNamesEqual(fLastSection->getName(), aName)) {
+    return fLastSection;
+  }
+  const auto it = fSectionIndex.find(foldedName(aName));
+  if (it == fSectionIndex.end()) return nullptr;
+  fLastSection = it->second;
+  return fLastSection;
+}
+
+const TIniSection* TIniDocument::findSection(std::string_view aName) const {
+  return lookupSection(aName);
+}
+
+TIniSection& TIniDocument::obtainSection(std::string_view aName) {
+  if (TIniSection* found = lookupSection(aName)) return *found;
+  fSections.push_back(std::make_unique<TIniSection>(aName));
+  TIniSection* section = fSections.back().get();
+  fSectionIndex.emplace(foldedName(aName), section);
+  fLastSection = section;
+  return *section;
+}
+
+void TIniDocument::addLine(TIniSection*& aCurrent, std::string_view aLine, bool aCopyText) {
+  const std::string_view line = trimRight(trimLeft(aLine));
+  if (line.empty() || line.front() == ';') return;
+  if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+    const std::string_view name = trimRight(trimLeft(line.substr(1, line.size() - 2)));
+    // Only the first occurrence of a section counts; the lines under a repeated header are
+    // dropped up to the next header.
+    aCurrent = lookupSection(name) != nullptr ? nullptr : &obtainSection(name);
+    return;
+  }
+  if (aCurrent == nullptr) return;  // before the first header, or under a repeated one
+  TIniEntry entry;
+  std::string_view key = line;
+  std::string_view value;
+  const std::size_t eq = line.find('=');
+  if (eq != std::string_view::npos) {
+    key = trimRight(line.substr(0, eq));
+    value = trimLeft(line.substr(eq + 1));
+  }
+  entry.keyLength = checkedLength(key.size());
+  entry.key = aCopyText ? fArena->store(key) : key.data();
+  if (eq != std::string_view::npos) {
+    entry.valueLength = checkedLength(value.size());
+    entry.value = aCopyText ? fArena->store(value) : value.data();
+  }
+  aCurrent->appendUnindexed(entry);
+}
+
+void TIniDocument::parse(std::string&& aText) {
+  clear();
+  const std::size_t n = aText.size();
+  const char* base = fArena->adopt(std::move(aText));
+  TIniSection* current = nullptr;
+  // Positions of the next LF and CR at or after the current line start; each is searched
+  // again only when passed, so a file with one kind of line end is scanned once per kind.
+  std::size_t nextLf = 0;
+  std::size_t nextCr = 0;
+  bool lfSearched = false;
+  bool crSearched = false;
+  std::size_t pos = 0;
+  while (pos < n) {
+    if (!lfSearched || nextLf < pos) {
+      const void* p = std::memchr(base + pos, '\n', n - pos);
+      nextLf = p != nullptr ? static_cast<std::size_t>(static_cast<const char*>(p) - base) : n;
+      lfSearched = true;
+    }
+    if (!crSearched || nextCr < pos) {
+      const void* p = std::memchr(base + pos, '\r', n - pos);
+      nextCr = p != nullptr ? static_cast<std::size_t>(static_cast<const char*>(p) - base) : n;
+      crSearched = true;
+    }
+    const std::size_t end = std::min(nextLf, nextCr);
+    addLine(current, std::string_view(base + pos, end - pos), false);
+    pos = end + 1;
+    if (end < n && base[end] == '\r' && pos < n && base[pos] == '\n') ++pos;
+  }
+  std::size_t live = 0;
+  for (const auto& section : fSections) {
+    for (const TIniEntry& e : section->getEntries()) live += e.keyLength + e.valueLength;
+  }
+  fWaste = fArena->size() - live;
+}
+
+void TIniDocument::parseLines(const std::vector<std::string>& aLines) {
+  clear();
+  TIniSection* current = nullptr;
+  for (const std::string& line : aLines) addLine(current, line, true);
+}
+
+void TIniDocument::deleteSection(std::string_view aName) {
+  TIniSection* section = lookupSection(aName);
+  if (section == nullptr) return;
+  std::size_t bytes = 0;
+  for (const TIniEntry& e : section->getEntries()) bytes += e.keyLength + e.valueLength;
+  fSectionIndex.erase(foldedName(section->getName()));
+  fLastSection = nullptr;
+  const auto it = std::find_if(fSections.begin(), fSections.end(),
+                               [section](const auto& s) { return s.get() == section; });
+  fSections.erase(it);
+  addWaste(bytes);
+}
+
+void TIniDocument::setValue(std::string_view aSection, std::string_view aKey,
+                            std::string_view aValue) {
+  TIniSection& section = obtainSection(aSection);
+  const std::size_t found = section.find(aKey);
+  if (found != TIniSection::npos) {
+    TIniEntry& entry = section.fEntries[found];
+    const std::uint32_t length = checkedLength(aValue.size());
+    const std::size_t old = entry.valueLength;
+    entry.value = fArena->store(aValue);
+    entry.valueLength = length;
+    addWaste(old);
+    return;
+  }
+  TIniEntry entry;
+  entry.keyLength = checkedLength(aKey.size());
+  entry.valueLength = checkedLength(aValue.size());
+  entry.key = fArena->store(aKey);
+  entry.value = fArena->store(aValue);
+  section.fEntries.push_back(entry);
+  // find() indexed everything before, so the table has room for one more only if it is at
+  // most half full afterwards; indexPending grows it when needed.
+  section.indexPending();
+}
+
+void TIniDocument::appendValue(std::string_view aSection, std::string_view aKey,
+                               std::string_view aValue) {
+  TIniSection& section = obtainSection(aSection);
+  TIniEntry entry;
+  entry.keyLength = checkedLength(aKey.size());
+  entry.valueLength = checkedLength(aValue.size());
+  entry.key = fArena->store(aKey);
+  entry.value = fArena->store(aValue);
+  section.appendUnindexed(entry);
+}
+
+void TIniDocument::deleteKey(std::string_view aSection, std::string_view aKey) {
+  TIniSection* section = lookupSection(aSection);
+  if (section == nullptr) return;
+  const std::size_t found = section->find(aKey);
+  if (found == TIniSection::npos) return;
+  const TIniEntry& entry = section->fEntries[found];
+  const std::size_t bytes = entry.keyLength + entry.valueLength;
+  section->fEntries.erase(section->fEntries.begin() + static_cast<std::ptrdiff_t>(found));
+  // Entry numbers behind the removed one moved; a repeated key may now be the first one.
+  section->rebuildIndex();
+  addWaste(bytes);
+}
+
+void TIniDocument::addWaste(std::size_t aBytes) {
+  fWaste += aBytes;
+  compactIfWasteful();
+}
+
+void TIniDocument::compactIfWasteful() {
+  if (fWaste < kCompactMinWaste || fWaste < fArena->size() / 2) return;
+  auto fresh = std::make_unique<TArena>();
+  for (auto& section : fSections) {
+    for (TIniEntry& e : section->fEntries) {
+      e.key = fresh->store(e.getKey());
+      if (e.hasValue()) e.value = fresh->store(e.getValue());
+    }
+  }
+  fArena = std::move(fresh);
+  fWaste = 0;
+}
+
+void TIniDocument::forEachLine(const std::function<void(std::string_view)>& aLine) const {
+  std::string line;
+  for (const auto& section : fSections) {
+    line.assign("[").append(section->getName()).append("]");
+    aLine(line);
+    for (const TIniEntry& e : section->getEntries()) {
+      line.assign(e.getKey());
+      if (e.hasValue()) line.append("=").append(e.getValue());
+      aLine(line);
+    }
+    aLine(std::string_view());
+  }
+}
+
+void TIniDocument::writeText(const std::function<void(std::string_view)>& aBlock,
+                             std::size_t aBlockSize) const {
+  std::string block;
+  block.reserve(aBlockSize + 256);
+  auto flushIfFull = [&] {
+    if (block.size() >= aBlockSize) {
+      aBlock(block);
+      block.clear();
+    }
+  };
+  for (const auto& section : fSections) {
+    block.append("[").append(section->getName()).append("]\r\n");
+    flushIfFull();
+    for (const TIniEntry& e : section->getEntries()) {
+      block.append(e.getKey());
+      if (e.hasValue()) block.append("=").append(e.getValue());
+      block.append("\r\n");
+      flushIfFull();
+    }
+    block.append("\r\n");
+  }
+  if (!block.empty()) aBlock(block);
+}
+
+}  // namespace kvt

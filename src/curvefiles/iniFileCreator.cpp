@@ -1,0 +1,11 @@
+#include "curvefiles/iniFileCreator.h"
+
+namespace kvt {
+
+IUVOIniFilePtr createIniFile(std::string_view aFileName) {
+  auto file = std::make_shared<TUVOIniDiskFile>();
+  file->createFile(aFileName);
+  return file;
+}
+
+}  // namespace kvt

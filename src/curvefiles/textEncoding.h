@@ -1,0 +1,36 @@
+// Text encodings of the key-value files: detection on reading, conversion to UTF-8 for the
+// in-memory document, and conversion back on writing.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kvt {
+
+enum class TTextEncoding {
+  utf8,         // no byte-order mark, valid UTF-8 (also every file the program creates)
+  utf8Bom,      // UTF-8 with byte-order mark EF BB BF
+  utf16LE,      // UTF-16 little endian with byte-order mark FF FE
+  utf16BE,      // UTF-16 big endian with byte-order mark FE FF
+  windows1252,  // no byte-order mark and not valid UTF-8: 8-bit Western European text
+};
+
+// Detects the encoding of raw file bytes and turns them into UTF-8 in place. A byte-order
+// mark decides; without one, valid UTF-8 stays as it is and anything else is read as
+// Windows-1252. Invalid UTF-16 (lone surrogates, an odd last byte) becomes U+FFFD.
+TTextEncoding decodeToUtf8(std::string& aBytes);
+
+// True when aText is well-formed UTF-8 (no overlong forms, surrogates or code points above
+// U+10FFFF).
+bool isValidUtf8(std::string_view aText);
+
+// Appends aUtf8 to aOut in the given encoding, without byte-order mark. Characters that
+// Windows-1252 cannot represent, and bytes that are not valid UTF-8, become "?" there and
+// U+FFFD in UTF-16. For the UTF-8 encodings the bytes are copied unchanged.
+void encodeFromUtf8(std::string_view aUtf8, TTextEncoding aEncoding, std::string& aOut);
+
+// The byte-order mark written at the start of a file in this encoding (empty for the 8-bit
+// encodings and for UTF-8 without mark).
+std::string_view byteOrderMark(TTextEncoding aEncoding);
+
+}  // namespace kvt

@@ -1,0 +1,181 @@
+#include "curvefiles/textFileAccess.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <random>
+
+#include "model/exceptions.h"
+
+namespace kvt {
+
+namespace {
+
+[[noreturn]] void throwFileError(const char* aWhat, const std::string& aFileName, int aErrno) {
+  throw FileError(describeFileError(aWhat, aFileName, aErrno));
+}
+
+// Closes a descriptor on every path out of readWholeFile.
+class TFdCloser {
+ public:
+  explicit TFdCloser(int aFd) : fFd(aFd) {}
+  ~TFdCloser() { ::close(fFd); }
+  TFdCloser(const TFdCloser&) = delete;
+  TFdCloser& operator=(const TFdCloser&) = delete;
+
+ private:
+  int fFd;
+};
+
+std::string folderOf(const std::string& aPath) {
+  const auto slash = aPath.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return aPath.substr(0, slash);
+}
+
+std::string baseNameOf(const std::string& aPath) {
+  const auto slash = aPath.find_last_of('/');
+  return slash == std::string::npos ? aPath : aPath.substr(slash + 1);
+}
+
+// A symbolic link is replaced through its target, so the link itself survives the rename.
+std::string resolveTarget(const std::string& aFileName) {
+  struct stat st {};
+  if (::lstat(aFileName.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    char resolved[PATH_MAX];
+    if (::realpath(aFileName.c_str(), resolved) != nullptr) return resolved;
+  }
+  return aFileName;
+}
+
+}  // namespace
+
+bool readWholeFile(const std::string& aFileName, std::string& aBytes) {
+  aBytes.clear();
+  const int fd = ::open(aFileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return false;
+    throwFileError("cannot open", aFileName, errno);
+  }
+  TFdCloser closer(fd);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) throwFileError("cannot read", aFileName, errno);
+  if (S_ISDIR(st.st_mode)) throwFileError("cannot read", aFileName, EISDIR);
+  if (!S_ISREG(st.st_mode)) {
+    throw FileError(describeFileError("cannot read", aFileName, 0) + ": not a regular file");
+  }
+  if (static_cast<std::size_t>(st.st_size) > kMaxTextFileSize) {
+    throwFileError("cannot read", aFileName, EFBIG);
+  }
+
+  // One read for the size the file has now; the loop only continues when the file grew
+  // meanwhile, and the size limit still holds then.
+  std::size_t filled = 0;
+  aBytes.resize(static_cast<std::size_t>(st.st_size) + 1);
+  for (;;) {
+    if (filled == aBytes.size()) {
+      if (aBytes.size() > kMaxTextFileSize) throwFileError("cannot read", aFileName, EFBIG);
+      aBytes.resize(aBytes.size() + aBytes.size() / 2 + 4096);
+    }
+    const ssize_t got = ::read(fd, aBytes.data() + filled, aBytes.size() - filled);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      aBytes.clear();
+      throwFileError("cannot read", aFileName, err);
+    }
+    if (got == 0) break;
+    filled += static_cast<std::size_t>(got);
+  }
+  aBytes.resize(filled);
+  return true;
+}
+
+TAtomicFileWriter::TAtomicFileWriter(std::string aFileName)
+    : fFileName(std::move(aFileName)), fTarget(resolveTarget(fFileName)) {
+  struct stat st {};
+  if (::stat(fTarget.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) throwFileError("cannot write", fFileName, EISDIR);
+    if (S_ISREG(st.st_mode)) {
+      fHasOldMode = true;
+      fOldMode = st.st_mode & 07777;
+    }
+  }
+
+  static std::atomic<unsigned> counter{0};
+  std::random_device random;
+  const std::string stem = folderOf(fTarget) + "/." + baseNameOf(fTarget) + ".";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = stem + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
+                       std::to_string(random() % 1000000) + ".tmp";
+    // 0666 lets the umask decide the bits of a new file, as for any other new file.
+    fFd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fFd >= 0) {
+      fTempName = std::move(name);
+      return;
+    }
+    if (errno != EEXIST) break;
+  }
+  throwFileError("cannot write", fFileName, errno);
+}
+
+TAtomicFileWriter::~TAtomicFileWriter() { discard(); }
+
+void TAtomicFileWriter::discard() noexcept {
+  if (fFd >= 0) {
+    ::close(fFd);
+    fFd = -1;
+  }
+  if (!fTempName.empty()) {
+    ::unlink(fTempName.c_str());
+    fTempName.clear();
+  }
+}
+
+void TAtomicFileWriter::fail(int aErrno) {
+  discard();
+  throwFileError("cannot write", fFileName, aErrno);
+}
+
+void TAtomicFileWriter::write(std::string_view aBytes) {
+  if (fFd < 0) throwFileError("cannot write", fFileName, EBADF);
+  while (!aBytes.empty()) {
+    const ssize_t done = ::write(fFd, aBytes.data(), aBytes.size());
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      fail(errno);
+    }
+    aBytes.remove_prefix(static_cast<std::size_t>(done));
+  }
+}
+
+void TAtomicFileWriter::commit() {
+  if (fFd < 0) throwFileError("cannot write", fFileName, EBADF);
+  if (fHasOldMode && ::fchmod(fFd, static_cast<mode_t>(fOldMode)) != 0) fail(errno);
+  if (::fsync(fFd) != 0) fail(errno);
+  const int fd = fFd;
+  fFd = -1;
+  if (::close(fd) != 0) fail(errno);
+  if (::rename(fTempName.c_str(), fTarget.c_str()) != 0) fail(errno);
+  fTempName.clear();
+  // Make the rename itself durable; a folder that cannot be synced is no error of the file.
+  const int dirFd = ::open(folderOf(fTarget).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
+}
+
+void writeWholeFile(const std::string& aFileName, std::string_view aBytes) {
+  TAtomicFileWriter writer(aFileName);
+  writer.write(aBytes);
+  writer.commit();
+}
+
+}  // namespace kvt
