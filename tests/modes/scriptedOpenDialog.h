@@ -1,7 +1,7 @@
 // A file-open dialog for tests: answers selectFiles from a script instead of asking a user and
 // records what the code under test did with it.
 //
-//   auto dialog = TScriptedOpenDialog::selecting({"/tmp/x/run1.txt"});
+//   auto dialog = TScriptedOpenDialog::selecting({"data/run1.txt"});
 //   mode->loadData(*dialog, input);
 //   EXPECT_EQ(dialog->defaultExtension(), ".txt");
 //
