@@ -1,0 +1,70 @@
+#include "readers/stringTokenizer.h"
+
+#include "model/numberText.h"
+
+namespace kvt {
+
+namespace {
+
+struct Split {
+  std::string_view token;
+  std::string_view rest;
+};
+
+// Splits off the first field: the trimmed text before the first separator, and the trimmed
+// text after it. Without a separator the token is empty and the rest is the whole text.
+Split splitFirst(std::string_view aText, std::string_view aSeparator) {
+  size_t p = aSeparator.empty() ? std::string_view::npos : aText.find(aSeparator);
+  if (p == std::string_view::npos) return {std::string_view(), trimText(aText)};
+  return {trimText(aText.substr(0, p)), trimText(aText.substr(p + aSeparator.size()))};
+}
+
+bool contains(std::string_view aText, std::string_view aSeparator) {
+  return !aSeparator.empty() && aText.find(aSeparator) != std::string_view::npos;
+}
+
+}  // namespace
+
+bool tokenizeView(std::string_view aText, std::string_view aSeparator, bool aIgnoreBlankToken,
+                  std::vector<std::string_view>& aTokens) {
+  if (aText.empty()) return false;
+  if (!contains(aText, aSeparator)) aIgnoreBlankToken = false;
+
+  aTokens.clear();
+  std::string_view rest = aText;
+  Split s;
+  do {
+    s = splitFirst(rest, aSeparator);
+    rest = s.rest;
+  } while (s.token.empty() && aIgnoreBlankToken && !rest.empty());
+  aTokens.push_back(s.token);
+
+  if (rest.size() == aText.size() && rest.data() == aText.data()) {
+    aTokens.assign(1, aText);
+    return true;
+  }
+  while (contains(rest, aSeparator)) {
+    s = splitFirst(rest, aSeparator);
+    rest = s.rest;
+    if (!(aIgnoreBlankToken && s.token.empty())) aTokens.push_back(s.token);
+  }
+  if (!rest.empty()) aTokens.push_back(rest);
+  return true;
+}
+
+void TStringTokenizer::tokenize(const std::string& aText, const std::string& aSeparator,
+                                bool aIgnoreBlankToken) {
+  fActToken = 0;
+  std::vector<std::string_view> views;
+  if (!tokenizeView(aText, aSeparator, aIgnoreBlankToken, views)) return;
+  fTokenArray.assign(views.begin(), views.end());
+  fTokenCount = static_cast<int>(fTokenArray.size());
+}
+
+std::string TStringTokenizer::getNextToken() {
+  int index = fActToken++;
+  if (index < 0 || index >= static_cast<int>(fTokenArray.size())) return std::string();
+  return fTokenArray[static_cast<size_t>(index)];
+}
+
+}  // namespace kvt

@@ -1,0 +1,200 @@
+#include "readers/csvCurveLoader.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "model/exceptions.h"
+#include "model/numberText.h"
+#include "readers/stringTokenizer.h"
+#include "testSupport.h"
+
+namespace kvt {
+namespace {
+
+std::vector<std::string> tokensOf(const std::string& aText, const std::string& aSep,
+                                  bool aIgnoreBlank = false) {
+  TStringTokenizer t;
+  t.tokenize(aText, aSep, aIgnoreBlank);
+  std::vector<std::string> out;
+  for (int i = 0; i < t.getTokenCount(); ++i) out.push_back(t.getNextToken());
+  EXPECT_EQ(t.getNextToken(), "");  // past the end
+  return out;
+}
+
+using Tokens = std::vector<std::string>;
+
+TEST(StringTokenizer, SplitsLikeTheColumnFilesNeed) {
+  struct Case {
+    const char* text;
+    const char* sep;
+    Tokens tokens;
+  };
+  const Case cases[] = {
+      {"1\t2\t3", "\t", {"1", "2", "3"}},
+      {"1\t\t3", "\t", {"1", "3"}},  // the empty field between the tabs is lost
+      {"\t2\t3", "\t", {"", "2", "3"}},
+      {"1\t2\t", "\t", {"1", "2"}},
+      {"1   2", " ", {"1", "2"}},
+      {" 1 2", " ", {"", "1", "2"}},
+      {"12.5", "\t", {"12.5"}},
+      {"  12.5", "\t", {"", "12.5"}},
+      {"a;;b", ";", {"a", "", "b"}},
+      {"0.1,-0.2,,", ",", {"0.1", "-0.2", ""}},
+      {"x", "", {"x"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(tokensOf(c.text, c.sep), c.tokens);
+  }
+  EXPECT_EQ(tokensOf(";;a;;b", ";", true), (Tokens{"a", "b"}));
+}
+
+TEST(StringTokenizer, EmptyTextKeepsPreviousTokens) {
+  TStringTokenizer t;
+  t.tokenize("a b", " ", false);
+  t.getNextToken();
+  t.tokenize("", " ", false);
+  EXPECT_EQ(t.getTokenCount(), 2);
+  EXPECT_EQ(t.getNextToken(), "a");  // the position was reset
+}
+
+TColumns load(const std::string& aText) { return TCurveLoaderCSV::loadText(aText, "test.txt"); }
+
+TEST(CurveLoaderCSV, ReadsColumnsBelowHeaderLines) {
+  struct Case {
+    const char* name;
+    std::string text;
+    TColumns columns;
+  };
+  const Case cases[] = {
+      {"titles and empty line",
+       "depth\tload\ttime\n\n1\t2\t3\n4\t5\t6\n",
+       {{1, 4}, {2, 5}, {3, 6}}},
+      {"exponents are data", "1.0E-3 2.5e+1 NaN\n", {{1e-3}, {25}, {NAN}}},
+      {"text line further down is data", "1 1\nSegment 2\n", {{1, 0}, {1, 2}}},
+      {"indented lines give an empty first column", " 1 2\n 3 4\n", {{0, 0}, {1, 3}, {2, 4}}},
+      {"decimal comma, tab separated", "0,25\t1,5\r\n0.5\t2\r\n", {{0.25, 0.5}, {1.5, 2}}},
+      {"empty field shifts left", "1\t2\t3\n4\t\t6\n", {{1, 4}, {2, 6}, {3}}},
+      {"micro sign in Windows-1252 header", "Depth (nm)\tLoad (\xB5N)\n1\t2\n", {{1}, {2}}},
+      {"unit-only header line", "(\xC2\xB5m)\t(mN)\n1\t2\n", {{1}, {2}}},
+      {"ruler and comment lines", "-----\n// =====\n// 2024-11-04, 16:59:17\n1 2\n", {{1}, {2}}},
+      {"semicolon with decimal comma", "a;b\n1,5;2,5\n3;4\n", {{1.5, 3}, {2.5, 4}}},
+      {"comma separated with trailing empty fields",
+       "\xEF\xBB\xBF\nData\nLateral(mm),Raw(\xC2\xB5m),,\n0.5,-0.25,,\n1,2,,\n",
+       {{0.5, 1}, {-0.25, 2}, {0, 0}}},
+      {"blank separated", "1 2\n3 4\n", {{1, 3}, {2, 4}}},
+      {"single column", "x\n1\n2\n", {{1, 2}}},
+      {"CR only line ends", "t\r1\t2\r3\t4\r", {{1, 3}, {2, 4}}},
+      {"blank lines between segments are skipped", "1\t2\n\n\n3\t4\n", {{1, 3}, {2, 4}}},
+      {"fewer fields fill the first columns", "1 2 3\n4 5\n", {{1, 4}, {2, 5}, {3}}},
+      {"non-numeric fields become zero", "1\t2\n3\tx\n", {{1, 3}, {2, 0}}},
+  };
+  for (char sep : {'.', ','}) {
+    setDecimalSeparator(sep);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      TColumns got = load(c.text);
+      ASSERT_EQ(got.size(), c.columns.size());
+      for (size_t j = 0; j < got.size(); ++j) {
+        ASSERT_EQ(got[j].size(), c.columns[j].size()) << "column " << j;
+        for (size_t i = 0; i < got[j].size(); ++i) {
+          if (std::isnan(c.columns[j][i])) {
+            EXPECT_TRUE(std::isnan(got[j][i]));
+          } else {
+            EXPECT_EQ(got[j][i], c.columns[j][i]) << "column " << j << " row " << i;
+          }
+        }
+      }
+    }
+  }
+  setDecimalSeparator('.');
+}
+
+TEST(CurveLoaderCSV, RaisesErrorsThatNameTheFile) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"empty file", "", "no data line"},
+      {"only header lines", "depth\tload\n\n  \nunits\n", "no data line"},
+      {"more fields than the first data line", "1\t2\n1\t2\t3\n", "line 2 has 3 fields"},
+      {"binary garbage", std::string("\x00\x01\xFF\xFE\x80", 5) + "abc", "no data line"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      load(c.text);
+      ADD_FAILURE() << "no error";
+    } catch (const KvtError& e) {
+      EXPECT_NE(std::string(e.what()).find("test.txt"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(CurveLoaderCSV, FileErrors) {
+  test::TempDir dir;
+  EXPECT_THROW(TCurveLoaderCSV::loadFile(dir.file("missing.txt")), FileError);
+  EXPECT_THROW(TCurveLoaderCSV::loadFile(dir.path().string()), FileError);
+  test::writeFile(dir.file("locked.txt"), "1 2\n");
+  ::chmod(dir.file("locked.txt").c_str(), 0);
+  if (::geteuid() != 0) {
+    EXPECT_THROW(TCurveLoaderCSV::loadFile(dir.file("locked.txt")), FileError);
+  }
+
+  // A huge single line of digits reads as one value, without blowing up.
+  std::string huge(20'000'000, '1');
+  test::writeFile(dir.file("huge.txt"), huge);
+  TColumns c = TCurveLoaderCSV::loadFile(dir.file("huge.txt"));
+  ASSERT_EQ(c.size(), 1u);
+  EXPECT_EQ(c[0].size(), 1u);
+}
+
+TEST(CurveLoaderCSV, TraceHookSeesTheFirstLineOfEachHeaderPass) {
+  std::vector<std::string> traced;
+  setCsvTraceHook([&](std::string_view l) { traced.emplace_back(l); });
+  load("title\n\nunits\n1 2\n");
+  setCsvTraceHook(nullptr);
+  EXPECT_EQ(traced, (std::vector<std::string>{"title", "", "1 2"}));
+}
+
+struct RealFile {
+  const char* path;
+  size_t columns;
+  size_t rows;
+};
+
+TEST(CurveLoaderCSV, ReadsRealInstrumentExports) {
+  const RealFile files[] = {
+      {"hysitron-txt/RobinSteel0000LC.txt", 5, 5304},
+      {"micromaterials-txt/1000nmXX 1 6958 -4555.txt", 3, 0},
+      {"optics11-txt/2NapFF 16mgmL GdL S-1 X-1 Y-1 I-1.txt", 6, 6334},
+      {"scratch-profile-csv/V-12-40Cr-1.csv", 3, 640},
+  };
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.path);
+    std::string path = test::realDataFile(f.path);
+    if (!std::ifstream(path)) GTEST_SKIP() << "real data not available";
+    TColumns c = TCurveLoaderCSV::loadFile(path);
+    ASSERT_EQ(c.size(), f.columns);
+    if (f.rows) {
+      EXPECT_EQ(c[0].size(), f.rows);
+    }
+    EXPECT_GT(c[0].size(), 100u);
+  }
+  // The comma-separated profile holds real numbers, not a column of zeros.
+  TColumns profile =
+      TCurveLoaderCSV::loadFile(test::realDataFile("scratch-profile-csv/V-12-40Cr-1.csv"));
+  EXPECT_EQ(profile[0][0], 0.0);
+  EXPECT_EQ(profile[1][0], -0.266034447183609);
+  EXPECT_EQ(profile[0][1], 0.000982727706432343);
+  EXPECT_EQ(profile[1][1], -0.274278401172161);
+}
+
+}  // namespace
+}  // namespace kvt
