@@ -1,0 +1,99 @@
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+#include "model/exceptions.h"
+#include "readers/excel/excelAccess.h"
+#include "readers/excel/externExcelSheetImpl.h"
+#include "readers/excel/workbookData.h"
+
+namespace kvt {
+
+namespace {
+
+// Largest workbook file read into memory.
+constexpr std::uintmax_t kMaxFileBytes = 1024ull << 20;
+
+char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equalIgnoringAsciiCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (asciiLower(a[i]) != asciiLower(b[i])) return false;
+  }
+  return true;
+}
+
+std::string readWholeFile(const std::string& aFileName) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(aFileName, ec)) {
+    throw FileError(describeFileError("cannot read workbook", aFileName, EISDIR));
+  }
+  errno = 0;
+  std::ifstream in(aFileName, std::ios::binary);
+  if (!in) throw FileError(describeFileError("cannot open workbook", aFileName, errno));
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  if (size < 0) throw FileError(describeFileError("cannot read workbook", aFileName, errno));
+  if (static_cast<std::uintmax_t>(size) > kMaxFileBytes) {
+    throw FormatError("workbook file too large: '" + aFileName + "'");
+  }
+  in.seekg(0, std::ios::beg);
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  errno = 0;
+  if (!in.read(bytes.data(), size)) {
+    throw FileError(describeFileError("cannot read workbook", aFileName, errno));
+  }
+  return bytes;
+}
+
+class TAccessExcelExternComp final : public IAccessCurveExcel {
+ public:
+  IExcelSheetPtr getSheetByName(const std::string& aName) override {
+    if (!fAccess) return nullptr;
+    for (std::size_t i = 0; i < fAccess->sheets.size(); ++i) {
+      if (equalIgnoringAsciiCase(fAccess->sheets[i].name, aName)) {
+        return std::make_shared<TExcelSheetExternComp>(fAccess, i);
+      }
+    }
+    return nullptr;
+  }
+
+  bool openFile(const std::string& aFileName) override {
+    fAccess.reset();
+    const std::string bytes = readWholeFile(aFileName);
+    if (excel::detectFormat(bytes) == excel::WorkbookFormat::Unknown) {
+      throw FormatError("not an Excel workbook: '" + aFileName + "'");
+    }
+    try {
+      fAccess = excel::readWorkbook(bytes);
+    } catch (const FormatError& e) {
+      throw FormatError(std::string(e.what()) + ": '" + aFileName + "'");
+    }
+    return true;
+  }
+
+  int getSheetCount() const override {
+    return fAccess ? static_cast<int>(fAccess->sheets.size()) : 0;
+  }
+
+  std::string getSheetName(int aIdx) const override {
+    if (aIdx < 1 || aIdx > getSheetCount()) {
+      throw RangeError("sheet index " + std::to_string(aIdx) + " out of range 1.." +
+                       std::to_string(getSheetCount()));
+    }
+    return fAccess->sheets[static_cast<std::size_t>(aIdx - 1)].name;
+  }
+
+  void close() override {}
+
+ private:
+  excel::WorkbookDataPtr fAccess;
+};
+
+}  // namespace
+
+IAccessCurveExcelPtr createExcelAccess() { return std::make_shared<TAccessExcelExternComp>(); }
+
+}  // namespace kvt

@@ -1,0 +1,99 @@
+// In-memory content of a workbook as the readers build it: per sheet a sorted vector of the
+// cells that hold a value, and one text pool per workbook.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kvt::excel {
+
+// Largest sheet of the current file formats.
+inline constexpr std::uint32_t kMaxRows = 1048576;
+inline constexpr std::uint32_t kMaxColumns = 16384;
+
+enum class CellKind : std::uint8_t { Number, Text, Boolean, Error };
+
+// Error value codes as stored in the binary format.
+enum class CellError : std::uint8_t {
+  Null = 0x00,
+  Div0 = 0x07,
+  Value = 0x0F,
+  Ref = 0x17,
+  Name = 0x1D,
+  Num = 0x24,
+  NA = 0x2A,
+};
+
+// Text of an error code ("#DIV/0!"); "" for an unknown code.
+std::string_view errorText(std::uint8_t aCode);
+// Code of an error text; false for an unknown text.
+bool errorCode(std::string_view aText, std::uint8_t& aCode);
+
+struct Cell {
+  std::uint32_t row = 0;
+  std::uint16_t col = 0;
+  CellKind kind = CellKind::Number;
+  // Boolean value or error code.
+  std::uint8_t small = 0;
+  union {
+    double number;
+    std::uint32_t text;  // index into WorkbookData::strings
+  };
+  Cell() : number(0.0) {}
+};
+
+struct SheetData {
+  std::string name;
+  std::vector<Cell> cells;
+  int firstRow = 0;
+  int lastRow = -1;
+  int firstCol = 0;
+  int lastCol = -1;
+
+  void addNumber(std::uint32_t aRow, std::uint32_t aCol, double aValue);
+  void addText(std::uint32_t aRow, std::uint32_t aCol, std::uint32_t aStringIdx);
+  void addBoolean(std::uint32_t aRow, std::uint32_t aCol, bool aValue);
+  void addError(std::uint32_t aRow, std::uint32_t aCol, std::uint8_t aCode);
+
+  // Sorts the cells by row and column (a later cell at the same place wins) and computes the
+  // used range.
+  void finish();
+  // The cell at the place, nullptr when there is none. Only after finish().
+  const Cell* find(std::uint32_t aRow, std::uint32_t aCol) const;
+};
+
+struct WorkbookData {
+  std::vector<std::string> strings;
+  std::vector<SheetData> sheets;
+
+  std::uint32_t addString(std::string aText);
+  // The cell's text as the sheet interface gives it.
+  std::string cellText(const Cell& aCell) const;
+};
+
+using WorkbookDataPtr = std::shared_ptr<const WorkbookData>;
+
+enum class WorkbookFormat { Unknown, Xlsx, Xls };
+
+// Recognises the format from the first bytes.
+WorkbookFormat detectFormat(std::string_view aBytes);
+
+// Readers of the two formats. They throw FormatError with a short description of the problem
+// (the caller adds the file name).
+std::shared_ptr<WorkbookData> readXlsx(std::string_view aBytes);
+std::shared_ptr<WorkbookData> readXls(std::string_view aBytes);
+// Dispatches on detectFormat; "not an Excel workbook" for anything else.
+std::shared_ptr<WorkbookData> readWorkbook(std::string_view aBytes);
+
+// Reads a workbook from memory and formats every cell text; returns the number of cells read,
+// 0 when the reader rejected the bytes with a KvtError. Any other exception escapes. This is the
+// entry point of the fuzz targets and of the replay of their saved corpus.
+std::size_t exerciseWorkbook(std::string_view aBytes, WorkbookFormat aFormat);
+
+// Appends the UTF-8 encoding of a code point (invalid ones as U+FFFD).
+void appendUtf8(std::string& aOut, std::uint32_t aCodePoint);
+
+}  // namespace kvt::excel

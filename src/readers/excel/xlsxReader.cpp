@@ -1,0 +1,653 @@
+// Reader of .xlsx workbooks: the parts of the ZIP package are inflated in chunks and fed to a
+// streaming XML parser, so a large sheet is never held as one string. Only the sheet list, the
+// shared strings and the cells' stored values are read; formulas are not evaluated.
+#include <expat.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <exception>
+#include <map>
+#include <optional>
+
+#include "model/exceptions.h"
+#include "readers/excel/workbookData.h"
+
+namespace kvt::excel {
+
+namespace {
+
+// Limits for untrusted packages: decompressed bytes per part and per workbook, and the
+// compression ratio above which a large part is taken for a zip bomb.
+constexpr std::uint64_t kMaxPartBytes = 512ull << 20;
+constexpr std::uint64_t kMaxWorkbookBytes = 1024ull << 20;
+constexpr std::uint64_t kRatioCheckFrom = 16ull << 20;
+constexpr std::uint64_t kMaxRatio = 250;
+constexpr std::size_t kChunk = 64 * 1024;
+
+std::string_view localName(const XML_Char* aName) {
+  std::string_view n(aName);
+  const auto bar = n.rfind('|');
+  return bar == std::string_view::npos ? n : n.substr(bar + 1);
+}
+
+// Value of the attribute with the local name; with aNamespaced only attributes in some
+// namespace count (r:id), without it only attributes without one.
+const XML_Char* attribute(const XML_Char** aAttrs, std::string_view aLocal,
+                          bool aNamespaced = false) {
+  for (const XML_Char** a = aAttrs; *a; a += 2) {
+    std::string_view n(a[0]);
+    const auto bar = n.rfind('|');
+    const bool hasNs = bar != std::string_view::npos;
+    if (hasNs != aNamespaced) continue;
+    if ((hasNs ? n.substr(bar + 1) : n) == aLocal) return a[1];
+  }
+  return nullptr;
+}
+
+bool endsWith(std::string_view aText, std::string_view aEnd) {
+  return aText.size() >= aEnd.size() && aText.substr(aText.size() - aEnd.size()) == aEnd;
+}
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Resolves the "_xHHHH_" escapes that writers use for characters XML cannot carry.
+void decodeEscapes(std::string& aText) {
+  if (aText.find("_x") == std::string::npos) return;
+  std::string out;
+  out.reserve(aText.size());
+  std::uint32_t pendingHigh = 0;
+  for (std::size_t i = 0; i < aText.size();) {
+    std::uint32_t unit = 0;
+    bool escaped =
+        i + 7 <= aText.size() && aText[i] == '_' && aText[i + 1] == 'x' && aText[i + 6] == '_';
+    for (std::size_t k = 2; escaped && k < 6; ++k) {
+      const int h = hexDigit(aText[i + k]);
+      if (h < 0) escaped = false;
+      unit = unit * 16 + static_cast<std::uint32_t>(h < 0 ? 0 : h);
+    }
+    if (!escaped) {
+      if (pendingHigh) appendUtf8(out, 0xFFFD), pendingHigh = 0;
+      out += aText[i++];
+      continue;
+    }
+    i += 7;
+    if (pendingHigh && unit >= 0xDC00 && unit <= 0xDFFF) {
+      appendUtf8(out, 0x10000 + ((pendingHigh - 0xD800) << 10) + (unit - 0xDC00));
+      pendingHigh = 0;
+      continue;
+    }
+    if (pendingHigh) appendUtf8(out, 0xFFFD), pendingHigh = 0;
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+      pendingHigh = unit;
+    } else {
+      appendUtf8(out, unit);
+    }
+  }
+  if (pendingHigh) appendUtf8(out, 0xFFFD);
+  aText = std::move(out);
+}
+
+// "A1" -> 0-based column and row; false when the text is no cell reference.
+bool parseCellRef(std::string_view aRef, std::uint32_t& aCol, std::uint32_t& aRow) {
+  std::size_t i = 0;
+  std::uint64_t col = 0;
+  while (i < aRef.size() && i < 4) {
+    char c = aRef[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c < 'A' || c > 'Z') break;
+    col = col * 26 + static_cast<std::uint64_t>(c - 'A' + 1);
+    ++i;
+  }
+  if (i == 0 || i == aRef.size()) return false;
+  std::uint64_t row = 0;
+  for (std::size_t k = i; k < aRef.size(); ++k) {
+    const char c = aRef[k];
+    if (c < '0' || c > '9' || k - i >= 8) return false;
+    row = row * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  if (row == 0 || col > kMaxColumns || row > kMaxRows) {
+    throw FormatError("cell " + std::string(aRef) + " beyond the limits of a sheet");
+  }
+  aCol = static_cast<std::uint32_t>(col - 1);
+  aRow = static_cast<std::uint32_t>(row - 1);
+  return true;
+}
+
+std::string_view trimmed(std::string_view aText) {
+  while (!aText.empty() && static_cast<unsigned char>(aText.front()) <= ' ') aText.remove_prefix(1);
+  while (!aText.empty() && static_cast<unsigned char>(aText.back()) <= ' ') aText.remove_suffix(1);
+  return aText;
+}
+
+// A number as stored in <v>: writers emit up to 17 significant digits or forms like "1E-007".
+bool parseNumber(std::string_view aText, double& aValue) {
+  aText = trimmed(aText);
+  if (!aText.empty() && aText.front() == '+') aText.remove_prefix(1);
+  if (aText.empty()) return false;
+  const auto [end, ec] = std::from_chars(aText.data(), aText.data() + aText.size(), aValue);
+  return ec == std::errc() && end == aText.data() + aText.size();
+}
+
+// Resolves a relationship target against the folder of the part that refers to it.
+std::string resolveTarget(const std::string& aSourcePart, std::string_view aTarget) {
+  std::string target;
+  for (std::size_t i = 0; i < aTarget.size(); ++i) {
+    if (aTarget[i] == '%' && i + 2 < aTarget.size() && hexDigit(aTarget[i + 1]) >= 0 &&
+        hexDigit(aTarget[i + 2]) >= 0) {
+      target += static_cast<char>(hexDigit(aTarget[i + 1]) * 16 + hexDigit(aTarget[i + 2]));
+      i += 2;
+    } else {
+      target += aTarget[i] == '\\' ? '/' : aTarget[i];
+    }
+  }
+  std::string path;
+  if (!target.empty() && target.front() == '/') {
+    path = target.substr(1);
+  } else {
+    const auto slash = aSourcePart.rfind('/');
+    path = (slash == std::string::npos ? std::string() : aSourcePart.substr(0, slash + 1)) + target;
+  }
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    auto slash = path.find('/', start);
+    if (slash == std::string::npos) slash = path.size();
+    const std::string part = path.substr(start, slash - start);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = slash + 1;
+  }
+  std::string result;
+  for (const auto& p : parts) result += (result.empty() ? "" : "/") + p;
+  return result;
+}
+
+std::string relsPartOf(const std::string& aPart) {
+  const auto slash = aPart.rfind('/');
+  if (slash == std::string::npos) return "_rels/" + aPart + ".rels";
+  return aPart.substr(0, slash + 1) + "_rels/" + aPart.substr(slash + 1) + ".rels";
+}
+
+class XmlHandler {
+ public:
+  virtual ~XmlHandler() = default;
+  virtual void start(std::string_view aName, const XML_Char** aAttrs) = 0;
+  virtual void end(std::string_view aName) = 0;
+  virtual void text(const XML_Char* /*aText*/, int /*aLen*/) {}
+};
+
+class ZipPackage {
+ public:
+  explicit ZipPackage(std::string_view aBytes) : fFileSize(aBytes.size()) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* src = zip_source_buffer_create(aBytes.data(), aBytes.size(), 0, &error);
+    if (!src) fail(error);
+    fZip = zip_open_from_source(src, ZIP_CHECKCONS | ZIP_RDONLY, &error);
+    if (!fZip) {
+      zip_source_free(src);
+      fail(error);
+    }
+    zip_error_fini(&error);
+  }
+  ~ZipPackage() {
+    if (fZip) zip_discard(fZip);
+  }
+  ZipPackage(const ZipPackage&) = delete;
+  ZipPackage& operator=(const ZipPackage&) = delete;
+
+  std::optional<zip_uint64_t> locate(const std::string& aName) const {
+    if (aName.empty()) return std::nullopt;
+    const zip_int64_t idx = zip_name_locate(fZip, aName.c_str(), ZIP_FL_NOCASE);
+    if (idx < 0) return std::nullopt;
+    return static_cast<zip_uint64_t>(idx);
+  }
+
+  // Inflates the part chunk by chunk into the handler's parser.
+  void parse(zip_uint64_t aIndex, const std::string& aPart, XmlHandler& aHandler);
+
+ private:
+  [[noreturn]] static void fail(zip_error_t& aError) {
+    std::string message = "damaged ZIP package (" + std::string(zip_error_strerror(&aError)) + ")";
+    zip_error_fini(&aError);
+    throw FormatError(message);
+  }
+
+  void checkSize(std::uint64_t aBytes, std::uint64_t aCompressed) const {
+    if (aBytes > kMaxPartBytes || fTotal + aBytes > kMaxWorkbookBytes ||
+        (aBytes > kRatioCheckFrom &&
+         aBytes / std::max<std::uint64_t>(aCompressed, 1) > kMaxRatio)) {
+      throw FormatError("workbook part too large (zip bomb?)");
+    }
+  }
+
+  zip_t* fZip = nullptr;
+  std::uint64_t fFileSize;
+  std::uint64_t fTotal = 0;
+};
+
+struct ParserContext {
+  XML_Parser parser = nullptr;
+  XmlHandler* handler = nullptr;
+  std::exception_ptr error;
+  bool doctype = false;
+};
+
+void XMLCALL onStart(void* aData, const XML_Char* aName, const XML_Char** aAttrs) {
+  auto* ctx = static_cast<ParserContext*>(aData);
+  try {
+    ctx->handler->start(localName(aName), aAttrs);
+  } catch (...) {
+    ctx->error = std::current_exception();
+    XML_StopParser(ctx->parser, XML_FALSE);
+  }
+}
+
+void XMLCALL onEnd(void* aData, const XML_Char* aName) {
+  auto* ctx = static_cast<ParserContext*>(aData);
+  try {
+    ctx->handler->end(localName(aName));
+  } catch (...) {
+    ctx->error = std::current_exception();
+    XML_StopParser(ctx->parser, XML_FALSE);
+  }
+}
+
+void XMLCALL onText(void* aData, const XML_Char* aText, int aLen) {
+  auto* ctx = static_cast<ParserContext*>(aData);
+  try {
+    ctx->handler->text(aText, aLen);
+  } catch (...) {
+    ctx->error = std::current_exception();
+    XML_StopParser(ctx->parser, XML_FALSE);
+  }
+}
+
+// Document type declarations have no place in a package part; refusing them keeps entity
+// definitions (and their expansion) out altogether.
+void XMLCALL onDoctype(void* aData, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+  auto* ctx = static_cast<ParserContext*>(aData);
+  ctx->doctype = true;
+  XML_StopParser(ctx->parser, XML_FALSE);
+}
+
+struct ParserGuard {
+  XML_Parser parser;
+  ~ParserGuard() { XML_ParserFree(parser); }
+};
+
+struct ZipFileGuard {
+  zip_file_t* file;
+  ~ZipFileGuard() { zip_fclose(file); }
+};
+
+void ZipPackage::parse(zip_uint64_t aIndex, const std::string& aPart, XmlHandler& aHandler) {
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_stat_index(fZip, aIndex, 0, &st) != 0) {
+    throw FormatError("damaged ZIP package (" + aPart + ")");
+  }
+  if ((st.valid & ZIP_STAT_SIZE) && (st.valid & ZIP_STAT_COMP_SIZE)) {
+    checkSize(st.size, st.comp_size);
+  }
+  const std::uint64_t compressed =
+      (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : std::max<std::uint64_t>(fFileSize, 1);
+
+  zip_file_t* file = zip_fopen_index(fZip, aIndex, 0);
+  if (!file) {
+    throw FormatError("cannot read " + aPart + " (" + std::string(zip_strerror(fZip)) + ")");
+  }
+  ZipFileGuard fileGuard{file};
+
+  ParserContext ctx;
+  ctx.parser = XML_ParserCreateNS(nullptr, '|');
+  if (!ctx.parser) throw std::bad_alloc();
+  ParserGuard parserGuard{ctx.parser};
+  ctx.handler = &aHandler;
+  XML_SetUserData(ctx.parser, &ctx);
+  XML_SetElementHandler(ctx.parser, onStart, onEnd);
+  XML_SetCharacterDataHandler(ctx.parser, onText);
+  XML_SetStartDoctypeDeclHandler(ctx.parser, onDoctype);
+  XML_SetParamEntityParsing(ctx.parser, XML_PARAM_ENTITY_PARSING_NEVER);
+
+  std::array<char, kChunk> buffer;
+  std::uint64_t total = 0;
+  for (;;) {
+    const zip_int64_t got = zip_fread(file, buffer.data(), buffer.size());
+    if (got < 0) {
+      throw FormatError("cannot inflate " + aPart + " (" + std::string(zip_file_strerror(file)) +
+                        ")");
+    }
+    total += static_cast<std::uint64_t>(got);
+    checkSize(total, compressed);
+    const bool last = got == 0;
+    if (XML_Parse(ctx.parser, buffer.data(), static_cast<int>(got), last) != XML_STATUS_OK) {
+      if (ctx.error) std::rethrow_exception(ctx.error);
+      if (ctx.doctype) throw FormatError("document type declaration in " + aPart);
+      throw FormatError("XML error in " + aPart + " at line " +
+                        std::to_string(XML_GetCurrentLineNumber(ctx.parser)) + ": " +
+                        XML_ErrorString(XML_GetErrorCode(ctx.parser)));
+    }
+    if (last) break;
+  }
+  fTotal += total;
+}
+
+// _rels/*.rels: relationship id -> type and resolved target.
+class RelsHandler : public XmlHandler {
+ public:
+  struct Rel {
+    std::string type;
+    std::string target;
+  };
+  explicit RelsHandler(std::string aSourcePart) : fSource(std::move(aSourcePart)) {}
+
+  void start(std::string_view aName, const XML_Char** aAttrs) override {
+    if (aName != "Relationship") return;
+    const char* id = attribute(aAttrs, "Id");
+    const char* type = attribute(aAttrs, "Type");
+    const char* target = attribute(aAttrs, "Target");
+    const char* mode = attribute(aAttrs, "TargetMode");
+    if (!id || !target || (mode && std::string_view(mode) == "External")) return;
+    rels.emplace(id, Rel{type ? type : "", resolveTarget(fSource, target)});
+  }
+  void end(std::string_view) override {}
+
+  std::map<std::string, Rel> rels;
+
+ private:
+  std::string fSource;
+};
+
+class WorkbookHandler : public XmlHandler {
+ public:
+  struct SheetEntry {
+    std::string name;
+    std::string relId;
+  };
+  void start(std::string_view aName, const XML_Char** aAttrs) override {
+    if (aName != "sheet") return;
+    const char* name = attribute(aAttrs, "name");
+    const char* id = attribute(aAttrs, "id", true);
+    if (!name || !id) throw FormatError("sheet without name or relationship in the workbook");
+    sheets.push_back({name, id});
+  }
+  void end(std::string_view) override {}
+
+  std::vector<SheetEntry> sheets;
+};
+
+class SharedStringsHandler : public XmlHandler {
+ public:
+  explicit SharedStringsHandler(WorkbookData& aBook, std::vector<std::uint32_t>& aIndex)
+      : fBook(aBook), fIndex(aIndex) {}
+
+  void start(std::string_view aName, const XML_Char**) override {
+    if (aName == "si") {
+      fInItem = true;
+      fText.clear();
+    } else if (aName == "rPh") {
+      ++fPhonetic;
+    } else if (aName == "t" && fInItem && fPhonetic == 0) {
+      fCollect = true;
+    }
+  }
+  void end(std::string_view aName) override {
+    if (aName == "si") {
+      decodeEscapes(fText);
+      fIndex.push_back(fBook.addString(std::move(fText)));
+      fText.clear();
+      fInItem = false;
+    } else if (aName == "rPh") {
+      if (fPhonetic > 0) --fPhonetic;
+    } else if (aName == "t") {
+      fCollect = false;
+    }
+  }
+  void text(const XML_Char* aText, int aLen) override {
+    if (fCollect) fText.append(aText, static_cast<std::size_t>(aLen));
+  }
+
+ private:
+  WorkbookData& fBook;
+  std::vector<std::uint32_t>& fIndex;
+  std::string fText;
+  bool fInItem = false;
+  bool fCollect = false;
+  int fPhonetic = 0;
+};
+
+class SheetHandler : public XmlHandler {
+ public:
+  SheetHandler(WorkbookData& aBook, SheetData& aSheet, const std::vector<std::uint32_t>& aShared)
+      : fBook(aBook), fSheet(aSheet), fShared(aShared) {}
+
+  void start(std::string_view aName, const XML_Char** aAttrs) override {
+    if (aName == "c") {
+      startCell(aAttrs);
+    } else if (aName == "v" && fInCell) {
+      fCollect = true;
+    } else if (aName == "is" && fInCell) {
+      fInInline = true;
+    } else if (aName == "rPh") {
+      ++fPhonetic;
+    } else if (aName == "t" && fInInline && fPhonetic == 0) {
+      fCollect = true;
+    } else if (aName == "row") {
+      startRow(aAttrs);
+    }
+  }
+
+  void end(std::string_view aName) override {
+    if (aName == "c") {
+      if (fInCell) endCell();
+      fInCell = false;
+    } else if (aName == "v" || aName == "t") {
+      fCollect = false;
+    } else if (aName == "is") {
+      fInInline = false;
+    } else if (aName == "rPh") {
+      if (fPhonetic > 0) --fPhonetic;
+    }
+  }
+
+  void text(const XML_Char* aText, int aLen) override {
+    if (fCollect) {
+      fValue.append(aText, static_cast<std::size_t>(aLen));
+      fHasValue = true;
+    }
+  }
+
+ private:
+  enum class Type { Number, Shared, Inline, Text, Boolean, Error };
+
+  void startRow(const XML_Char** aAttrs) {
+    const char* r = attribute(aAttrs, "r");
+    std::uint64_t row = static_cast<std::uint64_t>(fRow) + 1;
+    if (r) {
+      std::string_view t = trimmed(r);
+      std::uint64_t n = 0;
+      const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), n);
+      if (ec != std::errc() || end != t.data() + t.size() || n == 0) {
+        throw FormatError("invalid row number '" + std::string(r) + "'");
+      }
+      row = n - 1;
+    }
+    if (row >= kMaxRows) throw FormatError("row beyond the limits of a sheet");
+    fRow = static_cast<std::int64_t>(row);
+    fCol = -1;
+  }
+
+  void startCell(const XML_Char** aAttrs) {
+    fInCell = true;
+    fHasValue = false;
+    fValue.clear();
+    const char* r = attribute(aAttrs, "r");
+    std::uint32_t col = 0;
+    std::uint32_t row = 0;
+    if (r) {
+      if (!parseCellRef(trimmed(r), col, row)) {
+        throw FormatError("invalid cell reference '" + std::string(r) + "'");
+      }
+      fRow = row;
+      fCol = col;
+    } else {
+      if (fRow < 0) fRow = 0;
+      ++fCol;
+      if (fCol >= static_cast<std::int64_t>(kMaxColumns)) {
+        throw FormatError("cell beyond the limits of a sheet");
+      }
+    }
+    const char* t = attribute(aAttrs, "t");
+    const std::string_view type = t ? std::string_view(t) : std::string_view("n");
+    if (type == "s") {
+      fType = Type::Shared;
+    } else if (type == "inlineStr") {
+      fType = Type::Inline;
+    } else if (type == "str" || type == "d") {
+      fType = Type::Text;
+    } else if (type == "b") {
+      fType = Type::Boolean;
+    } else if (type == "e") {
+      fType = Type::Error;
+    } else {
+      fType = Type::Number;
+    }
+  }
+
+  void endCell() {
+    if (!fHasValue) return;
+    const auto row = static_cast<std::uint32_t>(fRow);
+    const auto col = static_cast<std::uint32_t>(fCol);
+    switch (fType) {
+      case Type::Number: {
+        double value = 0.0;
+        if (trimmed(fValue).empty()) return;
+        if (!parseNumber(fValue, value)) {
+          throw FormatError("invalid number '" + fValue.substr(0, 40) + "' in cell");
+        }
+        fSheet.addNumber(row, col, value);
+        break;
+      }
+      case Type::Shared: {
+        double idx = -1.0;
+        if (!parseNumber(fValue, idx) || idx < 0 || idx >= static_cast<double>(fShared.size()) ||
+            idx != static_cast<double>(static_cast<std::uint64_t>(idx))) {
+          throw FormatError("shared string index out of range");
+        }
+        const std::uint32_t s = fShared[static_cast<std::size_t>(idx)];
+        if (!fBook.strings[s].empty()) fSheet.addText(row, col, s);
+        break;
+      }
+      case Type::Inline:
+      case Type::Text:
+        if (!fValue.empty()) {
+          decodeEscapes(fValue);
+          fSheet.addText(row, col, fBook.addString(fValue));
+        }
+        break;
+      case Type::Boolean: {
+        const std::string_view v = trimmed(fValue);
+        fSheet.addBoolean(row, col, v == "1" || v == "true" || v == "TRUE");
+        break;
+      }
+      case Type::Error: {
+        std::uint8_t code = 0;
+        const std::string_view v = trimmed(fValue);
+        if (errorCode(v, code)) {
+          fSheet.addError(row, col, code);
+        } else if (!v.empty()) {
+          fSheet.addText(row, col, fBook.addString(std::string(v)));
+        }
+        break;
+      }
+    }
+  }
+
+  WorkbookData& fBook;
+  SheetData& fSheet;
+  const std::vector<std::uint32_t>& fShared;
+  std::int64_t fRow = -1;
+  std::int64_t fCol = -1;
+  Type fType = Type::Number;
+  std::string fValue;
+  bool fInCell = false;
+  bool fHasValue = false;
+  bool fCollect = false;
+  bool fInInline = false;
+  int fPhonetic = 0;
+};
+
+constexpr std::string_view kOfficeDocumentRel = "/officeDocument";
+constexpr std::string_view kWorksheetRel = "/worksheet";
+constexpr std::string_view kSharedStringsRel = "/sharedStrings";
+
+}  // namespace
+
+std::shared_ptr<WorkbookData> readXlsx(std::string_view aBytes) {
+  ZipPackage zip(aBytes);
+
+  // The main part, from the package relationships; the usual place when they are missing.
+  std::string workbookPart = "xl/workbook.xml";
+  if (auto idx = zip.locate("_rels/.rels")) {
+    RelsHandler rels("");
+    zip.parse(*idx, "_rels/.rels", rels);
+    for (const auto& [id, rel] : rels.rels) {
+      if (endsWith(rel.type, kOfficeDocumentRel) && zip.locate(rel.target)) {
+        workbookPart = rel.target;
+        break;
+      }
+    }
+  }
+  const auto workbookIdx = zip.locate(workbookPart);
+  if (!workbookIdx) throw FormatError("no workbook part in the package");
+  WorkbookHandler workbook;
+  zip.parse(*workbookIdx, workbookPart, workbook);
+
+  RelsHandler rels(workbookPart);
+  const std::string relsPart = relsPartOf(workbookPart);
+  if (auto idx = zip.locate(relsPart)) zip.parse(*idx, relsPart, rels);
+
+  auto book = std::make_shared<WorkbookData>();
+  std::vector<std::uint32_t> shared;
+  std::string sharedPart;
+  for (const auto& [id, rel] : rels.rels) {
+    if (endsWith(rel.type, kSharedStringsRel)) sharedPart = rel.target;
+  }
+  if (sharedPart.empty()) sharedPart = resolveTarget(workbookPart, "sharedStrings.xml");
+  if (auto idx = zip.locate(sharedPart)) {
+    SharedStringsHandler handler(*book, shared);
+    zip.parse(*idx, sharedPart, handler);
+  }
+
+  for (const auto& entry : workbook.sheets) {
+    const auto rel = rels.rels.find(entry.relId);
+    if (rel == rels.rels.end()) {
+      throw FormatError("sheet '" + entry.name + "' has no part in the package");
+    }
+    // Chart sheets, dialog sheets and macro sheets are not worksheets.
+    if (!endsWith(rel->second.type, kWorksheetRel)) continue;
+    const auto idx = zip.locate(rel->second.target);
+    if (!idx) throw FormatError("sheet '" + entry.name + "' has no part in the package");
+    SheetData sheet;
+    sheet.name = entry.name;
+    SheetHandler handler(*book, sheet, shared);
+    zip.parse(*idx, rel->second.target, handler);
+    sheet.finish();
+    book->sheets.push_back(std::move(sheet));
+  }
+  return book;
+}
+
+}  // namespace kvt::excel
