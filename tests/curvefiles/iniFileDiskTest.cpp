@@ -1,0 +1,339 @@
+// The INI layer against the disk: encodings, bad input, and crash-safe replacement of files.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <random>
+
+#include "curvefiles/iniFileCreator.h"
+#include "iniTestSupport.h"
+#include "model/exceptions.h"
+
+namespace kvt {
+namespace {
+
+namespace fs = std::filesystem;
+using test::folderEntries;
+using test::joinLines;
+using test::openIniText;
+using test::readFile;
+using test::TempDir;
+using test::writeFile;
+
+bool runningAsRoot() { return ::geteuid() == 0; }
+
+unsigned fileMode(const std::string& aPath) {
+  struct stat st {};
+  if (::stat(aPath.c_str(), &st) != 0) return 0;
+  return st.st_mode & 07777;
+}
+
+unsigned currentUmask() {
+  const mode_t old = ::umask(0);
+  ::umask(old);
+  return old;
+}
+
+// Expects fn to throw FileError whose message names aFileName and the system text of aErrno.
+template <typename F>
+void expectFileError(F&& fn, const std::string& aFileName, int aErrno) {
+  try {
+    fn();
+    ADD_FAILURE() << "no FileError";
+  } catch (const FileError& e) {
+    const std::string what = e.what();
+    EXPECT_NE(what.find(aFileName), std::string::npos) << what;
+    EXPECT_NE(what.find(std::strerror(aErrno)), std::string::npos) << what;
+  }
+}
+
+std::string utf16(const std::u16string& aText, bool aBigEndian) {
+  std::string out = aBigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (char16_t u : aText) {
+    const char hi = static_cast<char>(u >> 8);
+    const char lo = static_cast<char>(u & 0xFF);
+    out += aBigEndian ? hi : lo;
+    out += aBigEndian ? lo : hi;
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Encodings
+
+struct EncodingCase {
+  const char* name;
+  std::string input;      // file bytes as found on disk
+  std::string valueUtf8;  // what readStringValue("k") gives
+  std::string rewritten;  // file bytes after writing "n=1" into [s]
+};
+
+TEST(IniEncoding, FileIsReadAsUtf8AndWrittenBackInItsOwnEncoding) {
+  const EncodingCase cases[] = {
+      {"UTF-8 with mark", "\xEF\xBB\xBF[s]\r\nk=gr\xC3\xBC\xC3\x9F\r\n", "gr\xC3\xBC\xC3\x9F",
+       "\xEF\xBB\xBF[s]\r\nk=gr\xC3\xBC\xC3\x9F\r\nn=1\r\n\r\n"},
+      {"UTF-8 without mark", "[s]\nk=\xE2\x82\xAC\n", "\xE2\x82\xAC",
+       "[s]\r\nk=\xE2\x82\xAC\r\nn=1\r\n\r\n"},
+      {"Windows-1252", "[s]\nk=\x80\xE4\x81\n", "\xE2\x82\xAC\xC3\xA4\xC2\x81",
+       "[s]\r\nk=\x80\xE4\x81\r\nn=1\r\n\r\n"},
+      {"UTF-16 LE", utf16(u"[s]\r\nk=\u00E4\u20AC\U0001F600\r\n", false),
+       "\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80",
+       utf16(u"[s]\r\nk=\u00E4\u20AC\U0001F600\r\nn=1\r\n\r\n", false)},
+      {"UTF-16 BE", utf16(u"[s]\nk=\u00E4\n", true), "\xC3\xA4",
+       utf16(u"[s]\r\nk=\u00E4\r\nn=1\r\n\r\n", true)},
+      {"UTF-16 with a lone surrogate",
+       utf16(u"[s]\nk=a\xD800"
+             u"b\n",
+             false),
+       "a\xEF\xBF\xBD"
+       "b",
+       utf16(u"[s]\r\nk=a\uFFFDb\r\nn=1\r\n\r\n", false)},
+  };
+  TempDir dir;
+  for (const EncodingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto ini = openIniText(dir, "e.ini", c.input);
+    ini->setActiveSection("s");
+    EXPECT_EQ(ini->readStringValue("k", ""), c.valueUtf8);
+    ini->writeIntegerValue("n", 1);
+    ini->write2Disk();
+    EXPECT_EQ(readFile(dir.file("e.ini")), c.rewritten);
+  }
+}
+
+TEST(IniEncoding, Windows1252FileTurnsUnrepresentableCharactersIntoQuestionMarks) {
+  TempDir dir;
+  auto ini = openIniText(dir, "w.ini", "[s]\r\nk=\xE9\r\n");
+  ini->setActiveSection("s");
+  ini->writeStringValue("u", "\xC3\xBC \xE2\x82\xAC \xE2\x9C\x93 \xD0\x96");  // ü € ✓ Ж
+  ini->write2Disk();
+  EXPECT_EQ(readFile(dir.file("w.ini")), "[s]\r\nk=\xE9\r\nu=\xFC \x80 ? ?\r\n\r\n");
+}
+
+TEST(IniEncoding, NewFileIsUtf8WithoutMarkAndBackupIsAlwaysEightBit) {
+  TempDir dir;
+  auto fresh = createIniFile(dir.file("new.ini"));
+  fresh->setActiveSection("s");
+  fresh->writeStringValue("k", "\xC3\xA4");
+  fresh->write2Disk();
+  EXPECT_EQ(readFile(dir.file("new.ini")), "[s]\r\nk=\xC3\xA4\r\n\r\n");
+
+  // A UTF-16 document backs up as UTF-8 without mark; a Windows-1252 one as Windows-1252.
+  auto wide = openIniText(dir, "wide.ini", utf16(u"[s]\r\nk=\u00E4\r\n", false));
+  wide->createBackup(".bak");
+  EXPECT_EQ(readFile(dir.file("wide.ini.bak")), "[s]\r\nk=\xC3\xA4\r\n\r\n");
+  EXPECT_EQ(wide->getFileName(), dir.file("wide.ini"));
+
+  auto narrow = openIniText(dir, "narrow.ini", "[s]\r\nk=\xE4\r\n");
+  narrow->createBackup("~");
+  EXPECT_EQ(readFile(dir.file("narrow.ini~")), "[s]\r\nk=\xE4\r\n\r\n");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bad and unusual input
+
+TEST(IniInput, MissingAndEmptyFilesGiveEmptyDocuments) {
+  TempDir dir;
+  auto missing = createIniFile(dir.file("missing.ini"));
+  EXPECT_TRUE(missing->getData().empty());
+  EXPECT_FALSE(fs::exists(dir.file("missing.ini")));  // opening writes nothing
+  auto inMissingFolder = createIniFile(dir.file("no/such/folder.ini"));
+  EXPECT_TRUE(inMissingFolder->getData().empty());
+
+  auto empty = openIniText(dir, "empty.ini", "");
+  EXPECT_TRUE(empty->getData().empty());
+  empty->write2Disk();
+  EXPECT_EQ(readFile(dir.file("empty.ini")), "");
+  auto onlyMark = openIniText(dir, "mark.ini", "\xEF\xBB\xBF");
+  EXPECT_TRUE(onlyMark->getData().empty());
+}
+
+TEST(IniInput, FolderOrUnreadableFileRaisesFileError) {
+  TempDir dir;
+  fs::create_directory(dir.file("folder.ini"));
+  expectFileError([&] { createIniFile(dir.file("folder.ini")); }, dir.file("folder.ini"), EISDIR);
+
+  if (runningAsRoot()) GTEST_SKIP() << "permissions do not apply to root";
+  writeFile(dir.file("locked.ini"), "[s]\r\nk=1\r\n");
+  fs::permissions(dir.file("locked.ini"), fs::perms::none);
+  expectFileError([&] { createIniFile(dir.file("locked.ini")); }, dir.file("locked.ini"), EACCES);
+}
+
+TEST(IniInput, BinaryGarbageParsesAndSurvivesARoundTrip) {
+  std::mt19937 random(12345);
+  std::string garbage(1 << 20, '\0');
+  const char specials[] = "[]=;\r\n \t";
+  for (char& c : garbage) {
+    const unsigned r = random();
+    c = (r & 3) == 0 ? specials[(r >> 8) % (sizeof specials - 1)] : static_cast<char>(r >> 16);
+  }
+  TempDir dir;
+  auto ini = openIniText(dir, "garbage.ini", garbage);
+  const auto firstText = ini->getData();
+  ini->write2Disk();
+  // What was written reads back as the same document.
+  auto again = createIniFile(dir.file("garbage.ini"));
+  EXPECT_EQ(again->getData(), firstText);
+}
+
+TEST(IniInput, HugeSingleLineIsReadAsOneValue) {
+  constexpr std::size_t kLength = 200u << 20;
+  std::string text = "[s]\r\nk=";
+  text.append(kLength, 'x');
+  text += "\r\nafter=1";
+  TempDir dir;
+  writeFile(dir.file("huge.ini"), text);
+  text.clear();
+  text.shrink_to_fit();
+  auto ini = createIniFile(dir.file("huge.ini"));
+  ini->setActiveSection("s");
+  EXPECT_EQ(ini->readStringValue("k", "").size(), kLength);
+  EXPECT_EQ(ini->readIntegerValue("after", 0), 1);
+}
+
+TEST(IniInput, ManyLinesEndingInBareCrAreSplitInOnePass) {
+  // One line end kind must not make the search for the other rescan the rest of the file.
+  std::string text = "[s]\r";
+  for (int i = 0; i < 300000; ++i) text += "k" + std::to_string(i) + "=" + std::to_string(i) + "\r";
+  text += "last=1\n";
+  TempDir dir;
+  auto ini = openIniText(dir, "cr.ini", text);
+  ini->setActiveSection("s");
+  EXPECT_EQ(ini->getSectionKeys().size(), 300001u);
+  EXPECT_EQ(ini->readIntegerValue("k299999", 0), 299999);
+  EXPECT_EQ(ini->readIntegerValue("last", 0), 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing files
+
+TEST(IniWrite, RenameFileWritesTheNewNameAndLeavesTheOldFile) {
+  TempDir dir;
+  auto ini = openIniText(dir, "old.ini", "[s]\r\nk=1\r\n");
+  ini->setActiveSection("s");
+  ini->writeIntegerValue("k", 2);
+  ini->renameFile(dir.file("new.ini"));
+  EXPECT_EQ(ini->getFileName(), dir.file("new.ini"));
+  ini->write2Disk();
+  EXPECT_EQ(readFile(dir.file("old.ini")), "[s]\r\nk=1\r\n");
+  EXPECT_EQ(readFile(dir.file("new.ini")), "[s]\r\nk=2\r\n\r\n");
+  EXPECT_EQ(folderEntries(dir.path().string()), (std::vector<std::string>{"new.ini", "old.ini"}));
+}
+
+TEST(IniWrite, RepeatedSectionIsGoneFromTheWrittenFile) {
+  TempDir dir;
+  auto ini = openIniText(dir, "r.ini", "[a]\r\nx=1\r\n[a]\r\nx=2\r\ny=3\r\n[b]\r\n");
+  ini->write2Disk();
+  EXPECT_EQ(readFile(dir.file("r.ini")), "[a]\r\nx=1\r\n\r\n[b]\r\n\r\n");
+}
+
+TEST(IniWrite, KeepsThePermissionBitsOfTheFileItReplaces) {
+  TempDir dir;
+  auto fresh = createIniFile(dir.file("fresh.ini"));
+  fresh->write2Disk();
+  EXPECT_EQ(fileMode(dir.file("fresh.ini")), 0666u & ~currentUmask());
+
+  writeFile(dir.file("kept.ini"), "[s]\r\n");
+  ASSERT_EQ(::chmod(dir.file("kept.ini").c_str(), 0640), 0);
+  auto ini = createIniFile(dir.file("kept.ini"));
+  ini->setActiveSection("s");
+  ini->writeIntegerValue("k", 1);
+  ini->write2Disk();
+  EXPECT_EQ(fileMode(dir.file("kept.ini")), 0640u);
+  EXPECT_EQ(readFile(dir.file("kept.ini")), "[s]\r\nk=1\r\n\r\n");
+}
+
+TEST(IniWrite, SymbolicLinkStaysAndItsTargetIsReplaced) {
+  TempDir dir;
+  writeFile(dir.file("target.ini"), "[s]\r\n");
+  fs::create_symlink("target.ini", dir.file("link.ini"));
+  auto ini = createIniFile(dir.file("link.ini"));
+  ini->setActiveSection("s");
+  ini->writeIntegerValue("k", 1);
+  ini->write2Disk();
+  EXPECT_TRUE(fs::is_symlink(dir.file("link.ini")));
+  EXPECT_EQ(readFile(dir.file("target.ini")), "[s]\r\nk=1\r\n\r\n");
+}
+
+TEST(IniWrite, FailedWriteLeavesTheOldFileAndNoTemporaryFile) {
+  TempDir dir;
+  const std::string original = "[keep]\r\nk=old\r\n";
+  writeFile(dir.file("a.ini"), original);
+  auto ini = createIniFile(dir.file("a.ini"));
+  ini->setActiveSection("keep");
+  ini->writeStringValue("k", "new");
+
+  // A folder in the way of the target name.
+  fs::create_directory(dir.file("folder.ini"));
+  ini->renameFile(dir.file("folder.ini"));
+  expectFileError([&] { ini->write2Disk(); }, dir.file("folder.ini"), EISDIR);
+  EXPECT_TRUE(fs::is_directory(dir.file("folder.ini")));
+  ini->renameFile(dir.file("a.ini"));
+
+  // A folder that does not exist.
+  ini->renameFile(dir.file("gone/a.ini"));
+  expectFileError([&] { ini->write2Disk(); }, dir.file("gone/a.ini"), ENOENT);
+  ini->renameFile(dir.file("a.ini"));
+
+  // A folder that takes no new files.
+  if (!runningAsRoot()) {
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
+    expectFileError([&] { ini->write2Disk(); }, dir.file("a.ini"), EACCES);
+    expectFileError([&] { ini->createBackup(".bak"); }, dir.file("a.ini.bak"), EACCES);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  }
+  EXPECT_EQ(readFile(dir.file("a.ini")), original);
+  EXPECT_EQ(folderEntries(dir.path().string()), (std::vector<std::string>{"a.ini", "folder.ini"}));
+
+  // The document is unchanged and can still be written.
+  ini->write2Disk();
+  EXPECT_EQ(readFile(dir.file("a.ini")), "[keep]\r\nk=new\r\n\r\n");
+}
+
+TEST(IniWrite, DiskFullMidwayLeavesTheOldFileAndNoTemporaryFile) {
+  // A file size limit in a child process makes write() fail with EFBIG after the first
+  // blocks, as a full disk would fail with ENOSPC.
+  TempDir dir;
+  const std::string original = "[keep]\r\nk=old\r\n";
+  writeFile(dir.file("full.ini"), original);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int code = 0;
+    try {
+      auto ini = createIniFile(dir.file("full.ini"));
+      ini->setActiveSection("big");
+      for (int i = 0; i < 200000; ++i) ini->writeIntegerValue("key_" + std::to_string(i), i);
+      std::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{256 * 1024, 256 * 1024};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      ini->write2Disk();
+      code = 2;  // no error
+    } catch (const FileError& e) {
+      const std::string what = e.what();
+      code = what.find(dir.file("full.ini")) != std::string::npos &&
+                     what.find(std::strerror(EFBIG)) != std::string::npos
+                 ? 0
+                 : 3;
+    } catch (...) {
+      code = 4;
+    }
+    ::_exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "child ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "2: no error, 3: message without file or reason";
+  EXPECT_EQ(readFile(dir.file("full.ini")), original);
+  EXPECT_EQ(folderEntries(dir.path().string()), (std::vector<std::string>{"full.ini"}));
+}
+
+}  // namespace
+}  // namespace kvt
