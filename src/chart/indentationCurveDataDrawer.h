@@ -1,0 +1,33 @@
+// Draws indentation curves as load over depth into a line chart.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "chart/lineGraphAccess.h"
+#include "model/measurementCurve.h"
+
+namespace kvt {
+
+class TCurveDataDrawerIndentation {
+ public:
+  explicit TCurveDataDrawerIndentation(ILineGraphAccessPtr aChart);
+
+  // Takes the curves (shared) and their names (entry i names curve i) as the current set and
+  // draws curve i into the drawer's line i. Lines are created on the chart only when the set
+  // has more curves than the drawer has lines; lines beyond the set keep what they showed.
+  void setCurves(std::vector<ICurveIndentationPtr> aCurves, std::vector<std::string> aNames);
+
+  // Chart line indexes used so far; entry i shows curve i of the current set.
+  const std::vector<int>& getLineIndexes() const { return fLineIndexes; }
+
+ private:
+  void drawCurve(std::size_t aIndex);
+
+  ILineGraphAccessPtr fChart;
+  std::vector<ICurveIndentationPtr> fCurves;
+  std::vector<int> fLineIndexes;
+  std::vector<std::string> fNames;
+};
+
+}  // namespace kvt
