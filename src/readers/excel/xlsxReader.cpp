@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <map>
 #include <optional>
 
@@ -133,7 +134,17 @@ bool parseNumber(std::string_view aText, double& aValue) {
   if (!aText.empty() && aText.front() == '+') aText.remove_prefix(1);
   if (aText.empty()) return false;
   const auto [end, ec] = std::from_chars(aText.data(), aText.data() + aText.size(), aValue);
-  return ec == std::errc() && end == aText.data() + aText.size();
+  if (end != aText.data() + aText.size()) return false;
+  if (ec == std::errc::result_out_of_range) {
+    // Some writers round the largest double up to 16 digits ("1.797693134862316e+308"); such
+    // texts mean the largest magnitude, tiny ones zero.
+    const auto e = aText.find_first_of("eE");
+    const bool tiny = e != std::string_view::npos && e + 1 < aText.size() && aText[e + 1] == '-';
+    const double magnitude = tiny ? 0.0 : std::numeric_limits<double>::max();
+    aValue = aText.front() == '-' ? -magnitude : magnitude;
+    return true;
+  }
+  return ec == std::errc();
 }
 
 // Resolves a relationship target against the folder of the part that refers to it.

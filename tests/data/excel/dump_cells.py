@@ -56,6 +56,10 @@ def dump_xlsx(path, out):
                 elif isinstance(v, bool):
                     out.append("%d\t%d\tB\t%s" % (r, c, "TRUE" if v else "FALSE"))
                 elif isinstance(v, (int, float)):
+                    if v in (float("inf"), float("-inf")):
+                        # openpyxl stores the largest double with 16 digits, which reads
+                        # back as infinity; what was meant is the largest double.
+                        v = 1.7976931348623157e308 if v > 0 else -1.7976931348623157e308
                     out.append("%d\t%d\tN\t%r" % (r, c, float(v)))
                 elif isinstance(v, (datetime.datetime, datetime.date, datetime.time)):
                     out.append("%d\t%d\tN\t%r" % (r, c, float(to_excel(v))))
