@@ -1,0 +1,55 @@
+// What the conversions see of the user's input panel.
+#pragma once
+
+#include <memory>
+
+#include "model/elasticData.h"
+
+namespace kvt {
+
+// Every call reads the panel at that moment. Column numbers count from 1; scales are decimal
+// exponents relative to newton, micrometre and second; converted values are in GPa, µm² and
+// µm. The object-building operations return a new object on every call.
+class IConversionInputAccess {
+ public:
+  IConversionInputAccess() = default;
+  IConversionInputAccess(const IConversionInputAccess&) = delete;
+  IConversionInputAccess& operator=(const IConversionInputAccess&) = delete;
+  virtual ~IConversionInputAccess() = default;
+
+  virtual IContactDataPtr getContactData(double aMaxLoadInNewton) const = 0;
+  virtual IEffectiveAndReducedEmodDataPtr getEmodData() const = 0;
+  virtual double getXPosition() const = 0;
+  virtual double getYPosition() const = 0;
+  virtual int getXPosColumn() const = 0;
+  virtual int getYPosColumn() const = 0;
+  virtual int getPostScanColumn() const = 0;
+  virtual int getPostScanScale() const = 0;
+  virtual int getLateralLoadColumn() const = 0;
+  virtual int getLateralLoadScale() const = 0;
+  virtual int getLoadColumn() const = 0;
+  virtual int getLoadScale() const = 0;
+  virtual int getDepthColumn() const = 0;
+  virtual int getDepthScale() const = 0;
+  virtual int getTimeColumn() const = 0;
+  virtual int getTimeScale() const = 0;
+  virtual int getPathColumn() const = 0;
+  virtual int getPathScale() const = 0;
+  virtual bool isHardnessInput() const = 0;
+  virtual bool isContactAreaInput() const = 0;
+  virtual bool isContactRadiusInput() const = 0;
+  virtual int getHardnessColumn() const = 0;
+  virtual int getContactAreaColumn() const = 0;
+  virtual int getContactRadiusColumn() const = 0;
+  virtual bool isEffectiveModulusInput() const = 0;
+  virtual bool isReducedModulusInput() const = 0;
+  virtual int getEffEmodColumn() const = 0;
+  virtual int getRedEmodColumn() const = 0;
+  virtual INyAndEmodDataPtr getIndenterData() const = 0;
+  virtual double getSampleNy() const = 0;
+  virtual bool removeSurfaceDetection() const = 0;
+};
+
+using IConversionInputAccessPtr = std::shared_ptr<IConversionInputAccess>;
+
+}  // namespace kvt

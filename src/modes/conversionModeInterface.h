@@ -1,0 +1,57 @@
+// A conversion mode: one kind of input file, converted into curves wrapped in curve file
+// writers, plus the answers that lay out the input panel for it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/measurementCurve.h"
+#include "modes/conversionInputAccessInterface.h"
+#include "modes/openDialogInterface.h"
+
+namespace kvt {
+
+class IConversionMode {
+ public:
+  IConversionMode() = default;
+  IConversionMode(const IConversionMode&) = delete;
+  IConversionMode& operator=(const IConversionMode&) = delete;
+  virtual ~IConversionMode() = default;
+
+  virtual std::string getInfoText() const = 0;
+  virtual std::string getDataSetupText() const = 0;
+  virtual bool showDataSetupInfo() const = 0;
+  virtual bool showDataSettings() const = 0;
+  virtual bool showExperimentalSettings() const = 0;
+  virtual bool usesPositionColumns() const = 0;
+  virtual bool usesPositionInputs() const = 0;
+  virtual bool usesResultInputs() const = 0;
+  virtual bool usesResultColumns() const = 0;
+  // Asks the dialog for a file and converts the first one selected. False when the dialog was
+  // cancelled (the previous conversion's writers stay) or the conversion failed (the mode has
+  // posted a numbered error).
+  virtual bool loadData(IDelphiOpenDialog& aDialog, IConversionInputAccessPtr aInput) = 0;
+  // Writes every converted curve file; throws the writer's error (files written before stay).
+  virtual void saveCurves() = 0;
+  virtual std::vector<ICurveScratchPtr> getScratchCurves() const = 0;
+  virtual std::vector<ICurveIndentationPtr> getIndentationCurves() const = 0;
+  // File names (without folder) of the converted curves, in the order of the curve lists.
+  virtual std::vector<std::string> getCurveNames() const = 0;
+  virtual bool isIndentationMode() const = 0;
+  virtual std::string getLoadDisplayName() const = 0;
+  virtual std::string getDepthDisplayName() const = 0;
+  virtual bool showTimeInputs() const = 0;
+  virtual bool showLateralLoadInputs() const = 0;
+  virtual bool showPostScanInputs() const = 0;
+  // Full paths of the files saveCurves writes, in order (for reports and the command line).
+  virtual std::vector<std::string> getCurveFileNames() const = 0;
+};
+
+using IConversionModePtr = std::shared_ptr<IConversionMode>;
+
+// The eight modes in the window's fixed order: indentation text, QVF, series workbook, series
+// workbook with text files, single workbook; scratch text, single workbook, series workbook.
+std::vector<IConversionModePtr> createModes();
+
+}  // namespace kvt

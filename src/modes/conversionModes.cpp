@@ -1,0 +1,298 @@
+#include "modes/conversionModes.h"
+
+#include <sys/stat.h>
+
+#include <exception>
+
+#include "errors/errorTypes.h"
+#include "errors/errorUtil.h"
+#include "model/exceptions.h"
+#include "modes/dialogFilterBuilder.h"
+#include "modes/fileNameUtil.h"
+#include "modes/filterUtil.h"
+#include "modes/sheetDataUtil.h"
+#include "readers/curveExtraction.h"
+#include "readers/qvfCurveLoader.h"
+
+namespace kvt {
+
+namespace {
+
+constexpr const char* kNoMeasurement = "no row of the summary sheet named an existing measurement";
+
+// Runs one conversion step; any error becomes the numbered error aNumber with the error's
+// message as additional text.
+template <class F>
+bool reportingFailures(int aNumber, F&& aStep) {
+  try {
+    return aStep();
+  } catch (const std::exception& e) {
+    postFlowError(aNumber, e.what());
+  } catch (...) {
+    postFlowError(aNumber, "unknown error");
+  }
+  return false;
+}
+
+bool fileExists(const std::string& aFileName) {
+  struct stat st {};
+  return ::stat(aFileName.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+IAccessCurveExcelPtr openWorkbook(const std::string& aFileName) {
+  IAccessCurveExcelPtr workbook = createExcelAccess();
+  workbook->openFile(aFileName);
+  return workbook;
+}
+
+}  // namespace
+
+// ---- indentation, single measurement ----
+
+std::string TConversionIndentTextFile::getInfoText() const {
+  return "The data is stored column separated text file. Enter the needed data below and load "
+         "the text file.";
+}
+
+std::string TConversionIndentTextFile::getFileFilter() const {
+  return TFilterBuilder().addTXTFilter().addCSVFilter().addANYFilter().getFilter();
+}
+
+bool TConversionIndentTextFile::convertFile(const std::string& aFileName) {
+  return reportingFailures(kErrLoadFromTextFile, [&] {
+    auto writer = std::make_shared<TCurveQVOP>();
+    writer->setFileName(changeFileExt(aFileName, ".qvop"));
+    writer->setData(loadIndentationCurveFromText(*fInputAccess, aFileName));
+    applyInputData(*writer, *fInputAccess);
+    fCurves.push_back(std::move(writer));
+    return true;
+  });
+}
+
+std::string TConversionIndentQVFFile::getInfoText() const {
+  return std::string("The data is stored in the UVO qvf format, ") +
+         "which is very similar to the QVOP format but is missing the results of the Oliver && "
+         "Pharr analyzis. " +
+         "Enter the needed data below and load the qvf file.";
+}
+
+std::string TConversionIndentQVFFile::getFileFilter() const {
+  return TFilterBuilder().addQVFFilter().getFilter();
+}
+
+bool TConversionIndentQVFFile::convertFile(const std::string& aFileName) {
+  return reportingFailures(kErrLoadFromTextFile, [&] {
+    TIndentCurveLoaderQVF loader;
+    auto writer = std::make_shared<TCurveQVOP>();
+    writer->setData(loader.loadCurve(aFileName));
+    applyInputData(*writer, *fInputAccess);
+    writer->setFileName(changeFileExt(aFileName, ".qvop"));
+    fCurves.push_back(std::move(writer));
+    return true;
+  });
+}
+
+std::string TConversionIndentExcelFile::getInfoText() const {
+  return "The data is stored in a excel spreadsheet containing only one sheet. Enter the needed "
+         "data below and load the spreadsheet file.";
+}
+
+std::string TConversionIndentExcelFile::getFileFilter() const {
+  return TFilterBuilder().addXLSXFilter().addXLSFilter().getFilter();
+}
+
+bool TConversionIndentExcelFile::convertFile(const std::string& aFileName) {
+  return reportingFailures(kErrLoadFromSheet, [&] {
+    IAccessCurveExcelPtr workbook = openWorkbook(aFileName);
+    IExcelSheetPtr sheet = getFirstSheet(*workbook);
+    auto writer = std::make_shared<TCurveQVOP>();
+    writer->setData(loadIndentationCurveFromSheet(*sheet, *fInputAccess));
+    applyInputData(*writer, *fInputAccess);
+    writer->setFileName(changeFileExt(aFileName, ".qvop"));
+    fCurves.push_back(std::move(writer));
+    return true;
+  });
+}
+
+// ---- indentation series ----
+
+std::string TConversionModeIndentationSeries::getFileFilter() const {
+  return TFilterBuilder().addXLSXFilter().addXLSFilter().getFilter();
+}
+
+std::string TConversionIndentSeriesExcelFile::getInfoText() const {
+  return "The data is stored in a excel spreadsheet with multiple sheets. The results of the "
+         "Oliver && Pharr analysis and other measurement information are stored in one sheet. "
+         "Each measurement data is stored in a separate sheet. Enter the needed data below and "
+         "load the spreadsheet file.";
+}
+
+bool TConversionIndentSeriesExcelFile::convertFile(const std::string& aFileName) {
+  return reportingFailures(kErrLoadFromSheet, [&] {
+    IAccessCurveExcelPtr workbook = openWorkbook(aFileName);
+    IExcelSheetPtr summary = workbook->getSheetByName("Results");
+    if (!summary) throw KvtError("'" + aFileName + "' has no sheet named \"Results\"");
+    const int keyColumn = summary->getFirstColumnIndex();
+    const int firstRow = summary->getFirstRowIndex();
+    const int lastRow = summary->getLastRowIndex();
+    const std::string baseName = changeFileExt(aFileName, "");
+    for (int row = firstRow; row <= lastRow; ++row) {
+      const std::int64_t n = roundKeyNumber(readSheetNumber(*summary, keyColumn, row));
+      if (n == 0) continue;
+      auto writer = std::make_shared<TCurveQVOP>();
+      setPositionFromSheet(*writer, *summary, *fInputAccess, row);
+      std::string sheetName;
+      IExcelSheetPtr sheet = findMeasurementSheet(*workbook, n, sheetName);
+      if (!sheet) {
+        throw KvtError("'" + aFileName + "' has no sheet named \"Test " + std::to_string(n) +
+                       "\" (nor with leading zeros), named in row " + std::to_string(row + 1) +
+                       " of \"Results\"");
+      }
+      writer->setData(loadIndentationCurveFromSheet(*sheet, *fInputAccess));
+      const double maxLoad = writer->getCurveData()->getMaxLoadInNewton();
+      setContactDataFromSheet(*writer, *summary, *fInputAccess, maxLoad, row);
+      setEmodDataFromSheet(*writer, *summary, *fInputAccess, row);
+      writer->setFileName(baseName + " Test " + std::to_string(n) + ".qvop");
+      fCurves.push_back(std::move(writer));
+    }
+    if (fCurves.empty()) throw KvtError(std::string("'") + aFileName + "': " + kNoMeasurement);
+    return true;
+  });
+}
+
+std::string TConversionIndentSeriesExcelAndTextFile::getInfoText() const {
+  return std::string(
+             "The data is stored in a excel spreadsheet and separate text files for each "
+             "measurement. ") +
+         "Enter the needed data below and load the spreadsheet file.";
+}
+
+bool TConversionIndentSeriesExcelAndTextFile::convertFile(const std::string& aFileName) {
+  IAccessCurveExcelPtr workbook;
+  IExcelSheetPtr summary;
+  const bool opened = reportingFailures(kErrLoadFromSheet, [&] {
+    workbook = openWorkbook(aFileName);
+    summary = getFirstSheet(*workbook);
+    return true;
+  });
+  if (!opened) return false;
+
+  const std::string folder = extractFilePath(aFileName);
+  const int keyColumn = summary->getFirstColumnIndex();
+  const int lastRow = summary->getLastRowIndex();
+  for (int row = summary->getFirstRowIndex() + 1; row <= lastRow; ++row) {
+    const std::string textFile =
+        buildMeasurementTextFileName(summary->getCellAsString(keyColumn, row), folder);
+    if (!fileExists(textFile)) {
+      postFlowError(kErrTextFileMissing, textFile);
+      return false;
+    }
+    const bool converted = reportingFailures(kErrLoadFromTextFile, [&] {
+      auto writer = std::make_shared<TCurveQVOP>();
+      writer->setData(loadIndentationCurveFromText(*fInputAccess, textFile));
+      setPositionFromSheet(*writer, *summary, *fInputAccess, row);
+      const double maxLoad = writer->getCurveData()->getMaxLoadInNewton();
+      setContactDataFromSheet(*writer, *summary, *fInputAccess, maxLoad, row);
+      setEmodDataFromSheet(*writer, *summary, *fInputAccess, row);
+      writer->setFileName(changeFileExt(textFile, ".qvop"));
+      fCurves.push_back(std::move(writer));
+      return true;
+    });
+    if (!converted) return false;
+  }
+  return true;
+}
+
+// ---- scratch ----
+
+std::string TConversionScratchTextFile::getInfoText() const {
+  return "The data is stored in a column separated text file. Enter the needed data below and "
+         "load the text file.";
+}
+
+std::string TConversionScratchTextFile::getFileFilter() const { return getTextFileFilter(); }
+
+bool TConversionScratchTextFile::convertFile(const std::string& aFileName) {
+  return reportingFailures(kErrLoadFromTextFile, [&] {
+    addCurve(loadScratchCurveFromText(*fInputAccess, aFileName), aFileName);
+    return true;
+  });
+}
+
+std::string TConversionScratchExcelFile::getInfoText() const {
+  return "The data is stored in a excel spreadsheet containing only one sheet. Enter the needed "
+         "data below and load the spreadsheet file.";
+}
+
+std::string TConversionScratchExcelFile::getFileFilter() const { return getExcelFileFilter(); }
+
+bool TConversionScratchExcelFile::convertFile(const std::string& aFileName) {
+  return reportingFailures(kErrLoadFromSheet, [&] {
+    IAccessCurveExcelPtr workbook = openWorkbook(aFileName);
+    IExcelSheetPtr sheet = getFirstSheet(*workbook);
+    fCurves.clear();
+    ICurveScratchPtr curve = loadScratchCurveFromSheet(*sheet, *fInputAccess);
+    auto writer = std::make_shared<TCurveQVSKQ>();
+    writer->setFileName(changeFileExt(aFileName, ".qvskq"));
+    writer->setData(curve);
+    applyInputData(*writer, *fInputAccess);
+    fCurves.push_back(std::move(writer));
+    return true;
+  });
+}
+
+std::string TConversionScratchSeriesExcelFile::getInfoText() const {
+  return "The data is stored in a excel spreadsheet with multiple sheets. Each measurement data "
+         "is stored in a separate sheet. Enter the needed data below and load the spreadsheet "
+         "file.";
+}
+
+std::string TConversionScratchSeriesExcelFile::getFileFilter() const {
+  return getExcelFileFilter();
+}
+
+bool TConversionScratchSeriesExcelFile::convertFile(const std::string& aFileName) {
+  IAccessCurveExcelPtr workbook;
+  IExcelSheetPtr summary;
+  if (!reportingFailures(kErrLoadFromSheet, [&] {
+        workbook = openWorkbook(aFileName);
+        summary = workbook->getSheetByName("Results");
+        return true;
+      })) {
+    return false;
+  }
+  if (!summary) {
+    postFlowError(kErrNoSummarySheet, "Results");
+    return false;
+  }
+  return reportingFailures(kErrLoadFromSheet, [&] {
+    const int keyColumn = summary->getFirstColumnIndex();
+    const int lastRow = summary->getLastRowIndex();
+    fCurves.clear();
+    const std::string baseName = changeFileExt(aFileName, "");
+    for (int row = summary->getFirstRowIndex(); row <= lastRow; ++row) {
+      const std::int64_t n = roundKeyNumber(readSheetNumber(*summary, keyColumn, row));
+      if (n == 0) continue;
+      std::string sheetName;
+      IExcelSheetPtr sheet = findMeasurementSheet(*workbook, n, sheetName);
+      if (!sheet) continue;
+      addCurve(loadScratchCurveFromSheet(*sheet, *fInputAccess),
+               baseName + " " + sheetName + ".qvskq");
+    }
+    if (fCurves.empty()) throw KvtError(std::string("'") + aFileName + "': " + kNoMeasurement);
+    return true;
+  });
+}
+
+std::vector<IConversionModePtr> createModes() {
+  return {std::make_shared<TConversionIndentTextFile>(),
+          std::make_shared<TConversionIndentQVFFile>(),
+          std::make_shared<TConversionIndentSeriesExcelFile>(),
+          std::make_shared<TConversionIndentSeriesExcelAndTextFile>(),
+          std::make_shared<TConversionIndentExcelFile>(),
+          std::make_shared<TConversionScratchTextFile>(),
+          std::make_shared<TConversionScratchExcelFile>(),
+          std::make_shared<TConversionScratchSeriesExcelFile>()};
+}
+
+}  // namespace kvt

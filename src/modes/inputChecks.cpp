@@ -1,0 +1,77 @@
+#include "modes/inputChecks.h"
+
+#include <vector>
+
+#include "errors/errorTypes.h"
+#include "errors/errorUtil.h"
+
+namespace kvt {
+
+bool hasDuplicates(std::initializer_list<int> aColumns) {
+  const std::vector<int> columns(aColumns);
+  for (size_t i = 0; i < columns.size(); ++i) {
+    for (size_t j = i + 1; j < columns.size(); ++j) {
+      if (columns[i] == columns[j]) return true;
+    }
+  }
+  return false;
+}
+
+namespace {
+
+void fail(int aNumber, bool& aOk) {
+  postInputError(aNumber);
+  aOk = false;
+}
+
+void checkDataColumns(const IConversionMode& aMode, const TPanelValues& v, bool& aOk) {
+  if (aMode.isIndentationMode()) {
+    if (hasDuplicates({v.loadColumn, v.depthColumn, v.timeColumn})) {
+      fail(kErrIndentationColumnsNotUnique, aOk);
+    }
+  } else if (hasDuplicates({v.loadColumn, v.depthColumn, v.postScanColumn})) {
+    fail(kErrScratchColumnsNotUnique, aOk);
+  }
+}
+
+void checkResultInputs(const TPanelValues& v, bool& aOk) {
+  if (v.effectiveModulusInput && v.effEmod == 0) fail(kErrEffectiveModulusZero, aOk);
+  if (!v.effectiveModulusInput && v.redEmod == 0) fail(kErrReducedModulusZero, aOk);
+  if (v.contactInput == TContactInput::hardness && v.hardness == 0) fail(kErrHardnessZero, aOk);
+  if (v.contactInput == TContactInput::area && v.contactArea == 0) fail(kErrContactAreaZero, aOk);
+  if (v.contactInput == TContactInput::radius && v.contactRadius == 0) {
+    fail(kErrContactRadiusZero, aOk);
+  }
+}
+
+void checkResultColumns(const TPanelValues& v, bool& aOk) {
+  const int modulus = v.effectiveModulusInput ? v.effEmodColumn : v.redEmodColumn;
+  int contact = v.contactRadiusColumn;
+  if (v.contactInput == TContactInput::hardness) contact = v.hardnessColumn;
+  if (v.contactInput == TContactInput::area) contact = v.contactAreaColumn;
+  if (hasDuplicates({modulus, contact})) fail(kErrResultColumnsNotUnique, aOk);
+}
+
+void checkExperimentalSettings(const TPanelValues& v, bool& aOk) {
+  if (v.indenterEmod == 0) fail(kErrIndenterModulusZero, aOk);
+  if (v.indenterNy == 0) fail(kErrIndenterPoissonZero, aOk);
+  if (v.sampleNy == 0) fail(kErrSamplePoissonZero, aOk);
+}
+
+void checkPositionColumns(const TPanelValues& v, bool& aOk) {
+  if (hasDuplicates({v.xPosColumn, v.yPosColumn})) fail(kErrPositionColumnsNotUnique, aOk);
+}
+
+}  // namespace
+
+bool checkInputs(const IConversionMode& aMode, const TPanelValues& aValues) {
+  bool ok = true;
+  if (aMode.showDataSettings()) checkDataColumns(aMode, aValues, ok);
+  if (aMode.usesResultInputs()) checkResultInputs(aValues, ok);
+  if (aMode.usesResultColumns()) checkResultColumns(aValues, ok);
+  if (aMode.showExperimentalSettings()) checkExperimentalSettings(aValues, ok);
+  if (aMode.usesPositionColumns()) checkPositionColumns(aValues, ok);
+  return ok;
+}
+
+}  // namespace kvt

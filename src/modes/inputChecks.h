@@ -1,0 +1,19 @@
+// The checks that run before a conversion, over the active mode's answers and the panel.
+#pragma once
+
+#include <initializer_list>
+
+#include "modes/conversionModeInterface.h"
+#include "modes/panelValues.h"
+
+namespace kvt {
+
+// True when any two of the given column numbers are equal.
+bool hasDuplicates(std::initializer_list<int> aColumns);
+
+// Runs every check the mode selects, in this order, posting each failure as an input error
+// and going on: data columns (1, or 15 for scratch), typed results (2 to 6), result columns
+// (10), experimental settings (7, 8, 9), position columns (11). Returns true when none failed.
+bool checkInputs(const IConversionMode& aMode, const TPanelValues& aValues);
+
+}  // namespace kvt

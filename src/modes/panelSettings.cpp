@@ -1,0 +1,244 @@
+#include "modes/panelSettings.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <variant>
+
+#include "curvefiles/iniFileCreator.h"
+#include "model/numberText.h"
+
+namespace kvt {
+
+namespace {
+
+using TMember = std::variant<double TPanelValues::*, int TPanelValues::*, bool TPanelValues::*>;
+
+struct TBinding {
+  TSettingInfo info;
+  TMember member;
+  int group;  // radio group of a flag: 0 none, 1 measurement type, 2 indentation, 3 scratch
+};
+
+constexpr double kResultMax = 1e9;
+constexpr double kPosLimit = 1e12;
+
+std::vector<TBinding> makeBindings() {
+  using P = TPanelValues;
+  std::vector<TBinding> b;
+  auto number = [&](const char* key, double P::*m, double lo, double hi) {
+    b.push_back({{key, TSettingKind::number, lo, hi, 0}, m, 0});
+  };
+  auto unit = [&](const std::string& key, int P::*m, size_t items) {
+    b.push_back({{key, TSettingKind::unitIndex, 0, double(items) - 1, 1}, m, 0});
+  };
+  auto column = [&](const char* key, int P::*m) {
+    b.push_back({{key, TSettingKind::column, 1, 20, 0}, m, 0});
+  };
+  auto flag = [&](const char* key, bool P::*m, bool def, int group) {
+    b.push_back({{key, TSettingKind::flag, 0, 1, def ? 1.0 : 0.0}, m, group});
+  };
+  const size_t moduli = modulusUnitItems().size();
+  const size_t lengths = lengthUnitItems().size();
+  const size_t forces = forceUnitItems().size();
+  number("eff_emod", &P::effEmod, 0, kResultMax);
+  unit("eff_emod_unit", &P::effEmodUnit, moduli);
+  number("red_emod", &P::redEmod, 0, kResultMax);
+  unit("red_emod_unit", &P::redEmodUnit, moduli);
+  number("hardness", &P::hardness, 0, kResultMax);
+  unit("hardness_unit", &P::hardnessUnit, moduli);
+  number("cont_radius", &P::contactRadius, 0, kResultMax);
+  unit("cont_radius_unit", &P::contactRadiusUnit, lengths);
+  number("cont_area", &P::contactArea, 0, kResultMax);
+  unit("cont_area_unit", &P::contactAreaUnit, areaUnitItems().size());
+  number("ind_emod", &P::indenterEmod, 0, kResultMax);
+  unit("ind_emod_unit", &P::indenterEmodUnit, moduli);
+  number("x_pos", &P::xPos, -kPosLimit, kPosLimit);
+  unit("x_pos_unit", &P::xPosUnit, lengths);
+  number("y_pos", &P::yPos, -kPosLimit, kPosLimit);
+  unit("y_pos_unit", &P::yPosUnit, lengths);
+  number("ind_ny", &P::indenterNy, 0, 0.5);
+  number("sample_ny", &P::sampleNy, 0, 0.5);
+  column("load_column", &P::loadColumn);
+  unit("load_column_unit", &P::loadDimension, forces);
+  column("depth_column", &P::depthColumn);
+  unit("depth_column_unit", &P::depthDimension, lengths);
+  column("time_column", &P::timeColumn);
+  unit("time_column_unit", &P::timeDimension, timeUnitItems().size());
+  column("lateral_load_column", &P::lateralLoadColumn);
+  unit("lateral_load_column_unit", &P::lateralLoadDimension, forces);
+  column("post_scan_column", &P::postScanColumn);
+  unit("post_scan_column_unit", &P::postScanDimension, lengths);
+  column("path_column", &P::pathColumn);
+  unit("path_column_unit", &P::pathDimension, lengths);
+  column("eff_emod_column", &P::effEmodColumn);
+  column("red_emod_column", &P::redEmodColumn);
+  column("hardness_column", &P::hardnessColumn);
+  column("cont_area_column", &P::contactAreaColumn);
+  column("cont_radius_column", &P::contactRadiusColumn);
+  column("x_pos_column", &P::xPosColumn);
+  column("y_pos_column", &P::yPosColumn);
+  flag("measurement_indentation", &P::measurementIndentation, true, 1);
+  flag("measurement_scratch", &P::measurementScratch, false, 1);
+  flag("mode_ind_single_text", &P::modeIndSingleText, true, 2);
+  flag("mode_ind_single_excel", &P::modeIndSingleExcel, false, 2);
+  flag("mode_ind_single_qvf", &P::modeIndSingleQvf, false, 2);
+  flag("mode_ind_series_excel_text", &P::modeIndSeriesExcelText, false, 2);
+  flag("mode_ind_series_excel", &P::modeIndSeriesExcel, false, 2);
+  flag("mode_scr_single_text", &P::modeScrSingleText, true, 3);
+  flag("mode_scr_single_excel", &P::modeScrSingleExcel, false, 3);
+  flag("mode_scr_series_excel", &P::modeScrSeriesExcel, false, 3);
+  return b;
+}
+
+const std::vector<TBinding>& bindings() {
+  static const std::vector<TBinding> table = makeBindings();
+  return table;
+}
+
+// Stores a loaded value the way the control takes it: numbers and columns clamped into the
+// range, unit indices outside the list replaced by the default, radio groups kept exclusive.
+void storeValue(TPanelValues& aValues, const TBinding& aBinding, double aValue) {
+  const TSettingInfo& info = aBinding.info;
+  if (const auto* d = std::get_if<double TPanelValues::*>(&aBinding.member)) {
+    aValues.*(*d) = std::clamp(aValue, info.minimum, info.maximum);
+  } else if (const auto* i = std::get_if<int TPanelValues::*>(&aBinding.member)) {
+    int v = static_cast<int>(aValue);
+    if (info.kind == TSettingKind::column) {
+      v = std::clamp(v, static_cast<int>(info.minimum), static_cast<int>(info.maximum));
+    } else if (v < info.minimum || v > info.maximum) {
+      v = static_cast<int>(info.defaultValue);
+    }
+    aValues.*(*i) = v;
+  } else {
+    const bool checked = aValue != 0;
+    if (checked && aBinding.group != 0) {
+      for (const auto& other : bindings()) {
+        if (other.group == aBinding.group)
+          aValues.*std::get<bool TPanelValues::*>(other.member) = false;
+      }
+    }
+    aValues.*std::get<bool TPanelValues::*>(aBinding.member) = checked;
+  }
+}
+
+double readValue(const TPanelValues& aValues, const TBinding& aBinding) {
+  if (const auto* d = std::get_if<double TPanelValues::*>(&aBinding.member)) return aValues.*(*d);
+  if (const auto* i = std::get_if<int TPanelValues::*>(&aBinding.member)) return aValues.*(*i);
+  return aValues.*std::get<bool TPanelValues::*>(aBinding.member) ? 1.0 : 0.0;
+}
+
+std::string rangeText(const TSettingInfo& aInfo) {
+  switch (aInfo.kind) {
+    case TSettingKind::flag:
+      return "0 or 1";
+    case TSettingKind::number:
+      return "a number from " + formatDouble(aInfo.minimum, '.') + " to " +
+             formatDouble(aInfo.maximum, '.');
+    case TSettingKind::unitIndex:
+      return "a unit index from 0 to " + formatDouble(aInfo.maximum, '.');
+    case TSettingKind::column:
+      return "a column from 1 to 20";
+  }
+  return std::string();
+}
+
+}  // namespace
+
+const std::vector<TSettingInfo>& panelSettingTable() {
+  static const std::vector<TSettingInfo> table = [] {
+    std::vector<TSettingInfo> t;
+    for (const auto& b : bindings()) t.push_back(b.info);
+    return t;
+  }();
+  return table;
+}
+
+void registerPanelSettings(TUVOIniAccess& aAccess, TPanelValues& aValues) {
+  aAccess.setSection(kSettingsSection);
+  for (const auto& binding : bindings()) {
+    const TBinding* b = &binding;
+    TPanelValues* v = &aValues;
+    switch (b->info.kind) {
+      case TSettingKind::number:
+        aAccess.addEntry(std::make_shared<TLoadSaveEntryDouble>(
+            b->info.key, [v, b](double x) { storeValue(*v, *b, x); },
+            [v, b] { return readValue(*v, *b); }, b->info.defaultValue, 1.0));
+        break;
+      case TSettingKind::column:
+        aAccess.addEntry(std::make_shared<TLoadSaveEntrySpinBox>(
+            b->info.key, [v, b](int x) { storeValue(*v, *b, x); },
+            [v, b] { return static_cast<int>(readValue(*v, *b)); },
+            static_cast<int>(b->info.defaultValue)));
+        break;
+      case TSettingKind::unitIndex:
+        aAccess.addEntry(std::make_shared<TLoadSaveEntryInteger>(
+            b->info.key, [v, b](int x) { storeValue(*v, *b, x); },
+            [v, b] { return static_cast<int>(readValue(*v, *b)); },
+            static_cast<int>(b->info.defaultValue)));
+        break;
+      case TSettingKind::flag:
+        aAccess.addEntry(std::make_shared<TLoadSaveEntryBoolean>(
+            b->info.key, [v, b](bool x) { storeValue(*v, *b, x ? 1.0 : 0.0); },
+            [v, b] { return readValue(*v, *b) != 0; }, b->info.defaultValue != 0));
+        break;
+    }
+  }
+}
+
+TPanelValues loadPanelSettings(const std::string& aFileName) {
+  TPanelValues values;
+  TUVOIniAccess access;
+  registerPanelSettings(access, values);
+  IUVOIniFilePtr ini = createIniFile(aFileName);
+  access.load(*ini);
+  ini->freeFile();
+  return values;
+}
+
+void savePanelSettings(const std::string& aFileName, const TPanelValues& aValues) {
+  TPanelValues values = aValues;
+  TUVOIniAccess access;
+  registerPanelSettings(access, values);
+  IUVOIniFilePtr ini = createIniFile(aFileName);
+  access.save(*ini, true);
+  ini->freeFile();
+}
+
+bool applyPanelSetting(TPanelValues& aValues, const std::string& aKey, const std::string& aText,
+                       std::string& aError) {
+  const auto& table = bindings();
+  auto it = std::find_if(table.begin(), table.end(), [&](const TBinding& b) {
+    return std::equal(b.info.key.begin(), b.info.key.end(), aKey.begin(), aKey.end(),
+                      [](char x, char y) { return std::tolower(x) == std::tolower(y); });
+  });
+  if (it == table.end()) {
+    aError = "unknown settings key \"" + aKey + "\"";
+    return false;
+  }
+  const TSettingInfo& info = it->info;
+  double value = 0;
+  bool readable = false;
+  const std::string_view text = trimText(aText);
+  if (info.kind == TSettingKind::number) {
+    try {
+      value = stringToDouble(text);
+      readable = std::isfinite(value);
+    } catch (const std::exception&) {
+    }
+  } else {
+    int whole = 0;
+    auto res = std::from_chars(text.data(), text.data() + text.size(), whole);
+    readable = res.ec == std::errc() && res.ptr == text.data() + text.size() && !text.empty();
+    value = whole;
+  }
+  if (!readable || value < info.minimum || value > info.maximum) {
+    aError =
+        "invalid value \"" + aText + "\" for \"" + info.key + "\": expected " + rangeText(info);
+    return false;
+  }
+  storeValue(aValues, *it, value);
+  return true;
+}
+
+}  // namespace kvt

@@ -1,0 +1,50 @@
+// The persisted panel: the 47 keys of section "settings" of the settings file, bound to
+// TPanelValues with the ranges of the panel's controls.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "modes/panelValues.h"
+#include "modes/uvoIniAccess.h"
+
+namespace kvt {
+
+inline constexpr const char* kSettingsFileName = "kvt.ini";
+inline constexpr const char* kSettingsSection = "settings";
+
+enum class TSettingKind { number, unitIndex, column, flag };
+
+// One key of the settings section, in registration order.
+struct TSettingInfo {
+  std::string key;
+  TSettingKind kind;
+  double minimum;  // allowed range of the control (flags: 0 .. 1, unit indices: 0 .. items-1)
+  double maximum;
+  double defaultValue;
+};
+
+// The 47 keys in registration order.
+const std::vector<TSettingInfo>& panelSettingTable();
+
+// Adds the entries of the key table, bound to aValues, to aAccess (section "settings").
+// Loading clamps values into their control's range, gives the default for a unit index
+// outside its list, and keeps the radio groups exclusive (the last true entry of a group wins).
+// aValues must outlive aAccess.
+void registerPanelSettings(TUVOIniAccess& aAccess, TPanelValues& aValues);
+
+// Panel values after loading the file (a missing file, section or key gives the defaults).
+// The settings file defaults: every number 0, every unit index 1, every column 1, indentation
+// with the text modes. Throws FileError when an existing file cannot be read.
+TPanelValues loadPanelSettings(const std::string& aFileName);
+// Rewrites the section "settings" of the file with all 47 keys; other sections stay.
+// Throws FileError when the file cannot be written (the old file stays intact).
+void savePanelSettings(const std::string& aFileName, const TPanelValues& aValues);
+
+// Sets one key from its text as a settings file would hold it. Returns false with aError
+// naming the key and the allowed range when the key is unknown, the text unreadable or the
+// value outside the control's range.
+bool applyPanelSetting(TPanelValues& aValues, const std::string& aKey, const std::string& aText,
+                       std::string& aError);
+
+}  // namespace kvt

@@ -1,0 +1,94 @@
+#include "modes/panelValues.h"
+
+#include "model/dataContainer.h"
+
+namespace kvt {
+
+const std::vector<std::string>& forceUnitItems() {
+  static const std::vector<std::string> items{"kN", "N", "mN", "\u00B5N", "nN"};
+  return items;
+}
+
+const std::vector<std::string>& lengthUnitItems() {
+  static const std::vector<std::string> items{"m", "mm", "\u00B5m", "nm"};
+  return items;
+}
+
+const std::vector<std::string>& timeUnitItems() {
+  static const std::vector<std::string> items{"s", "ms", "\u00B5s"};
+  return items;
+}
+
+const std::vector<std::string>& modulusUnitItems() {
+  static const std::vector<std::string> items{"TPa", "GPa", "MPa", "kPa", "Pa"};
+  return items;
+}
+
+const std::vector<std::string>& areaUnitItems() {
+  static const std::vector<std::string> items{"m\u00B2", "mm\u00B2", "\u00B5m\u00B2", "nm\u00B2"};
+  return items;
+}
+
+int forceScaleOfIndex(int aIndex) { return 3 - 3 * aIndex; }
+int lengthScaleOfIndex(int aIndex) { return 6 - 3 * aIndex; }
+int timeScaleOfIndex(int aIndex) { return -3 * aIndex; }
+
+double getValueInUnit(double aValue, int aChosenIndex, int aTargetIndex, int aStep) {
+  return scaleByPowerOfTen(aValue, aStep * (aTargetIndex - aChosenIndex));
+}
+
+TPanelInputAccess::TPanelInputAccess(std::function<TPanelValues()> aReader)
+    : fReader(std::move(aReader)) {}
+
+IContactDataPtr TPanelInputAccess::getContactData(double aMaxLoadInNewton) const {
+  const TPanelValues v = fReader();
+  IContactDataPtr contact = createContactData();
+  contact->setMaximumLoadInNewton(aMaxLoadInNewton);
+  switch (v.contactInput) {
+    case TContactInput::hardness:
+      contact->setHardnessInGigaPascal(getValueInUnit(v.hardness, v.hardnessUnit, 1, 3));
+      break;
+    case TContactInput::area:
+      contact->setAreaInSquareMicroMeter(getValueInUnit(v.contactArea, v.contactAreaUnit, 2, 6));
+      break;
+    case TContactInput::radius:
+      contact->setRadiusInMicroMeter(getValueInUnit(v.contactRadius, v.contactRadiusUnit, 2, 3));
+      break;
+  }
+  return contact;
+}
+
+IEffectiveAndReducedEmodDataPtr TPanelInputAccess::getEmodData() const {
+  const TPanelValues v = fReader();
+  IEffectiveAndReducedEmodDataPtr data = createEffectiveAndReducedEmodData();
+  data->setIndenterData(getIndenterData());
+  if (v.effectiveModulusInput) {
+    data->setEffectiveData(
+        createNyEmodData(getValueInUnit(v.effEmod, v.effEmodUnit, 1, 3), v.sampleNy));
+  } else {
+    data->setReducedData(
+        createNyEmodData(getValueInUnit(v.redEmod, v.redEmodUnit, 1, 3), v.sampleNy));
+  }
+  return data;
+}
+
+double TPanelInputAccess::getXPosition() const {
+  const TPanelValues v = fReader();
+  return getValueInUnit(v.xPos, v.xPosUnit, 2, 3);
+}
+
+double TPanelInputAccess::getYPosition() const {
+  const TPanelValues v = fReader();
+  return getValueInUnit(v.yPos, v.yPosUnit, 2, 3);
+}
+
+INyAndEmodDataPtr TPanelInputAccess::getIndenterData() const {
+  const TPanelValues v = fReader();
+  return createNyEmodData(getValueInUnit(v.indenterEmod, v.indenterEmodUnit, 1, 3), v.indenterNy);
+}
+
+IConversionInputAccessPtr createPanelInputAccess(const TPanelValues& aValues) {
+  return std::make_shared<TPanelInputAccess>([aValues] { return aValues; });
+}
+
+}  // namespace kvt

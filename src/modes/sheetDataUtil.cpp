@@ -1,0 +1,107 @@
+#include "modes/sheetDataUtil.h"
+
+#include <cmath>
+
+#include "model/numberText.h"
+
+namespace kvt {
+
+double readSheetNumber(const IExcelSheet& aSheet, int aColumn, int aRow) {
+  return stringToDoubleDef(aSheet.getCellAsString(aColumn, aRow), 0.0);
+}
+
+std::int64_t roundKeyNumber(double aValue) {
+  constexpr double kLimit = 4611686018427387904.0;  // 2^62
+  if (!std::isfinite(aValue) || std::fabs(aValue) >= kLimit) return 0;
+  return static_cast<std::int64_t>(std::nearbyint(aValue));  // default mode: halves to even
+}
+
+void setPositionFromSheet(TCurveQVOP& aWriter, const IExcelSheet& aSheet,
+                          const IConversionInputAccess& aInput, int aRow) {
+  const double x = readSheetNumber(aSheet, aInput.getXPosColumn() - 1, aRow);
+  const double y = readSheetNumber(aSheet, aInput.getYPosColumn() - 1, aRow);
+  aWriter.setPosition(x, y);
+}
+
+IContactDataPtr createContactDataFromSheet(const IExcelSheet& aSheet,
+                                           const IConversionInputAccess& aInput, int aRow,
+                                           double aMaxLoadInNewton) {
+  IContactDataPtr contact = createContactData();
+  contact->setMaximumLoadInNewton(aMaxLoadInNewton);
+  if (aInput.isHardnessInput()) {
+    contact->setHardnessInGigaPascal(readSheetNumber(aSheet, aInput.getHardnessColumn() - 1, aRow));
+  }
+  if (aInput.isContactAreaInput()) {
+    contact->setAreaInSquareMicroMeter(
+        readSheetNumber(aSheet, aInput.getContactAreaColumn() - 1, aRow));
+  }
+  if (aInput.isContactRadiusInput()) {
+    contact->setRadiusInMicroMeter(
+        readSheetNumber(aSheet, aInput.getContactRadiusColumn() - 1, aRow));
+  }
+  return contact;
+}
+
+void setContactDataFromSheet(TCurveQVOP& aWriter, const IExcelSheet& aSheet,
+                             const IConversionInputAccess& aInput, double aMaxLoadInNewton,
+                             int aRow) {
+  aWriter.setContactData(createContactDataFromSheet(aSheet, aInput, aRow, aMaxLoadInNewton));
+}
+
+IEffectiveAndReducedEmodDataPtr createEmodDataFromSheet(const IExcelSheet& aSheet,
+                                                        const IConversionInputAccess& aInput,
+                                                        int aRow) {
+  IEffectiveAndReducedEmodDataPtr data = createEffectiveAndReducedEmodData();
+  data->setIndenterData(aInput.getIndenterData());
+  const double ny = aInput.getSampleNy();
+  if (aInput.isEffectiveModulusInput()) {
+    data->setEffectiveData(
+        createNyEmodData(readSheetNumber(aSheet, aInput.getEffEmodColumn() - 1, aRow), ny));
+  }
+  if (aInput.isReducedModulusInput()) {
+    data->setReducedData(
+        createNyEmodData(readSheetNumber(aSheet, aInput.getRedEmodColumn() - 1, aRow), ny));
+  }
+  return data;
+}
+
+void setEmodDataFromSheet(TCurveQVOP& aWriter, const IExcelSheet& aSheet,
+                          const IConversionInputAccess& aInput, int aRow) {
+  aWriter.setEmodData(createEmodDataFromSheet(aSheet, aInput, aRow));
+}
+
+std::string buildMeasurementTextFileName(const std::string& aText, const std::string& aFolder) {
+  std::string name;
+  name.reserve(aText.size());
+  for (char c : aText) {
+    switch (c) {
+      case ' ':
+      case '/':
+      case '\\':  // a cell must not reach into another folder on any platform
+        name.push_back('_');
+        break;
+      case ':':
+        name.push_back('-');
+        break;
+      case ',':
+        break;
+      default:
+        name.push_back(c);
+    }
+  }
+  return aFolder + name + ".txt";
+}
+
+IExcelSheetPtr findMeasurementSheet(IAccessCurveExcel& aWorkbook, std::int64_t aNumber,
+                                    std::string& aFoundName) {
+  std::string name = "Test " + std::to_string(aNumber);
+  IExcelSheetPtr sheet = aWorkbook.getSheetByName(name);
+  for (int attempt = 0; !sheet && attempt < 5; ++attempt) {
+    name.insert(5, "0");  // "Test " -> "Test 0"
+    sheet = aWorkbook.getSheetByName(name);
+  }
+  if (sheet) aFoundName = name;
+  return sheet;
+}
+
+}  // namespace kvt

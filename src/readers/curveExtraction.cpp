@@ -1,0 +1,149 @@
+#include "readers/curveExtraction.h"
+
+#include "model/exceptions.h"
+#include "model/numberText.h"
+#include "readers/csvCurveLoader.h"
+
+namespace kvt {
+
+namespace {
+
+struct ChannelSpec {
+  IDataContainerPtr channel;
+  int column;  // 0-based
+};
+
+IDataContainerPtr shiftedChannel(IDataContainerPtr aChannel, int aShift) {
+  aChannel->getUnit()->shiftScale(aShift);
+  return aChannel;
+}
+
+// Appends row after row of the chosen columns, as the text table's first column is long.
+void fillFromColumns(const TColumns& aColumns, const std::string& aFileName,
+                     std::vector<ChannelSpec>& aSpecs) {
+  const size_t rows = aColumns.empty() ? 0 : aColumns[0].size();
+  for (auto& spec : aSpecs) {
+    spec.channel->reserve(static_cast<int>(rows));
+    if (spec.column >= 0 && static_cast<size_t>(spec.column) < aColumns.size() &&
+        aColumns[static_cast<size_t>(spec.column)].size() < rows) {
+      const auto& col = aColumns[static_cast<size_t>(spec.column)];
+      throw RangeError("'" + aFileName + "': column " + std::to_string(spec.column + 1) +
+                       " holds " + std::to_string(col.size()) + " values, but the first column " +
+                       std::to_string(rows));
+    }
+  }
+  for (size_t r = 0; r < rows; ++r) {
+    for (auto& spec : aSpecs) {
+      const bool inTable = spec.column >= 0 && static_cast<size_t>(spec.column) < aColumns.size();
+      spec.channel->addValue(inTable ? aColumns[static_cast<size_t>(spec.column)][r] : 0.0);
+    }
+  }
+  for (auto& spec : aSpecs) spec.channel->optimizeScale();
+}
+
+}  // namespace
+
+ICurveIndentationPtr loadIndentationCurveFromText(const IConversionInputAccess& aInput,
+                                                  const std::string& aFileName) {
+  auto load = shiftedChannel(createLoadContainer(), aInput.getLoadScale());
+  auto depth = shiftedChannel(createDepthContainer(), aInput.getDepthScale());
+  auto time = shiftedChannel(createTimeContainer(), aInput.getTimeScale());
+  const TColumns columns = TCurveLoaderCSV::loadFile(aFileName);
+  std::vector<ChannelSpec> specs{{load, aInput.getLoadColumn() - 1},
+                                 {depth, aInput.getDepthColumn() - 1},
+                                 {time, aInput.getTimeColumn() - 1}};
+  fillFromColumns(columns, aFileName, specs);
+  auto curve = createIndentationCurve();
+  curve->setLoad(load);
+  curve->setDepth(depth);
+  curve->setTime(time);
+  return curve;
+}
+
+ICurveScratchPtr loadScratchCurveFromText(const IConversionInputAccess& aInput,
+                                          const std::string& aFileName) {
+  auto normal = shiftedChannel(createLoadContainer(), aInput.getLoadScale());
+  auto lateral = shiftedChannel(createLoadContainer(), aInput.getLateralLoadScale());
+  auto penetration = shiftedChannel(createDepthContainer(), aInput.getDepthScale());
+  auto path = shiftedChannel(createDepthContainer(), aInput.getPathScale());
+  auto postScan = shiftedChannel(createDepthContainer(), aInput.getPostScanScale());
+  const TColumns columns = TCurveLoaderCSV::loadFile(aFileName);
+  std::vector<ChannelSpec> specs{{normal, aInput.getLoadColumn() - 1},
+                                 {lateral, aInput.getLateralLoadColumn() - 1},
+                                 {penetration, aInput.getDepthColumn() - 1},
+                                 {path, aInput.getPathColumn() - 1},
+                                 {postScan, aInput.getPostScanColumn() - 1}};
+  fillFromColumns(columns, aFileName, specs);
+  auto curve = createScratchCurve();
+  curve->setNormalLoad(normal);
+  curve->setLateralLoad(lateral);
+  curve->setPenetrationDepth(penetration);
+  curve->setPostScan(postScan);
+  curve->setPath(path);
+  return curve;
+}
+
+IExcelSheetPtr getFirstSheet(IAccessCurveExcel& aWorkbook) {
+  IExcelSheetPtr sheet = aWorkbook.getSheetByName(aWorkbook.getSheetName(1));
+  if (!sheet) throw RangeError("the first sheet of the workbook cannot be read");
+  return sheet;
+}
+
+void readSheetColumn(const IExcelSheet& aSheet, int aColIdx, IDataContainer& aChannel) {
+  const int first = aSheet.getFirstRowIndex();
+  const int last = aSheet.getLastRowIndex();
+  if (last >= first) aChannel.reserve(aChannel.getCount() + (last - first + 1));
+  for (int row = first; row <= last; ++row) {
+    aChannel.addValue(stringToDoubleDef(aSheet.getCellAsString(aColIdx, row), 0.0));
+  }
+}
+
+namespace {
+
+IDataContainerPtr sheetChannel(const IExcelSheet& aSheet, IDataContainerPtr aChannel, int aColumn,
+                               int aShift) {
+  readSheetColumn(aSheet, aColumn - 1, *aChannel);
+  aChannel->getUnit()->shiftScale(aShift);
+  aChannel->optimizeScale();
+  return aChannel;
+}
+
+}  // namespace
+
+ICurveIndentationPtr loadIndentationCurveFromSheet(const IExcelSheet& aSheet,
+                                                   const IConversionInputAccess& aInput) {
+  auto curve = createIndentationCurve();
+  auto load =
+      sheetChannel(aSheet, createLoadContainer(), aInput.getLoadColumn(), aInput.getLoadScale());
+  auto depth =
+      sheetChannel(aSheet, createDepthContainer(), aInput.getDepthColumn(), aInput.getDepthScale());
+  auto time =
+      sheetChannel(aSheet, createTimeContainer(), aInput.getTimeColumn(), aInput.getTimeScale());
+  curve->setLoad(load);
+  curve->setDepth(depth);
+  curve->setTime(time);
+  return curve;
+}
+
+ICurveScratchPtr loadScratchCurveFromSheet(const IExcelSheet& aSheet,
+                                           const IConversionInputAccess& aInput) {
+  auto curve = createScratchCurve();
+  auto normal =
+      sheetChannel(aSheet, createLoadContainer(), aInput.getLoadColumn(), aInput.getLoadScale());
+  auto lateral = sheetChannel(aSheet, createLoadContainer(), aInput.getLateralLoadColumn(),
+                              aInput.getLateralLoadScale());
+  auto penetration =
+      sheetChannel(aSheet, createDepthContainer(), aInput.getDepthColumn(), aInput.getDepthScale());
+  auto postScan = sheetChannel(aSheet, createDepthContainer(), aInput.getPostScanColumn(),
+                               aInput.getPostScanScale());
+  auto path =
+      sheetChannel(aSheet, createDepthContainer(), aInput.getPathColumn(), aInput.getPathScale());
+  curve->setNormalLoad(normal);
+  curve->setLateralLoad(lateral);
+  curve->setPenetrationDepth(penetration);
+  curve->setPostScan(postScan);
+  curve->setPath(path);
+  return curve;
+}
+
+}  // namespace kvt
