@@ -42,9 +42,18 @@ def dump_xlsx(path, out):
     import datetime
     import openpyxl
     from openpyxl.utils.datetime import to_excel
+    import zipfile
+    import xml.etree.ElementTree as ET
     book = openpyxl.load_workbook(path, data_only=True, read_only=False)
+    # openpyxl renames sheets whose names differ only in case; take the stored names.
+    with zipfile.ZipFile(path) as z:
+        root = ET.fromstring(z.read("xl/workbook.xml"))
+    stored = [e.get("name") for e in root.iter() if e.tag.endswith("}sheet")]
     for sheet in book.worksheets:
-        out.append("S\t" + esc(sheet.title))
+        title = sheet.title
+        if len(stored) == len(book.sheetnames):
+            title = stored[book.sheetnames.index(sheet.title)]
+        out.append("S\t" + esc(title))
         for row in sheet.iter_rows():
             for cell in row:
                 v = cell.value
