@@ -127,6 +127,10 @@ TColumns TCurveLoaderCSV::loadFile(const std::string& aFileName) {
 TColumns TCurveLoaderCSV::loadText(std::string aBytes, const std::string& aFileName) {
   decodeToUtf8(aBytes);
   const std::string_view text(aBytes);
+  // Text exports never hold NUL bytes; workbooks and other binary files always do.
+  if (text.find('\0') != std::string_view::npos) {
+    throw FormatError("'" + aFileName + "': not a text file (it holds binary data)");
+  }
 
   // Drop the header lines.
   TLineReader lines(text);

@@ -123,7 +123,7 @@ TEST(CurveLoaderCSV, RaisesErrorsThatNameTheFile) {
       {"empty file", "", "no data line"},
       {"only header lines", "depth\tload\n\n  \nunits\n", "no data line"},
       {"more fields than the first data line", "1\t2\n1\t2\t3\n", "line 2 has 3 fields"},
-      {"binary garbage", std::string("\x00\x01\xFF\xFE\x80", 5) + "abc", "no data line"},
+      {"binary garbage", std::string("\x00\x01\xFF\xFE\x80", 5) + "abc", "binary data"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
