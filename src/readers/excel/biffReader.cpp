@@ -342,7 +342,11 @@ class BiffReader {
     for (const SheetRef& ref : order) {
       if (ref.offset >= fStream.size()) throw FormatError("sheet offset outside the workbook");
       if (ref.offset < parsedUpTo) throw FormatError("sheet substreams overlap");
-      parsedUpTo = readSheet(fBook->sheets[ref.index], ref.offset);
+      try {
+        parsedUpTo = readSheet(fBook->sheets[ref.index], ref.offset);
+      } catch (const FormatError& e) {
+        throw FormatError("sheet '" + fBook->sheets[ref.index].name + "': " + e.what());
+      }
     }
     for (auto& sheet : fBook->sheets) sheet.finish();
   }

@@ -138,10 +138,11 @@ std::string CompoundFile::readChain(std::uint32_t aStart, std::uint64_t aMaxByte
   std::string out;
   aMaxBytes = std::min<std::uint64_t>(aMaxBytes, fBytes.size());
   std::uint32_t s = aStart;
-  std::uint32_t steps = 0;
+  std::vector<bool> seen(fSectorCount, false);
   while (s != kEndOfChain && out.size() < aMaxBytes) {
     if (s >= fSectorCount) throw FormatError("compound file sector chain leaves the file");
-    if (++steps > fSectorCount) throw FormatError("compound file sector chain loops");
+    if (seen[s]) throw FormatError("compound file sector chain loops");
+    seen[s] = true;
     const std::uint64_t offset = (static_cast<std::uint64_t>(s) + 1) << fSectorShift;
     const std::size_t avail =
         static_cast<std::size_t>(std::min<std::uint64_t>(fSectorSize, fBytes.size() - offset));
@@ -160,10 +161,11 @@ std::string CompoundFile::readChain(std::uint32_t aStart, std::uint64_t aMaxByte
 std::string CompoundFile::readMiniChain(std::uint32_t aStart, std::uint64_t aBytes) const {
   std::string out;
   std::uint32_t s = aStart;
-  std::size_t steps = 0;
+  std::vector<bool> seen(fMiniFat.size(), false);
   while (s != kEndOfChain && out.size() < aBytes) {
     if (s >= fMiniFat.size()) throw FormatError("compound file mini sector outside the mini FAT");
-    if (++steps > fMiniFat.size()) throw FormatError("compound file mini sector chain loops");
+    if (seen[s]) throw FormatError("compound file mini sector chain loops");
+    seen[s] = true;
     const std::uint64_t offset = static_cast<std::uint64_t>(s) * kMiniSectorSize;
     if (offset + kMiniSectorSize > fMiniStream.size()) {
       throw FormatError("compound file mini sector outside the mini stream");

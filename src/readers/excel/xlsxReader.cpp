@@ -546,7 +546,7 @@ class SheetHandler : public XmlHandler {
         double value = 0.0;
         if (trimmed(fValue).empty()) return;
         if (!parseNumber(fValue, value)) {
-          throw FormatError("invalid number '" + fValue.substr(0, 40) + "' in cell");
+          throw FormatError("invalid number '" + fValue.substr(0, 40) + "'");
         }
         fSheet.addNumber(row, col, value);
         break;
@@ -654,7 +654,11 @@ std::shared_ptr<WorkbookData> readXlsx(std::string_view aBytes) {
     SheetData sheet;
     sheet.name = entry.name;
     SheetHandler handler(*book, sheet, shared);
-    zip.parse(*idx, rel->second.target, handler);
+    try {
+      zip.parse(*idx, rel->second.target, handler);
+    } catch (const FormatError& e) {
+      throw FormatError("sheet '" + entry.name + "': " + e.what());
+    }
     sheet.finish();
     book->sheets.push_back(std::move(sheet));
   }

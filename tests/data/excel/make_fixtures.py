@@ -8,6 +8,7 @@ cell dumps (*.cells) are written with dump_cells.py.
 
   basic.xlsx / basic.xls        same content: texts, numbers, booleans, errors, sheet names
   formulas.xlsx / formulas.xls  formula cells with numeric, text, boolean and error results
+  bad/*.xlsx                    damaged and hostile packages
   handmade.xlsx                 package details no office suite writes together: BOMs,
                                 missing docProps, absolute and relative targets, inline
                                 strings, rich and phonetic runs, cells without references,
@@ -207,11 +208,56 @@ def write_handmade_xlsx(path):
             z.writestr(name, text.encode("utf-8"))
 
 
+def write_bad_xlsx(folder):
+    """Damaged and hostile packages; each must fail with a clear message."""
+    os.makedirs(folder, exist_ok=True)
+    rels = ('<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+            '<Relationship Id="rId1" Type="%s/worksheet" Target="worksheets/sheet1.xml"/></Relationships>' % REL)
+    book = ('<?xml version="1.0"?><workbook %s><sheets><sheet name="S" sheetId="1" r:id="rId1"/>'
+            '</sheets></workbook>' % NS)
+
+    def package(name, sheet, extra=None, compress=zipfile.ZIP_DEFLATED):
+        with zipfile.ZipFile(os.path.join(folder, name), "w", compress) as z:
+            z.writestr("xl/workbook.xml", book)
+            z.writestr("xl/_rels/workbook.xml.rels", rels)
+            if sheet is not None:
+                z.writestr("xl/worksheets/sheet1.xml", sheet)
+            for part, text in (extra or {}).items():
+                z.writestr(part, text)
+
+    def sheet(cells):
+        return '<?xml version="1.0"?><worksheet %s><sheetData>%s</sheetData></worksheet>' % (NS, cells)
+
+    lol = "".join('<!ENTITY l%d "&l%d;&l%d;&l%d;&l%d;&l%d;&l%d;&l%d;&l%d;&l%d;&l%d;">' % (i, i - 1, i - 1, i - 1, i - 1, i - 1, i - 1, i - 1, i - 1, i - 1, i - 1) for i in range(1, 10))
+    package("entity-expansion.xlsx", '<?xml version="1.0"?><!DOCTYPE w [<!ENTITY l0 "lol">%s]>'
+            '<worksheet %s><sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>&l9;</t></is></c></row>'
+            '</sheetData></worksheet>' % (lol, NS))
+    package("external-entity.xlsx", '<?xml version="1.0"?><!DOCTYPE w [<!ENTITY e SYSTEM "file:///etc/passwd">]>'
+            '<worksheet %s><sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>&e;</t></is></c></row>'
+            '</sheetData></worksheet>' % NS)
+    package("row-beyond-limit.xlsx", sheet('<row r="1000000000"><c><v>1</v></c></row>'))
+    package("cell-beyond-limit.xlsx", sheet('<row r="1"><c r="A1048577"><v>1</v></c></row>'))
+    package("column-beyond-limit.xlsx", sheet('<row r="1"><c r="XFE1"><v>1</v></c></row>'))
+    package("bad-reference.xlsx", sheet('<row r="1"><c r="1A"><v>1</v></c></row>'))
+    package("bad-number.xlsx", sheet('<row r="1"><c r="A1"><v>1.2.3</v></c></row>'))
+    package("shared-index.xlsx", sheet('<row r="1"><c r="A1" t="s"><v>5</v></c></row>'))
+    package("broken-xml.xlsx", sheet('<row r="1"><c r="A1"><v>1</v></row>'))
+    package("missing-sheet-part.xlsx", None)
+    # 64 MiB of blanks inside one sheet part: deflates about a thousandfold.
+    bomb = sheet("") .replace("</sheetData>", " " * (64 << 20) + "</sheetData>")
+    package("zip-bomb.xlsx", bomb)
+    with open(os.path.join(HERE, "basic.xlsx"), "rb") as f:
+        data = f.read()
+    with open(os.path.join(folder, "truncated.xlsx"), "wb") as f:
+        f.write(data[: len(data) // 2])
+
+
 def main():
     write_basic_xlsx(os.path.join(HERE, "basic.xlsx"))
     write_basic_xls(os.path.join(HERE, "basic.xls"))
     write_formulas(os.path.join(HERE, "formulas.xlsx"), os.path.join(HERE, "formulas.xls"))
     write_handmade_xlsx(os.path.join(HERE, "handmade.xlsx"))
+    write_bad_xlsx(os.path.join(HERE, "bad"))
     dump = os.path.join(HERE, "dump_cells.py")
     # handmade.xlsx has its expected texts in the test itself.
     for name in ("basic.xls", "basic.xlsx", "formulas.xls", "formulas.xlsx"):
