@@ -1,0 +1,45 @@
+// The conversion run of kurvato-cli: every INPUT through the active mode, as the desktop
+// program runs one "load data" per picked file, with errors on a text stream.
+#pragma once
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "errors/errorDisplay.h"
+#include "modes/conversionModeInterface.h"
+#include "modes/panelValues.h"
+
+namespace kvt {
+
+// Exit statuses of kurvato-cli.
+inline constexpr int kCliExitOk = 0;
+inline constexpr int kCliExitFailed = 1;
+inline constexpr int kCliExitUsage = 2;
+
+// Shows each numbered error as one block of text on a stream: "input error N: " + the text,
+// the additional text on its own line ("Message: ..."). The box's LF CR line break becomes
+// a plain line feed.
+class TStreamMessageDialog : public IMessageDialog {
+ public:
+  explicit TStreamMessageDialog(std::ostream& aStream) : fStream(aStream) {}
+  void displayInputError(int aNumber, const std::string& aText) override;
+
+ private:
+  std::ostream& fStream;
+};
+
+// Checks the panel values once for the mode, then converts every input in turn: the mode's
+// loadData with a dialog selecting that one file, then saveCurves. Written curve files go to
+// aOut, one path per line; errors to aErr; with aProgress a line per input on aErr as well.
+// Needs an error handler on the process bus. Returns kCliExitOk or kCliExitFailed.
+int runConversions(IConversionMode& aMode, const TPanelValues& aValues,
+                   const std::vector<std::string>& aInputs, std::ostream& aOut, std::ostream& aErr,
+                   bool aProgress);
+
+// The whole program behind main(): options, settings, error handler, modes, conversions.
+int runCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std::ostream& aErr,
+           bool aProgress);
+
+}  // namespace kvt

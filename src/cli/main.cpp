@@ -1,0 +1,16 @@
+// kurvato-cli: batch conversion with the settings of the desktop program.
+#include <unistd.h>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/cliRunner.h"
+
+int main(int argc, char** argv) {
+  std::ios::sync_with_stdio(false);
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const int status = kvt::runCli(args, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1);
+  std::cout.flush();
+  return std::cout ? status : kvt::kCliExitFailed;
+}
