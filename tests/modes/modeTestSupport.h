@@ -108,6 +108,20 @@ class ModeTest : public ::testing::Test {
   TempDir fDir;
 };
 
+// An error handler with a recording box and a fresh set of modes, for plain tests.
+struct ModeTestBox {
+  ModeTestBox()
+      : box(std::make_shared<TRecordingMessageDialog>()), handler(box), modes(createModes()) {}
+  std::vector<int> numbers() const {
+    std::vector<int> n;
+    for (const auto& s : box->shown()) n.push_back(s.number);
+    return n;
+  }
+  std::shared_ptr<TRecordingMessageDialog> box;
+  TStandardErrorHandler handler;
+  std::vector<IConversionModePtr> modes;
+};
+
 // Indices of createModes().
 enum ModeIndex {
   kIndentText = 0,
