@@ -1,0 +1,230 @@
+// The pieces of kurvato-cli in process: option parsing, the mode the settings select, the
+// panel values from settings and options, the error display and the progress lines.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/cliOptions.h"
+#include "cli/cliRunner.h"
+#include "errors/standardErrorHandler.h"
+#include "modes/panelSettings.h"
+#include "testSupport.h"
+
+namespace kvt::test {
+namespace {
+
+TEST(CliParse, AcceptedForms) {
+  struct TCase {
+    std::vector<std::string> args;
+    TCliAction action;
+    int mode;  // -1: not given
+    std::vector<std::pair<std::string, std::string>> settings;
+    std::vector<std::string> inputs;
+  };
+  const std::vector<TCase> table = {
+      {{"a.txt"}, TCliAction::convert, -1, {}, {"a.txt"}},
+      {{"--mode", "scratch-excel", "a.xlsx", "b.xlsx"},
+       TCliAction::convert,
+       6,
+       {},
+       {"a.xlsx", "b.xlsx"}},
+      {{"--mode=indent-series-excel", "a.xlsx"}, TCliAction::convert, 2, {}, {"a.xlsx"}},
+      // The last --mode wins; --set keeps command-line order and splits at the first "=".
+      {{"--mode", "indent-qvf", "--set", "x_pos=1", "--set=y_pos==2", "--mode", "indent-excel",
+        "f"},
+       TCliAction::convert,
+       4,
+       {{"x_pos", "1"}, {"y_pos", "=2"}},
+       {"f"}},
+      // After "--" everything is an input; a lone "-" is an input too.
+      {{"--", "--help", "-"}, TCliAction::convert, -1, {}, {"--help", "-"}},
+      {{"--help"}, TCliAction::help, -1, {}, {}},
+      {{"--version", "a.txt"}, TCliAction::version, -1, {}, {"a.txt"}},
+      {{"--version", "--help"}, TCliAction::help, -1, {}, {}},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    TCliOptions options;
+    std::string error;
+    ASSERT_TRUE(parseCommandLine(c.args, options, error)) << error;
+    EXPECT_EQ(options.action, c.action);
+    EXPECT_EQ(options.modeIndex.value_or(-1), c.mode);
+    EXPECT_EQ(options.settings, c.settings);
+    EXPECT_EQ(options.inputs, c.inputs);
+  }
+}
+
+TEST(CliParse, ResultRowChoicesAndSurfaceSwitch) {
+  TCliOptions options;
+  std::string error;
+  ASSERT_TRUE(parseCommandLine({"f"}, options, error));
+  EXPECT_TRUE(options.effectiveModulus);
+  EXPECT_EQ(options.contactInput, TContactInput::hardness);
+  EXPECT_FALSE(options.keepSurfaceDetection);
+  ASSERT_TRUE(parseCommandLine(
+      {"--modulus", "reduced", "--contact", "area", "--keep-surface-detection", "f"}, options,
+      error));
+  EXPECT_FALSE(options.effectiveModulus);
+  EXPECT_EQ(options.contactInput, TContactInput::area);
+  EXPECT_TRUE(options.keepSurfaceDetection);
+  ASSERT_TRUE(parseCommandLine({"--contact=radius", "f"}, options, error));
+  EXPECT_EQ(options.contactInput, TContactInput::radius);
+}
+
+TEST(CliParse, UsageErrors) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> table = {
+      {{}, "no INPUT given"},
+      {{"--mode", "indent-text"}, "no INPUT given"},
+      {{"--settings"}, "option '--settings' needs a value"},
+      {{"-x", "f"}, "unknown option '-x'"},
+      {{"--Mode", "indent-text", "f"}, "unknown option '--Mode'"},
+      {{"--modulus", "Effective", "f"},
+       "--modulus expects 'effective' or 'reduced', got 'Effective'"},
+      {{"--contact", "depth", "f"},
+       "--contact expects 'hardness', 'area' or 'radius', got 'depth'"},
+      {{"--keep-surface-detection=0", "f"}, "option '--keep-surface-detection' takes no value"},
+      {{"--set", "=1", "f"}, "--set expects KEY=VALUE, got '=1'"},
+  };
+  for (const auto& [args, message] : table) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    TCliOptions options;
+    std::string error;
+    EXPECT_FALSE(parseCommandLine(args, options, error));
+    EXPECT_EQ(error, message);
+  }
+}
+
+TEST(CliModes, NamesMapToTheModeList) {
+  // Every name maps back to its own index, and the index picks the mode of that kind.
+  const auto modes = createModes();
+  ASSERT_EQ(cliModeNames().size(), modes.size());
+  for (size_t i = 0; i < modes.size(); ++i) {
+    const std::string& name = cliModeNames()[i];
+    SCOPED_TRACE(name);
+    EXPECT_EQ(cliModeIndex(name), static_cast<int>(i));
+    EXPECT_EQ(modes[i]->isIndentationMode(), name.rfind("indent-", 0) == 0);
+    EXPECT_EQ(modes[i]->usesResultColumns(),
+              name.find("series") != std::string::npos && modes[i]->isIndentationMode());
+  }
+  EXPECT_EQ(cliModeIndex("indent"), -1);
+}
+
+TEST(CliModes, DefaultModeFromSettings) {
+  // Keys set on top of the settings defaults, and the mode the desktop program starts with.
+  const std::vector<std::pair<std::vector<std::pair<std::string, std::string>>, std::string>>
+      table = {
+          {{}, "indent-text"},
+          {{{"mode_ind_single_qvf", "1"}}, "indent-qvf"},
+          {{{"mode_ind_single_excel", "1"}}, "indent-excel"},
+          {{{"mode_ind_series_excel", "1"}}, "indent-series-excel"},
+          {{{"mode_ind_series_excel_text", "1"}}, "indent-series-excel-text"},
+          {{{"measurement_scratch", "1"}}, "scratch-text"},
+          {{{"measurement_scratch", "1"}, {"mode_scr_series_excel", "1"}}, "scratch-series-excel"},
+          {{{"mode_scr_single_excel", "1"}}, "indent-text"},
+          // No checked mode of the chosen type: the start mode stays.
+          {{{"measurement_scratch", "1"}, {"mode_scr_single_text", "0"}}, "indent-text"},
+          {{{"mode_ind_single_text", "0"}}, "indent-text"},
+          // Both type flags off: the window treats that as scratch.
+          {{{"measurement_indentation", "0"}, {"mode_scr_single_excel", "1"}}, "scratch-excel"},
+      };
+  for (const auto& [keys, mode] : table) {
+    SCOPED_TRACE(mode);
+    TPanelValues values;
+    for (const auto& [key, text] : keys) {
+      std::string error;
+      ASSERT_TRUE(applyPanelSetting(values, key, text, error)) << error;
+    }
+    EXPECT_EQ(cliModeNames().at(static_cast<size_t>(defaultModeIndex(values))), mode);
+  }
+}
+
+TEST(CliPanelValues, SettingsFileThenSetThenOptions) {
+  TempDir dir;
+  // Two checked indentation modes in the file: the later key wins, as in the window.
+  writeFile(dir.file("my.ini"),
+            "[settings]\r\neff_emod=200\r\nload_column=25\r\nmode_ind_single_text=1\r\n"
+            "mode_ind_series_excel=1\r\n");
+  TCliOptions options;
+  std::string error;
+  ASSERT_TRUE(parseCommandLine(
+      {"--settings", dir.file("my.ini"), "--set", "eff_emod=300", "--set", "EFF_EMOD=310.5",
+       "--modulus", "reduced", "--contact", "radius", "--keep-surface-detection", "f"},
+      options, error));
+  TPanelValues values;
+  ASSERT_TRUE(buildPanelValues(options, values, error)) << error;
+  EXPECT_EQ(values.effEmod, 310.5);
+  EXPECT_EQ(values.loadColumn, 20);  // clamped into the spin box range while loading
+  EXPECT_EQ(values.sampleNy, 0);     // settings default
+  EXPECT_FALSE(values.effectiveModulusInput);
+  EXPECT_EQ(values.contactInput, TContactInput::radius);
+  EXPECT_FALSE(values.removeSurfaceDetection);
+  EXPECT_EQ(cliModeNames()[static_cast<size_t>(defaultModeIndex(values))], "indent-series-excel");
+}
+
+TEST(CliPanelValues, RejectedSettings) {
+  TempDir dir;
+  const std::vector<std::pair<std::vector<std::string>, std::string>> table = {
+      {{"--settings", dir.file("none.ini"), "f"},
+       "cannot read settings file '" + dir.file("none.ini") + "': No such file or directory"},
+      {{"--settings", dir.path().string(), "f"},
+       "cannot read settings file '" + dir.path().string() + "': not a regular file"},
+      {{"--set", "ind_ny=0.6", "f"},
+       "--set ind_ny=0.6: invalid value \"0.6\" for \"ind_ny\": expected a number from 0 to "
+       "0.5"},
+      {{"--set", "sample_ny=abc", "f"},
+       "--set sample_ny=abc: invalid value \"abc\" for \"sample_ny\": expected a number from 0 "
+       "to 0.5"},
+      {{"--set", "measurement_scratch=2", "f"},
+       "--set measurement_scratch=2: invalid value \"2\" for \"measurement_scratch\": expected "
+       "0 or 1"},
+  };
+  for (const auto& [args, message] : table) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    TCliOptions options;
+    std::string error;
+    ASSERT_TRUE(parseCommandLine(args, options, error)) << error;
+    TPanelValues values;
+    EXPECT_FALSE(buildPanelValues(options, values, error));
+    EXPECT_EQ(error, message);
+  }
+}
+
+TEST(CliErrorDisplay, BoxTextWithMessageOnItsOwnLine) {
+  std::ostringstream stream;
+  TStreamMessageDialog dialog(stream);
+  dialog.displayInputError(13, "Error during loading data from text file: \n\rMessage: bad\n\rx");
+  dialog.displayInputError(4, "The hardness must be greater than zero.");
+  EXPECT_EQ(stream.str(),
+            "input error 13: Error during loading data from text file: \nMessage: bad\nx\n"
+            "input error 4: The hardness must be greater than zero.\n");
+}
+
+TEST(CliRun, ProgressLinePerInputWhenAsked) {
+  TempDir dir;
+  std::filesystem::copy_file(dataFile("cli/indent.txt"), dir.path() / "a.txt");
+  const TPanelValues values = loadPanelSettings(dataFile("cli/kvt.ini"));
+  const auto modes = createModes();
+  for (const bool progress : {false, true}) {
+    SCOPED_TRACE(progress);
+    std::ostringstream out;
+    std::ostringstream err;
+    TStandardErrorHandler handler(std::make_shared<TStreamMessageDialog>(err));
+    const int status = runConversions(*modes[0], values, {dir.file("a.txt"), dir.file("b.txt")},
+                                      out, err, progress);
+    EXPECT_EQ(status, kCliExitFailed);
+    EXPECT_EQ(out.str(), dir.file("a.qvop") + "\n");
+    std::string expected =
+        "kurvato-cli: cannot open '" + dir.file("b.txt") + "': No such file or directory\n";
+    if (progress) {
+      expected = "[1/2] " + dir.file("a.txt") + ": 1 curve file(s) written\n" + expected +
+                 "[2/2] " + dir.file("b.txt") + ": failed\n";
+    }
+    EXPECT_EQ(err.str(), expected);
+  }
+}
+
+}  // namespace
+}  // namespace kvt::test
