@@ -11,7 +11,8 @@ namespace kvt {
 namespace {
 
 constexpr std::uint32_t kEmptySlot = std::numeric_limits<std::uint32_t>::max();
-constexpr std::size_t kArenaChunk = std::size_t{1} << 20;
+// Chunks grow from small (a settings file stays small) to kLargeBufferBytes.
+constexpr std::size_t kFirstArenaChunk = std::size_t{64} << 10;
 // Compaction copies every live text once, so it only pays when much of the arena is dead.
 constexpr std::size_t kCompactMinWaste = std::size_t{16} << 20;
 
@@ -72,19 +73,26 @@ bool iniNamesEqual(std::string_view aLeft, std::string_view aRight) {
 
 class TIniDocument::TArena {
  public:
+  TArena() = default;
+  TArena(const TArena&) = delete;
+  TArena& operator=(const TArena&) = delete;
+  ~TArena() {
+    for (const TChunk& c : fChunks) releaseBuffer(c.data, c.size);
+  }
+
   const char* store(std::string_view aText) {
     if (aText.empty()) return kEmpty;
     if (aText.size() > fLeft) {
-      if (aText.size() > kArenaChunk / 4) {
+      if (aText.size() > fNextChunk / 4) {
         // Large texts get a chunk of their own instead of wasting the rest of the current one.
-        fChunks.push_back(std::make_unique<char[]>(aText.size()));
-        std::memcpy(fChunks.back().get(), aText.data(), aText.size());
+        char* own = newChunk(aText.size());
+        std::memcpy(own, aText.data(), aText.size());
         fBytes += aText.size();
-        return fChunks.back().get();
+        return own;
       }
-      fChunks.push_back(std::make_unique<char[]>(kArenaChunk));
-      fPos = fChunks.back().get();
-      fLeft = kArenaChunk;
+      fPos = newChunk(fNextChunk);
+      fLeft = fNextChunk;
+      fNextChunk = std::min(2 * fNextChunk, kLargeBufferBytes);
     }
     char* at = fPos;
     std::memcpy(at, aText.data(), aText.size());
@@ -104,9 +112,22 @@ class TIniDocument::TArena {
   std::size_t size() const { return fBytes; }
 
  private:
+  struct TChunk {
+    char* data;
+    std::size_t size;
+  };
+
+  char* newChunk(std::size_t aSize) {
+    fChunks.reserve(fChunks.size() + 1);
+    char* data = static_cast<char*>(allocateBuffer(aSize));
+    fChunks.push_back({data, aSize});
+    return data;
+  }
+
   static constexpr const char* kEmpty = "";
   std::vector<std::unique_ptr<std::string>> fBuffers;
-  std::vector<std::unique_ptr<char[]>> fChunks;
+  std::vector<TChunk> fChunks;
+  std::size_t fNextChunk = kFirstArenaChunk;
   char* fPos = nullptr;
   std::size_t fLeft = 0;
   std::size_t fBytes = 0;
@@ -117,24 +138,36 @@ class TIniDocument::TArena {
 std::size_t TIniSection::find(std::string_view aKey) const {
   indexPending();
   if (fSlots.empty()) return npos;
+  // Without repeated keys, any entry with this key is the first one.
+  const std::size_t next = fLastFound + 1;  // wraps to 0 when nothing was found yet
+  if (!fHasRepeatedKeys && next < fEntries.size() && iniNamesEqual(fEntries[next].getKey(), aKey)) {
+    fLastFound = next;
+    return next;
+  }
   const std::size_t mask = fSlots.size() - 1;
   for (std::size_t s = foldedHash(aKey) & mask;; s = (s + 1) & mask) {
     const std::uint32_t e = fSlots[s];
     if (e == kEmptySlot) return npos;
-    if (iniNamesEqual(fEntries[e].getKey(), aKey)) return e;
+    if (iniNamesEqual(fEntries[e].getKey(), aKey)) {
+      fLastFound = e;
+      return e;
+    }
   }
 }
 
-void TIniSection::insertIntoIndex(std::uint32_t aEntry) const {
+void TIniSection::insertIntoIndex(std::uint32_t aEntry, std::size_t aHash) const {
   const std::size_t mask = fSlots.size() - 1;
   const std::string_view key = fEntries[aEntry].getKey();
-  for (std::size_t s = foldedHash(key) & mask;; s = (s + 1) & mask) {
+  for (std::size_t s = aHash & mask;; s = (s + 1) & mask) {
     const std::uint32_t e = fSlots[s];
     if (e == kEmptySlot) {
       fSlots[s] = aEntry;
       return;
     }
-    if (iniNamesEqual(fEntries[e].getKey(), key)) return;  // a repeated key: the first counts
+    if (iniNamesEqual(fEntries[e].getKey(), key)) {
+      fHasRepeatedKeys = true;  // a repeated key: the first one counts
+      return;
+    }
   }
 }
 
@@ -145,7 +178,7 @@ void TIniSection::indexPending() const {
   if (fSlots.size() < 2 * count) {
     std::size_t capacity = 16;
     while (capacity < 2 * count) capacity *= 2;
-    std::vector<std::uint32_t> old;
+    std::vector<std::uint32_t, TLargeBufferAllocator<std::uint32_t>> old;
     old.swap(fSlots);
     fSlots.assign(capacity, kEmptySlot);
     const std::size_t mask = capacity - 1;
@@ -156,13 +189,29 @@ void TIniSection::indexPending() const {
       fSlots[s] = e;
     }
   }
-  for (std::size_t i = fIndexed; i < count; ++i) insertIntoIndex(static_cast<std::uint32_t>(i));
+  // Hash a batch first and prefetch its slots: with millions of keys nearly every slot is a
+  // cache miss, and this lets the misses overlap.
+  constexpr std::size_t kBatch = 16;
+  std::size_t hashes[kBatch];
+  const std::size_t mask = fSlots.size() - 1;
+  for (std::size_t i = fIndexed; i < count; i += kBatch) {
+    const std::size_t n = std::min(kBatch, count - i);
+    for (std::size_t b = 0; b < n; ++b) {
+      hashes[b] = foldedHash(fEntries[i + b].getKey());
+      __builtin_prefetch(&fSlots[hashes[b] & mask]);
+    }
+    for (std::size_t b = 0; b < n; ++b) {
+      insertIntoIndex(static_cast<std::uint32_t>(i + b), hashes[b]);
+    }
+  }
   fIndexed = count;
 }
 
 void TIniSection::rebuildIndex() const {
   fSlots.clear();
   fIndexed = 0;
+  fHasRepeatedKeys = false;
+  fLastFound = static_cast<std::size_t>(-1);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -202,7 +251,8 @@ TIniSection& TIniDocument::obtainSection(std::string_view aName) {
   return *section;
 }
 
-void TIniDocument::addLine(TIniSection*& aCurrent, std::string_view aLine, bool aCopyText) {
+void TIniDocument::addLine(TIniSection*& aCurrent, std::string_view aLine, bool aCopyText,
+                           std::size_t aLinesLeft) {
   const std::string_view line = trimRight(trimLeft(aLine));
   if (line.empty() || line.front() == ';') return;
   if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
@@ -227,6 +277,12 @@ void TIniDocument::addLine(TIniSection*& aCurrent, std::string_view aLine, bool 
     entry.valueLength = checkedLength(value.size());
     entry.value = aCopyText ? fArena->store(value) : value.data();
   }
+  TIniEntries& entries = aCurrent->fEntries;
+  if (entries.size() == entries.capacity() && entries.size() >= 1024) {
+    // A large section usually runs to the end of the file: grow it once for all the lines
+    // that are left instead of doubling it again and again. parse() trims the excess.
+    entries.reserve(entries.size() + aLinesLeft + 1);
+  }
   aCurrent->appendUnindexed(entry);
 }
 
@@ -235,6 +291,9 @@ void TIniDocument::parse(std::string&& aText) {
   const std::size_t n = aText.size();
   const char* base = fArena->adopt(std::move(aText));
   TIniSection* current = nullptr;
+  // An upper bound of the lines still to come, for growing large sections in one step.
+  std::size_t linesLeft = static_cast<std::size_t>(std::count(base, base + n, '\n')) +
+                          static_cast<std::size_t>(std::count(base, base + n, '\r'));
   // Positions of the next LF and CR at or after the current line start; each is searched
   // again only when passed, so a file with one kind of line end is scanned once per kind.
   std::size_t nextLf = 0;
@@ -254,13 +313,16 @@ void TIniDocument::parse(std::string&& aText) {
       crSearched = true;
     }
     const std::size_t end = std::min(nextLf, nextCr);
-    addLine(current, std::string_view(base + pos, end - pos), false);
+    addLine(current, std::string_view(base + pos, end - pos), false, linesLeft);
+    if (linesLeft > 0) --linesLeft;
     pos = end + 1;
     if (end < n && base[end] == '\r' && pos < n && base[pos] == '\n') ++pos;
   }
   std::size_t live = 0;
   for (const auto& section : fSections) {
     for (const TIniEntry& e : section->getEntries()) live += e.keyLength + e.valueLength;
+    TIniEntries& entries = section->fEntries;
+    if (entries.capacity() > entries.size() + entries.size() / 4 + 1024) entries.shrink_to_fit();
   }
   fWaste = fArena->size() - live;
 }
@@ -268,7 +330,8 @@ void TIniDocument::parse(std::string&& aText) {
 void TIniDocument::parseLines(const std::vector<std::string>& aLines) {
   clear();
   TIniSection* current = nullptr;
-  for (const std::string& line : aLines) addLine(current, line, true);
+  std::size_t linesLeft = aLines.size();
+  for (const std::string& line : aLines) addLine(current, line, true, --linesLeft);
 }
 
 void TIniDocument::deleteSection(std::string_view aName) {
@@ -317,6 +380,11 @@ void TIniDocument::appendValue(std::string_view aSection, std::string_view aKey,
   entry.key = fArena->store(aKey);
   entry.value = fArena->store(aValue);
   section.appendUnindexed(entry);
+}
+
+void TIniDocument::reserveEntries(std::string_view aSection, std::size_t aCount) {
+  TIniEntries& entries = obtainSection(aSection).fEntries;
+  entries.reserve(entries.size() + aCount);
 }
 
 void TIniDocument::deleteKey(std::string_view aSection, std::string_view aKey) {

@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "curvefiles/largeBuffers.h"
 #include "curvefiles/textEncoding.h"
 
 namespace kvt {
@@ -31,6 +32,8 @@ struct TIniEntry {
   std::string_view getValue() const { return {value, valueLength}; }
 };
 
+using TIniEntries = std::vector<TIniEntry, TLargeBufferAllocator<TIniEntry>>;
+
 // ASCII case-insensitive comparison, the one rule for section names and keys.
 bool iniNamesEqual(std::string_view aLeft, std::string_view aRight);
 
@@ -39,7 +42,7 @@ class TIniSection {
   explicit TIniSection(std::string_view aName) : fName(aName) {}
 
   const std::string& getName() const { return fName; }
-  const std::vector<TIniEntry>& getEntries() const { return fEntries; }
+  const TIniEntries& getEntries() const { return fEntries; }
 
   // Index of the first entry with this key, or npos.
   std::size_t find(std::string_view aKey) const;
@@ -51,15 +54,21 @@ class TIniSection {
   // Appends without indexing; the entry is indexed at the next find.
   void appendUnindexed(const TIniEntry& aEntry) { fEntries.push_back(aEntry); }
   void indexPending() const;
-  void insertIntoIndex(std::uint32_t aEntry) const;
+  void insertIntoIndex(std::uint32_t aEntry, std::size_t aHash) const;
   void rebuildIndex() const;
 
   std::string fName;
-  std::vector<TIniEntry> fEntries;
+  TIniEntries fEntries;
   // Open-addressing hash table of entry numbers (kEmptySlot when free); only the first entry
   // of a repeated key is in it. Entries from fIndexed on are not yet in the table.
-  mutable std::vector<std::uint32_t> fSlots;
+  mutable std::vector<std::uint32_t, TLargeBufferAllocator<std::uint32_t>> fSlots;
   mutable std::size_t fIndexed = 0;
+  // Set when indexing met a key twice; only then can an entry other than the indexed one
+  // carry a key that is looked up.
+  mutable bool fHasRepeatedKeys = false;
+  // The entry found last. Readers mostly ask for keys in file order, so the entry after it
+  // is tried before the hash table.
+  mutable std::size_t fLastFound = static_cast<std::size_t>(-1);
 };
 
 class TIniDocument {
@@ -91,6 +100,8 @@ class TIniDocument {
   // Appends a new entry at the end of the section without looking the key up.
   // REQUIRES: the key is not yet in the section (otherwise reads see the earlier entry).
   void appendValue(std::string_view aSection, std::string_view aKey, std::string_view aValue);
+  // Makes room for aCount more entries in the section (creating it at the end if needed).
+  void reserveEntries(std::string_view aSection, std::size_t aCount);
   // Removes the first entry with this key; an absent key does nothing.
   void deleteKey(std::string_view aSection, std::string_view aKey);
 
@@ -106,7 +117,8 @@ class TIniDocument {
 
   TIniSection* lookupSection(std::string_view aName) const;
   TIniSection& obtainSection(std::string_view aName);
-  void addLine(TIniSection*& aCurrent, std::string_view aLine, bool aCopyText);
+  void addLine(TIniSection*& aCurrent, std::string_view aLine, bool aCopyText,
+               std::size_t aLinesLeft);
   void clear();
   void addWaste(std::size_t aBytes);
   void compactIfWasteful();

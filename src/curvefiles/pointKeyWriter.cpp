@@ -11,6 +11,10 @@ TPointKeyWriter::TPointKeyWriter(IUVOIniFile& aIni)
   fKey.reserve(64);
 }
 
+void TPointKeyWriter::expect(std::size_t aCount) {
+  if (fDisk != nullptr) fDisk->reserveNewValues(aCount);
+}
+
 void TPointKeyWriter::writeNewDouble(std::string_view aKey, double aValue) {
   if (fDisk != nullptr) {
     fDisk->appendNewValue(aKey, formatDouble(aValue));

@@ -17,6 +17,8 @@ class TPointKeyWriter {
  public:
   explicit TPointKeyWriter(IUVOIniFile& aIni);
 
+  // Announces that aCount keys will follow (a hint; no effect on the content).
+  void expect(std::size_t aCount);
   // REQUIRES: the key is not yet in the active section.
   void writeNewDouble(std::string_view aKey, double aValue);
   // Key aPrefix followed by aIndex in decimal. REQUIRES: that key is not yet in the section.

@@ -131,6 +131,8 @@ void writeIndentationCurve(IUVOIniFile& aIni, const ICurveIndentation& aCurve) {
   const std::vector<double>& depths = depth->values();
   const std::vector<double>& times = time->values();
   TPointKeyWriter keys(aIni);
+  // The three point keys of every point, and "x_pos" and "y_pos" that save appends.
+  keys.expect(3 * static_cast<std::size_t>(count) + 2);
   for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
     keys.writeNewDouble(qvop::kLoadPrefix, i, loads[i]);
     keys.writeNewDouble(qvop::kDepthPrefix, i, depths[i]);

@@ -65,6 +65,7 @@ void writeScratchCurve(IUVOIniFile& aIni, const ICurveScratch& aCurve) {
   std::array<const std::vector<double>*, 5> values{};
   for (std::size_t c = 0; c < channels.size(); ++c) values[c] = &channels[c].channel->values();
   TPointKeyWriter keys(aIni);
+  keys.expect(channels.size() * static_cast<std::size_t>(count));
   for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
     for (std::size_t c = 0; c < channels.size(); ++c) {
       keys.writeNewDouble(channels[c].prefix, i, (*values[c])[i]);

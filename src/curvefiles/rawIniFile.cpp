@@ -238,4 +238,8 @@ void TUVOIniDiskFile::appendNewValue(std::string_view aKey, std::string_view aVa
   document().appendValue(fSection, aKey, aValue);
 }
 
+void TUVOIniDiskFile::reserveNewValues(std::size_t aCount) {
+  document().reserveEntries(fSection, aCount);
+}
+
 }  // namespace kvt

@@ -142,6 +142,9 @@ class TUVOIniDiskFile final : public IUVOIniFile {
   // REQUIRES: aKey is not present in the active section. (If it is, the document holds the
   // key twice, as a file with a repeated key would, and reads see the first entry.)
   void appendNewValue(std::string_view aKey, std::string_view aValue);
+  // Makes room for aCount more entries in the active section (creating it if needed), so a
+  // bulk fill does not grow the section step by step.
+  void reserveNewValues(std::size_t aCount);
 
  private:
   TIniDocument& document();

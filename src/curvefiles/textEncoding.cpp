@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "curvefiles/largeBuffers.h"
+
 namespace kvt {
 
 namespace {
@@ -76,6 +78,7 @@ std::size_t decodeUtf8At(std::string_view aText, std::size_t aPos, char32_t& aCo
 std::string cp1252ToUtf8(std::string_view aBytes) {
   std::string out;
   out.reserve(aBytes.size() + aBytes.size() / 8);
+  adviseHugePages(out.data(), out.capacity());
   for (char c : aBytes) {
     const auto b = static_cast<unsigned char>(c);
     if (b < 0x80) {
@@ -100,6 +103,7 @@ char unicodeToCp1252(char32_t aCode) {
 std::string utf16ToUtf8(std::string_view aBytes, bool aBigEndian) {
   std::string out;
   out.reserve(aBytes.size() / 2 + aBytes.size() / 8);
+  adviseHugePages(out.data(), out.capacity());
   const std::size_t units = aBytes.size() / 2;
   auto unitAt = [&](std::size_t i) -> char16_t {
     const auto b0 = static_cast<unsigned char>(aBytes[2 * i]);

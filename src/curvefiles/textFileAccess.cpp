@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "curvefiles/largeBuffers.h"
 #include "model/exceptions.h"
 
 namespace kvt {
@@ -77,6 +78,8 @@ bool readWholeFile(const std::string& aFileName, std::string& aBytes) {
   // One read for the size the file has now; the loop only continues when the file grew
   // meanwhile, and the size limit still holds then.
   std::size_t filled = 0;
+  aBytes.reserve(static_cast<std::size_t>(st.st_size) + 1);
+  if (aBytes.capacity() >= kLargeBufferBytes) adviseHugePages(aBytes.data(), aBytes.capacity());
   aBytes.resize(static_cast<std::size_t>(st.st_size) + 1);
   for (;;) {
     if (filled == aBytes.size()) {
