@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <locale>
 #include <string>
 
@@ -223,6 +224,15 @@ ParseResult parseNumber(std::string_view aText, double& aValue) noexcept {
     std::string_view mantissa = text.substr(0, ePos);
     if (negativeExponent || mantissa.find_first_of("123456789") == std::string_view::npos) {
       aValue = text[0] == '-' ? -0.0 : 0.0;
+      return ParseResult::Ok;
+    }
+    // The largest double written with 15 digits ("1.79769313486232E308") lies just above it;
+    // such a text reads back as the largest double, so every written number reads back.
+    long double wide = 0;
+    auto wideRes = std::from_chars(first, text.data() + text.size(), wide);
+    constexpr long double kMax = std::numeric_limits<double>::max();
+    if (wideRes.ec == std::errc() && std::fabs(wide) <= kMax * (1 + 1e-14L)) {
+      aValue = wide < 0 ? -std::numeric_limits<double>::max() : std::numeric_limits<double>::max();
       return ParseResult::Ok;
     }
     return ParseResult::OutOfRange;

@@ -103,6 +103,13 @@ TEST(StringToDouble, AcceptsEitherSeparatorUnderEitherLocale) {
   }
 }
 
+TEST(StringToDouble, LargestDoubleReadsBack) {
+  const double max = std::numeric_limits<double>::max();
+  EXPECT_EQ(stringToDouble(formatDouble(max, '.')), max);
+  EXPECT_EQ(stringToDouble(formatDouble(-max, ',')), -max);
+  EXPECT_THROW(stringToDouble("1.8E308"), ConvertError);
+}
+
 TEST(StringToDouble, SpecialValues) {
   EXPECT_TRUE(std::isnan(stringToDouble("nan")));
   EXPECT_TRUE(std::isnan(stringToDouble("NaN")));
