@@ -155,12 +155,15 @@ TEST(IniInput, MissingAndEmptyFilesGiveEmptyDocuments) {
   EXPECT_TRUE(onlyMark->getData().empty());
 }
 
-TEST(IniInput, FolderOrUnreadableFileRaisesFileError) {
+TEST(IniInput, FolderRaisesFileError) {
   TempDir dir;
   fs::create_directory(dir.file("folder.ini"));
   expectFileError([&] { createIniFile(dir.file("folder.ini")); }, dir.file("folder.ini"), EISDIR);
+}
 
+TEST(IniInput, UnreadableFileRaisesFileError) {
   if (runningAsRoot()) GTEST_SKIP() << "permissions do not apply to root";
+  TempDir dir;
   writeFile(dir.file("locked.ini"), "[s]\r\nk=1\r\n");
   fs::permissions(dir.file("locked.ini"), fs::perms::none);
   expectFileError([&] { createIniFile(dir.file("locked.ini")); }, dir.file("locked.ini"), EACCES);

@@ -94,6 +94,18 @@ TEST(IniParsing, DuplicateKeyReadsFirstAndDeleteUncoversSecond) {
   EXPECT_EQ(ini->readStringValue("k", "-"), "2");
 }
 
+TEST(IniParsing, RepeatedKeyReadsFirstWhateverTheOrderOfLookups) {
+  // Lookups in file order take a shortcut; a repeated key must still give its first entry.
+  TempDir dir;
+  auto ini = openIniText(dir, "d.ini", "[s]\r\nk=1\r\nj=2\r\nK=3\r\nm=4\r\n");
+  ini->setActiveSection("s");
+  for (const char* key : {"k", "j", "k", "m", "j", "K"}) {
+    SCOPED_TRACE(key);
+    const std::string expected = key[0] == 'j' ? "2" : key[0] == 'm' ? "4" : "1";
+    EXPECT_EQ(ini->readStringValue(key, "-"), expected);
+  }
+}
+
 TEST(IniDocument, NamesAndKeysIgnoreAsciiCase) {
   TempDir dir;
   auto ini = openIniText(dir, "c.ini", "[Curve]\r\nLoad_1=5\r\n");
@@ -363,6 +375,21 @@ TEST(IniDocument, BulkAppendOfARepeatedKeyBehavesLikeARepeatedFileLine) {
   file.appendNewValue("K", "2");
   EXPECT_EQ(file.readStringValue("k", ""), "1");
   EXPECT_EQ(joinLines(file.getData()), "[s]|k=1|K=2|");
+}
+
+TEST(IniDocument, LargeSectionReadFromFileCanBeReplaced) {
+  // A file section large enough that deleting it frees the file's text buffer.
+  TempDir dir;
+  std::string text = "[head]\r\na=1\r\n[big]\r\n";
+  const std::string filler(60, 'y');
+  for (int i = 0; i < 400000; ++i) text += "k" + std::to_string(i) + "=" + filler + "\r\n";
+  text += "[tail]\r\nz = 26\r\n";
+  auto ini = openIniText(dir, "big.ini", text);
+  ini->setActiveSection("big");
+  EXPECT_EQ(ini->readStringValue("k399999", ""), filler);
+  ini->deleteSection();
+  ini->writeStringValue("k0", "x");
+  EXPECT_EQ(joinLines(ini->getData()), "[head]|a=1||[tail]|z=26||[big]|k0=x|");
 }
 
 TEST(IniDocument, LargeDeletedSectionIsReclaimedWithoutLosingOtherEntries) {
