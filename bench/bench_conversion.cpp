@@ -132,15 +132,27 @@ kvt::ICurveIndentationPtr curveFromColumns(const kvt::TColumns& aColumns) {
   return curve;
 }
 
+// The value as it comes back from the text export: rounded to aDecimals decimals.
+double asWritten(double aValue, int aDecimals) {
+  char buffer[48];
+  const auto end =
+      std::to_chars(buffer, buffer + sizeof buffer, aValue, std::chars_format::fixed, aDecimals)
+          .ptr;
+  double value = 0.0;
+  std::from_chars(buffer, end, value);
+  return value;
+}
+
+// The curve the text export converts to, built without reading the text.
 kvt::ICurveIndentationPtr generatedCurve(std::size_t aPoints) {
   kvt::TColumns columns(3);
   for (auto& c : columns) c.reserve(aPoints);
   TIndentationGenerator generator(aPoints);
   for (std::size_t i = 0; i < aPoints; ++i) {
     const TPoint p = generator.point(i);
-    columns[0].push_back(p.depth);
-    columns[1].push_back(p.load);
-    columns[2].push_back(p.time);
+    columns[0].push_back(asWritten(p.depth, 6));
+    columns[1].push_back(asWritten(p.load, 7));
+    columns[2].push_back(asWritten(p.time, 3));
   }
   return curveFromColumns(columns);
 }

@@ -155,7 +155,18 @@ void TAtomicFileWriter::write(std::string_view aBytes) {
       fail(errno);
     }
     aBytes.remove_prefix(static_cast<std::size_t>(done));
+    fWritten += static_cast<std::size_t>(done);
   }
+#ifdef SYNC_FILE_RANGE_WRITE
+  // Start writing back what is complete while the caller produces the rest, so the final
+  // fsync has less left to wait for. Only a hint: errors surface at fsync.
+  constexpr std::size_t kWritebackStep = std::size_t{8} << 20;
+  if (fWritten - fWritebackStarted >= kWritebackStep) {
+    ::sync_file_range(fFd, static_cast<off_t>(fWritebackStarted),
+                      static_cast<off_t>(fWritten - fWritebackStarted), SYNC_FILE_RANGE_WRITE);
+    fWritebackStarted = fWritten;
+  }
+#endif
 }
 
 void TAtomicFileWriter::commit() {

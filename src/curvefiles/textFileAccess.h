@@ -48,6 +48,8 @@ class TAtomicFileWriter {
   std::string fTarget;    // the path actually replaced (a symbolic link is followed)
   std::string fTempName;
   int fFd = -1;
+  std::size_t fWritten = 0;
+  std::size_t fWritebackStarted = 0;
   bool fHasOldMode = false;
   unsigned fOldMode = 0;
 };
