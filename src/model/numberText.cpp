@@ -19,6 +19,25 @@ namespace {
 
 std::atomic<char> gSeparator{'\0'};
 
+// Decimal separator by the locale name alone ("de_DE.UTF-8" -> ','), for locales that are not
+// installed on the machine: the user still gets the separator of their region.
+char separatorFromLanguage(std::string_view aName) {
+  static constexpr std::string_view kCommaLanguages[] = {
+      "az", "be", "bg", "ca", "cs", "da", "de", "el", "es", "et", "eu", "fi", "fr",
+      "gl", "hr", "hu", "id", "is", "it", "kk", "lt", "lv", "nb", "nl", "nn", "no",
+      "pl", "pt", "ro", "ru", "sk", "sl", "sq", "sr", "sv", "tr", "uk", "vi"};
+  // Regions of comma languages that write a point.
+  static constexpr std::string_view kPointRegions[] = {"de_CH", "it_CH", "es_MX", "es_US"};
+  for (std::string_view region : kPointRegions) {
+    if (aName.substr(0, region.size()) == region) return '.';
+  }
+  const std::string_view language = aName.substr(0, aName.find_first_of("_.@"));
+  for (std::string_view comma : kCommaLanguages) {
+    if (language == comma) return ',';
+  }
+  return '.';
+}
+
 char separatorFromLocaleName(const char* aName) {
   if (aName == nullptr || *aName == '\0') return '\0';
   try {
@@ -26,7 +45,7 @@ char separatorFromLocaleName(const char* aName) {
     char sep = std::use_facet<std::numpunct<char>>(loc).decimal_point();
     return sep == ',' ? ',' : '.';
   } catch (const std::exception&) {
-    return '\0';
+    return separatorFromLanguage(aName);
   }
 }
 

@@ -322,16 +322,8 @@ TEST(CliEndToEndInfo, HelpNamesEveryModeAndTheSeparatorRule) {
 
 // The written numbers follow the user's locale: a locale with a decimal comma gives commas.
 TEST(CliEndToEndInfo, DecimalSeparatorOfTheLocale) {
-  const char* commaLocale = nullptr;
-  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "de_DE"}) {
-    try {
-      std::locale probe(name);
-      commaLocale = name;
-      break;
-    } catch (const std::exception&) {
-    }
-  }
-  if (commaLocale == nullptr) GTEST_SKIP() << "no locale with a decimal comma is installed";
+  // The separator follows the locale's name even where the locale is not installed.
+  const char* commaLocale = "de_DE.UTF-8";
 
   TempDir work;
   fs::copy_file(cliData("kvt.ini"), work.path() / "kvt.ini");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <random>
 
@@ -65,6 +66,34 @@ TEST(FormatDouble, UsesTheRegionalSeparator) {
   EXPECT_EQ(formatDouble(0.25), "0,25");
   setDecimalSeparator('.');
   EXPECT_EQ(formatDouble(0.25), "0.25");
+}
+
+TEST(DecimalSeparator, FollowsTheUserLocale) {
+  struct Case {
+    const char* lcAll;
+    const char* lcNumeric;
+    const char* lang;
+    char sep;
+  };
+  const Case cases[] = {
+      {"C", "de_DE.UTF-8", "de_DE.UTF-8", '.'},  // LC_ALL wins
+      {"", "de_DE.UTF-8", "en_US.UTF-8", ','},
+      {"", "", "fr_FR.UTF-8", ','},
+      {"", "", "de_CH.UTF-8", '.'},
+      {"", "", "en_GB.UTF-8", '.'},
+      {"", "", "", '.'},
+      {"", "", "POSIX", '.'},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.lcAll) + "/" + c.lcNumeric + "/" + c.lang);
+    ::setenv("LC_ALL", c.lcAll, 1);
+    ::setenv("LC_NUMERIC", c.lcNumeric, 1);
+    ::setenv("LANG", c.lang, 1);
+    EXPECT_EQ(userLocaleDecimalSeparator(), c.sep);
+  }
+  ::unsetenv("LC_ALL");
+  ::unsetenv("LC_NUMERIC");
+  ::unsetenv("LANG");
 }
 
 TEST(FormatDouble, RoundTripsEveryValueWithFifteenDigits) {
