@@ -1,0 +1,32 @@
+#include "app/errorMessageBox.h"
+
+#include <QMessageBox>
+
+namespace kvt {
+
+QString normalizeMessageText(const std::string& aText) {
+  QString text = QString::fromStdString(aText);
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return text;
+}
+
+TErrorDisplay::TErrorDisplay(QWidget* aParent) : fParent(aParent) {}
+
+void TErrorDisplay::displayInputError(int aNumber, const std::string& aText) {
+  QMessageBox box(QMessageBox::Warning, QStringLiteral("Kurvato"),
+                  normalizeMessageText(buildInputErrorDisplayText(aNumber, aText)), QMessageBox::Ok,
+                  fParent);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
+void showFailureBox(QWidget* aParent, const std::string& aText) {
+  QMessageBox box(QMessageBox::Critical, QStringLiteral("Kurvato"), normalizeMessageText(aText),
+                  QMessageBox::Ok, aParent);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
+}  // namespace kvt

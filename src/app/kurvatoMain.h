@@ -1,0 +1,246 @@
+// The main window: choice of measurement type and conversion mode, the input panel, the
+// "load data" button, the draw options, the chart and the help menu.
+#pragma once
+
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chart/indentationCurveDataDrawer.h"
+#include "chart/scratchCurveDataDrawer.h"
+#include "errors/errorDisplay.h"
+#include "errors/standardErrorHandler.h"
+#include "modes/conversionModeInterface.h"
+#include "modes/openDialogInterface.h"
+#include "modes/panelValues.h"
+#include "modes/uvoIniAccess.h"
+
+class QAction;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QMenuBar;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+
+namespace kvt {
+
+class TChartForm;
+class TNumberBox;
+class TRoundedRect;
+
+// What the window shows the user modally. Every member left empty gets the desktop
+// implementation at start-up; tests put recorders in.
+struct TFormServices {
+  // Shows the numbered errors (the window's error handler reports to it).
+  IMessageDialogPtr messageDialog;
+  // Asks for the input file of a conversion.
+  IDelphiOpenDialogPtr openDialog;
+  // Shows a failure outside the numbered errors: a curve file or the settings file that
+  // cannot be written. The text names the file and the system's reason.
+  std::function<void(const std::string& aText)> showFailure;
+};
+
+class TForm1 : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit TForm1(TFormServices aServices = {}, QWidget* aParent = nullptr);
+  ~TForm1() override;
+
+  // Start-up: error handler, dialog, chart and drawers, colours, modes, settings (loaded from
+  // "kvt.ini" in the current folder), panel and caption. Runs once, when the window is first
+  // shown; later calls do nothing.
+  void FormActivate();
+  // Saves the settings; a file that cannot be written is reported through showFailure.
+  // Runs when the window closes. Returns false when the settings could not be saved.
+  bool FormClose();
+
+  // Event handlers (also called by tests in place of clicks).
+  void Button1Click();
+  void modeRadioButtonClick(QRadioButton* aSender);
+  void measIndRBClick();
+  void measScrRBClick();
+  void RadioButton3Click(QRadioButton* aSender);
+  void MenuItemReleaseClick();
+  void MenuItemAddFormatClick();
+  void MenuItemReportBugClick();
+
+  void updatePanel();
+  void showMeasurementType(bool aIndentation);
+
+  void registerSettings();
+  void loadSettings();
+  // Writes section "settings" of "kvt.ini"; throws FileError when it cannot be written.
+  void saveSettings();
+
+  // The panel as plain values, read from the controls now; and the reverse.
+  TPanelValues panelValues() const;
+  void setPanelValues(const TPanelValues& aValues);
+  // The window as the conversions see it: reads the controls at every call.
+  IConversionInputAccessPtr inputAccess() const { return fInputAccess; }
+
+  const IConversionModePtr& activeMode() const { return fActiveMode; }
+  const std::vector<IConversionModePtr>& modes() const { return fModes; }
+  TChartForm* chart() const { return fChart.get(); }
+  bool isStarted() const { return fStarted; }
+
+  // The mode radio buttons in the order of the mode list (tag = index + 1 after start-up).
+  std::vector<QRadioButton*> modeRadioButtons() const;
+  static int tagOf(const QObject* aControl);
+
+  // Controls, named as in the layout.
+  TRoundedRect* modeRect = nullptr;
+  TRoundedRect* settingsRect = nullptr;
+  TRoundedRect* optionsRect = nullptr;
+  TRoundedRect* graphRect = nullptr;
+  TRoundedRect* Rectangle4 = nullptr;
+
+  QRadioButton* measIndRB = nullptr;
+  QRadioButton* measScrRB = nullptr;
+  QPushButton* Button1 = nullptr;
+  QGroupBox* GroupBox2 = nullptr;
+  QGroupBox* GroupBox4 = nullptr;
+  QGroupBox* measurementSeriesGB = nullptr;
+  QRadioButton* typeSingleIndentTextRB = nullptr;
+  QRadioButton* typeSingleIndentQVFRB = nullptr;
+  QRadioButton* typeSingleIndentExcelRB = nullptr;
+  QRadioButton* typeSeriesIndentExcelRB = nullptr;
+  QRadioButton* typeSeriesIndentExcelAndTextRB = nullptr;
+  QRadioButton* typeSingleScratchTextRB = nullptr;
+  QRadioButton* typeSingleScratchExcelRB = nullptr;
+  QRadioButton* typeSeriesScratchExcelRB = nullptr;
+  QLabel* infoLabel = nullptr;
+
+  QGroupBox* dataSetupGroupBox = nullptr;
+  QLabel* dataSetupLabel = nullptr;
+  QLabel* dataValueLabel = nullptr;
+  QLabel* dataDimensionLabel = nullptr;
+  QLabel* dataColumnLabel = nullptr;
+  QLabel* pathLabel = nullptr;
+  QLabel* lateralLoadLabel = nullptr;
+  QLabel* loadLabel = nullptr;
+  QLabel* depthLabel = nullptr;
+  QLabel* timeLabel = nullptr;
+  QLabel* postScanLabel = nullptr;
+  QComboBox* pathDimensionCB = nullptr;
+  QComboBox* lateralLoadDimensionCB = nullptr;
+  QComboBox* loadDimensionCB = nullptr;
+  QComboBox* depthDimensionCB = nullptr;
+  QComboBox* timeDimensionCB = nullptr;
+  QComboBox* postScanDimensionCB = nullptr;
+  QSpinBox* pathColumnSpinBox = nullptr;
+  QSpinBox* lateralLoadColumnSpinBox = nullptr;
+  QSpinBox* loadColumnSpinBox = nullptr;
+  QSpinBox* depthColumnSpinBox = nullptr;
+  QSpinBox* timeColumnSpinBox = nullptr;
+  QSpinBox* postScanColumnSpinBox = nullptr;
+
+  QGroupBox* opInputGroupBox = nullptr;
+  QLabel* opResultLabel = nullptr;
+  QRadioButton* effEmodInputRB = nullptr;
+  QRadioButton* redEmodInputRB = nullptr;
+  QRadioButton* hardnessInputRB = nullptr;
+  QRadioButton* contactAreaInputRB = nullptr;
+  QRadioButton* contactRadiusInputRB = nullptr;
+  QLabel* Label11 = nullptr;
+  QLabel* Label7 = nullptr;
+  QLabel* Label8 = nullptr;
+  QLabel* Label9 = nullptr;
+  QLabel* Label10 = nullptr;
+  TNumberBox* effEmodInputBox = nullptr;
+  TNumberBox* redEmodInputBox = nullptr;
+  TNumberBox* hardnessInputBox = nullptr;
+  TNumberBox* contactAreaInputBox = nullptr;
+  TNumberBox* contactRadiusInputBox = nullptr;
+  QSpinBox* effEmodColumnSpinBox = nullptr;
+  QSpinBox* redEmodColumnSpinBox = nullptr;
+  QSpinBox* hardnessColumnSpinBox = nullptr;
+  QSpinBox* contactAreaColumnSpinBox = nullptr;
+  QSpinBox* contactRadiusColumnSpinBox = nullptr;
+  QComboBox* effEmodUnitBox = nullptr;
+  QComboBox* redEmodUnitBox = nullptr;
+  QComboBox* hardnessUnitBox = nullptr;
+  QComboBox* contactAreaUnitBox = nullptr;
+  QComboBox* contactRadiusUnitBox = nullptr;
+
+  QGroupBox* GroupBox3 = nullptr;
+  QLabel* Label12 = nullptr;
+  QLabel* Label17 = nullptr;
+  QLabel* Label13 = nullptr;
+  QLabel* Label14 = nullptr;
+  QLabel* Label15 = nullptr;
+  QLabel* Label16 = nullptr;
+  TNumberBox* indenterEmodInputBox = nullptr;
+  TNumberBox* indenterNyInputBox = nullptr;
+  TNumberBox* sampleNyInputBox = nullptr;
+  TNumberBox* xPosInputBox = nullptr;
+  TNumberBox* yPosInputBox = nullptr;
+  QComboBox* indenterEmodUnitBox = nullptr;
+  QComboBox* xPosUnitBox = nullptr;
+  QComboBox* yPosUnitBox = nullptr;
+  QSpinBox* xPosColumnSpinBox = nullptr;
+  QSpinBox* yPosColumnSpinBox = nullptr;
+
+  QCheckBox* CheckBox1 = nullptr;
+  QRadioButton* RadioButton1 = nullptr;
+  QRadioButton* RadioButton2 = nullptr;
+  QRadioButton* RadioButton3 = nullptr;
+
+  QMenuBar* MainMenu1 = nullptr;
+  QAction* MenuItemHandbook = nullptr;
+  QAction* MenuItemRelease = nullptr;
+  QAction* MenuItemAddFormat = nullptr;
+  QAction* MenuItemReportBug = nullptr;
+
+ protected:
+  void showEvent(QShowEvent* aEvent) override;
+  void closeEvent(QCloseEvent* aEvent) override;
+
+ private:
+  void createControls();
+  void createModeControls();
+  void createDataSettings();
+  void createResultInputs();
+  void createExperimentalSettings();
+  void createOptions();
+  void createMenu();
+  void layoutPanel();
+  void layoutDataSettings();
+  void connectEvents();
+
+  void createChart();
+  void applyColors();
+  void createModes();
+  void updateResultRowEnabling();
+  void showFailure(const std::string& aText);
+
+  TFormServices fServices;
+  std::unique_ptr<TStandardErrorHandler> fErrorHandler;
+  IDelphiOpenDialogPtr fOpenDialog;
+  std::vector<IConversionModePtr> fModes;
+  IConversionModePtr fActiveMode;
+  std::shared_ptr<TChartForm> fChart;
+  std::unique_ptr<TCurveDataDrawerIndentation> fIndentDataDrawer;
+  std::unique_ptr<TCurveDataDrawerScratch> fScratchDataDrawer;
+  std::unique_ptr<TUVOIniAccess> fIniData;
+  TPanelValues fIniValues;  // the values fIniData loads into and saves from
+  IConversionInputAccessPtr fInputAccess;
+
+  QButtonGroup* fMeasurementTypeGroup = nullptr;
+  QButtonGroup* fIndentModeGroup = nullptr;
+  QButtonGroup* fScratchModeGroup = nullptr;
+  QButtonGroup* fModulusGroup = nullptr;
+  QButtonGroup* fContactGroup = nullptr;
+  QButtonGroup* fDrawGroup = nullptr;
+  QWidget* fCentral = nullptr;
+  bool fStarted = false;
+  int fDataLabelWidth = 0;  // widest load or depth caption of all modes
+};
+
+}  // namespace kvt

@@ -1,0 +1,86 @@
+// Shows the main window, optionally converts one file through it (the file dialog answers with
+// that file), and saves a picture of the window.
+//
+//   kurvato_screenshots OUT.png [INPUT_FILE]
+//
+// The window reads "kvt.ini" of the current folder as usual, so the caller chooses measurement
+// type, mode and panel values by writing that file first. Numbered errors and failures are
+// printed instead of shown in a box; any of them makes the exit code 1.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPixmap>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/kurvatoMain.h"
+#include "chart/qt/tchartlinegraph.h"
+#include "errors/errorDisplay.h"
+
+namespace {
+
+class TFixedDialog : public kvt::IDelphiOpenDialog {
+ public:
+  explicit TFixedDialog(std::string aFile) : fFile(std::move(aFile)) {}
+  bool selectFiles() override { return !fFile.empty(); }
+  std::vector<std::string> getSelectedFileNames() override { return {fFile}; }
+  void setFilterAndDefaultExtension(const std::string&, const std::string&) override {}
+  void setTitle(const std::string&) override {}
+  void allowMultiSelection(bool) override {}
+
+ private:
+  std::string fFile;
+};
+
+class TPrintingDisplay : public kvt::IMessageDialog {
+ public:
+  void displayInputError(int aNumber, const std::string& aText) override {
+    std::fprintf(stderr, "%s\n", kvt::buildInputErrorDisplayText(aNumber, aText).c_str());
+    ++fCount;
+  }
+  int fCount = 0;
+};
+
+void settle(int aMilliseconds) {
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < aMilliseconds) QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s OUT.png [INPUT_FILE]\n", argv[0]);
+    return 2;
+  }
+  const QString out = QString::fromLocal8Bit(argv[1]);
+  const std::string input = argc > 2 ? argv[2] : "";
+
+  auto display = std::make_shared<TPrintingDisplay>();
+  int failures = 0;
+  kvt::TFormServices services;
+  services.messageDialog = display;
+  services.openDialog = std::make_shared<TFixedDialog>(input);
+  services.showFailure = [&failures](const std::string& aText) {
+    std::fprintf(stderr, "%s\n", aText.c_str());
+    ++failures;
+  };
+  kvt::TForm1 window(services);
+  window.show();
+  settle(300);
+  if (!input.empty()) {
+    window.Button1Click();
+    window.chart()->updateNow();
+  }
+  settle(500);
+  if (!window.grab().save(out)) {
+    std::fprintf(stderr, "cannot write %s\n", argv[1]);
+    return 1;
+  }
+  window.FormClose();
+  return (display->fCount > 0 || failures > 0) ? 1 : 0;
+}

@@ -1,0 +1,495 @@
+// The main window on the offscreen platform: start-up and settings, mode switching and the
+// panel, result rows, loading through the window, failures while writing.
+#include <qcustomplot.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "app/kurvatoMain.h"
+#include "app/panelWidgets.h"
+#include "app/recorders.h"
+#include "chart/qt/tchartlinegraph.h"
+#include "modes/panelSettings.h"
+#include "modes/scriptedOpenDialog.h"
+
+using namespace kvt;
+
+namespace {
+
+QString readText(const QString& aPath) {
+  QFile file(aPath);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(file.readAll());
+}
+
+void writeText(const QString& aPath, const QString& aText) {
+  QFile file(aPath);
+  QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(aText.toUtf8());
+}
+
+// The keys of one section of an INI text, in file order.
+QStringList sectionKeys(const QString& aText, const QString& aSection) {
+  QStringList keys;
+  bool inside = false;
+  for (const QString& raw : aText.split(QLatin1Char('\n'))) {
+    const QString line = raw.trimmed();
+    if (line.startsWith(QLatin1Char('['))) {
+      inside = line == QLatin1Char('[') + aSection + QLatin1Char(']');
+    } else if (inside && line.contains(QLatin1Char('='))) {
+      keys << line.section(QLatin1Char('='), 0, 0).trimmed();
+    }
+  }
+  return keys;
+}
+
+// Shown as far as the control itself is concerned (its group box may be hidden).
+bool shown(const QWidget* aWidget) { return !aWidget->isHidden(); }
+// Really on the screen: the control and all its parents are shown.
+bool onScreen(const QWidget* aWidget) { return aWidget->isVisibleTo(aWidget->window()); }
+
+}  // namespace
+
+class TestMainWindow : public QObject {
+  Q_OBJECT
+
+ private:
+  // A window started in a fresh temporary folder, with recorders for every box and dialog.
+  struct TFixture {
+    QTemporaryDir dir;
+    QString previousDir = QDir::currentPath();
+    std::shared_ptr<test::TRecordingMessageDialog> errors =
+        std::make_shared<test::TRecordingMessageDialog>();
+    std::shared_ptr<test::TScriptedOpenDialog> dialog = test::TScriptedOpenDialog::cancelling();
+    std::vector<std::string> failures;
+    std::unique_ptr<TForm1> window;
+
+    TFixture() { QDir::setCurrent(dir.path()); }
+    ~TFixture() {
+      window.reset();
+      QDir::setCurrent(previousDir);
+    }
+    QString path(const QString& aName) const { return dir.filePath(aName); }
+    TForm1& start() {
+      TFormServices services;
+      services.messageDialog = errors;
+      services.openDialog = dialog;
+      services.showFailure = [this](const std::string& aText) { failures.push_back(aText); };
+      window = std::make_unique<TForm1>(services);
+      window->FormActivate();
+      return *window;
+    }
+  };
+
+  // Panel values that pass every check of the indentation text mode for the fixture below.
+  static void fillIndentationPanel(TForm1& w) {
+    w.timeColumnSpinBox->setValue(1);
+    w.timeDimensionCB->setCurrentIndex(0);  // s
+    w.loadColumnSpinBox->setValue(2);
+    w.loadDimensionCB->setCurrentIndex(2);  // mN
+    w.depthColumnSpinBox->setValue(3);
+    w.depthDimensionCB->setCurrentIndex(3);  // nm
+    w.effEmodInputBox->setValue(70);
+    w.hardnessInputBox->setValue(2);
+    w.indenterEmodInputBox->setValue(1141);
+    w.indenterNyInputBox->setValue(0.07);
+    w.sampleNyInputBox->setValue(0.3);
+  }
+
+  static QString indentationFixture() {
+    return QStringLiteral(
+        "Time (s)\tLoad (mN)\tDepth (nm)\n"
+        "0\t0\t0\n1\t0.5\t20\n2\t1.5\t45\n3\t3\t70\n4\t5\t95\n5\t3\t90\n6\t1\t80\n7\t0.2\t75\n");
+  }
+
+ private slots:
+  void startupWithoutSettingsShowsDefaultsAndLoadReportsTheirErrors() {
+    TFixture f;
+    TForm1& w = f.start();
+    QVERIFY(!QFile::exists(f.path("kvt.ini")));
+
+    for (TNumberBox* box :
+         {w.effEmodInputBox, w.redEmodInputBox, w.hardnessInputBox, w.contactAreaInputBox,
+          w.contactRadiusInputBox, w.indenterEmodInputBox, w.indenterNyInputBox, w.sampleNyInputBox,
+          w.xPosInputBox, w.yPosInputBox})
+      QCOMPARE(box->value(), 0.0);
+    for (QSpinBox* spin : w.findChildren<QSpinBox*>()) {
+      if (qobject_cast<QDoubleSpinBox*>(spin) == nullptr) QCOMPARE(spin->value(), 1);
+    }
+    for (QComboBox* combo : w.findChildren<QComboBox*>()) QCOMPARE(combo->currentIndex(), 1);
+    QVERIFY(w.measIndRB->isChecked());
+    QVERIFY(w.typeSingleIndentTextRB->isChecked());
+    QVERIFY(w.typeSingleScratchTextRB->isChecked());
+    QCOMPARE(w.activeMode(), w.modes().at(0));
+    QVERIFY(w.effEmodInputRB->isChecked());
+    QVERIFY(w.hardnessInputRB->isChecked());
+
+    w.Button1->click();
+    QCOMPARE(f.errors->numbers, (std::vector<int>{1, 2, 4, 7, 8, 9}));
+    QCOMPARE(f.dialog->showCount(), std::size_t(0));
+    QVERIFY(f.failures.empty());
+  }
+
+  void settingsRoundTripKeepsOrderOtherSectionsAndClampsValues() {
+    TFixture f;
+    writeText(f.path("kvt.ini"),
+              "[other]\nkeep=me\n"
+              "[settings]\nstale_key=1\nload_column=25\nind_ny=0.9\neff_emod=-5\n"
+              "eff_emod_unit=9\nsample_ny=0.25\ndepth_column_unit=3\n"
+              "measurement_indentation=0\nmeasurement_scratch=1\n"
+              "mode_scr_single_text=0\nmode_scr_series_excel=1\n"
+              "[tail]\nalso=kept\n");
+    TForm1& w = f.start();
+    QCOMPARE(w.loadColumnSpinBox->value(), 20);
+    QCOMPARE(w.indenterNyInputBox->value(), 0.5);
+    QCOMPARE(w.effEmodInputBox->value(), 0.0);
+    QCOMPARE(w.effEmodUnitBox->currentIndex(), 1);  // outside the list: the default
+    QCOMPARE(w.sampleNyInputBox->value(), 0.25);
+    QCOMPARE(w.depthDimensionCB->currentIndex(), 3);
+    QVERIFY(w.measScrRB->isChecked());
+    QVERIFY(w.typeSeriesScratchExcelRB->isChecked());
+    QCOMPARE(w.activeMode(), w.modes().at(7));
+    QVERIFY(f.errors->numbers.empty());
+
+    w.xPosInputBox->setValue(-3.5);
+    QVERIFY(w.FormClose());
+    const QString text = readText(f.path("kvt.ini"));
+    QStringList expected;
+    for (const auto& info : panelSettingTable()) expected << QString::fromStdString(info.key);
+    QCOMPARE(expected.size(), 47);
+    QCOMPARE(sectionKeys(text, "settings"), expected);
+    QCOMPARE(sectionKeys(text, "other"), QStringList{"keep"});
+    QCOMPARE(sectionKeys(text, "tail"), QStringList{"also"});
+    QVERIFY(text.contains("load_column=20"));
+    QVERIFY(text.contains("x_pos=-3.5"));
+
+    // The next start finds the panel as it was left.
+    f.window.reset();
+    TForm1& again = f.start();
+    QCOMPARE(again.xPosInputBox->value(), -3.5);
+    QCOMPARE(again.activeMode(), again.modes().at(7));
+  }
+
+  void settingsWithoutCheckedModeKeepTheIndentationTextMode() {
+    TFixture f;
+    writeText(f.path("kvt.ini"),
+              "[settings]\nmeasurement_indentation=0\nmeasurement_scratch=1\n"
+              "mode_scr_single_text=0\n");
+    TForm1& w = f.start();
+    QVERIFY(w.measScrRB->isChecked());
+    QCOMPARE(w.activeMode(), w.modes().at(0));
+    QVERIFY(shown(w.typeSingleScratchTextRB));
+    QVERIFY(!shown(w.typeSingleIndentTextRB));
+  }
+
+  void settingsThatCannotBeWrittenGiveOneBox() {
+    TFixture f;
+    TForm1& w = f.start();
+    QVERIFY(QDir(f.dir.path()).mkdir("kvt.ini"));  // a folder in the way
+    QVERIFY(!w.FormClose());
+    QCOMPARE(f.failures.size(), std::size_t(1));
+    QVERIFY2(f.failures[0].find("kvt.ini") != std::string::npos, f.failures[0].c_str());
+  }
+
+  void modeButtonsSelectTheModeAndLayOutThePanel_data() {
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < 8; ++i) QTest::addRow("mode %d", i) << i;
+  }
+  void modeButtonsSelectTheModeAndLayOutThePanel() {
+    QFETCH(int, index);
+    TFixture f;
+    TForm1& w = f.start();
+    w.show();
+    QRadioButton* button = w.modeRadioButtons().at(static_cast<std::size_t>(index));
+    QCOMPARE(TForm1::tagOf(button), index + 1);
+    const bool indentation = index < 5;
+    (indentation ? w.measIndRB : w.measScrRB)->click();
+    button->click();
+    const IConversionModePtr mode = w.modes().at(static_cast<std::size_t>(index));
+    QCOMPARE(w.activeMode(), mode);
+    QCOMPARE(mode->isIndentationMode(), indentation);
+
+    for (QRadioButton* rb : w.modeRadioButtons())
+      QCOMPARE(shown(rb), TForm1::tagOf(rb) <= 5 ? indentation : !indentation);
+    QCOMPARE(shown(w.CheckBox1), indentation);
+    QCOMPARE(w.infoLabel->text(), QString::fromStdString(mode->getInfoText()).replace("&&", "&"));
+    QCOMPARE(shown(w.dataSetupLabel), mode->showDataSetupInfo());
+    QCOMPARE(shown(w.dataSetupGroupBox), mode->showDataSettings());
+    QCOMPARE(w.loadLabel->text().toStdString(), mode->getLoadDisplayName());
+    QCOMPARE(w.depthLabel->text().toStdString(), mode->getDepthDisplayName());
+    QCOMPARE(shown(w.timeColumnSpinBox), mode->showTimeInputs());
+    QCOMPARE(shown(w.postScanColumnSpinBox), mode->showPostScanInputs());
+    QCOMPARE(shown(w.pathColumnSpinBox), !indentation);
+    QCOMPARE(shown(w.lateralLoadLabel), !indentation);
+    QCOMPARE(w.dataValueLabel->y(), indentation ? 94 : 42);
+    QCOMPARE(w.dataColumnLabel->y(), w.dataValueLabel->y());
+    QCOMPARE(shown(w.Label15), mode->usesPositionColumns() || mode->usesPositionInputs());
+    QCOMPARE(shown(w.xPosColumnSpinBox), mode->usesPositionColumns());
+    QCOMPARE(shown(w.yPosInputBox), mode->usesPositionInputs());
+    QCOMPARE(shown(w.opInputGroupBox), mode->usesResultInputs() || mode->usesResultColumns());
+    if (mode->usesResultColumns()) {
+      QVERIFY(w.opResultLabel->text().startsWith("Define the dimension and column order"));
+      QVERIFY(shown(w.hardnessColumnSpinBox) && !shown(w.hardnessInputBox));
+    } else if (mode->usesResultInputs()) {
+      QVERIFY(w.opResultLabel->text().startsWith("Enter the results of the Oliver & Pharr"));
+      QVERIFY(!shown(w.hardnessColumnSpinBox) && shown(w.hardnessInputBox));
+    }
+    QVERIFY(shown(w.GroupBox3));
+    for (QRadioButton* rb : {w.RadioButton1, w.RadioButton2, w.RadioButton3}) QVERIFY(shown(rb));
+  }
+
+  void eachMeasurementTypeComesBackWithItsMode() {
+    TFixture f;
+    TForm1& w = f.start();
+    w.typeSeriesIndentExcelRB->click();
+    w.measScrRB->click();
+    w.typeSingleScratchExcelRB->click();
+    QCOMPARE(w.activeMode(), w.modes().at(6));
+    w.measIndRB->click();
+    QCOMPARE(w.activeMode(), w.modes().at(2));
+    w.measScrRB->click();
+    QCOMPARE(w.activeMode(), w.modes().at(6));
+  }
+
+  void secondActivationChangesNothing() {
+    TFixture f;
+    TForm1& w = f.start();
+    w.typeSingleIndentQVFRB->click();
+    const QString caption = w.windowTitle();
+    w.FormActivate();
+    QCOMPARE(w.windowTitle(), caption);
+    QCOMPARE(w.activeMode(), w.modes().at(1));
+  }
+
+  void resultRowsFollowTheirRadioButtons_data() {
+    QTest::addColumn<QString>("modulus");
+    QTest::addColumn<QString>("contact");
+    QTest::newRow("reduced, area") << "redEmodInputRB"
+                                   << "contactAreaInputRB";
+    QTest::newRow("effective, radius") << "effEmodInputRB"
+                                       << "contactRadiusInputRB";
+    QTest::newRow("reduced, hardness") << "redEmodInputRB"
+                                       << "hardnessInputRB";
+  }
+  void resultRowsFollowTheirRadioButtons() {
+    QFETCH(QString, modulus);
+    QFETCH(QString, contact);
+    TFixture f;
+    TForm1& w = f.start();
+    // Go through a different state first, so that every row changes at least once.
+    w.redEmodInputRB->click();
+    w.contactRadiusInputRB->click();
+    w.effEmodInputRB->click();
+    w.contactAreaInputRB->click();
+    const std::map<QString, QRadioButton*> radios = {
+        {"effEmodInputRB", w.effEmodInputRB},
+        {"redEmodInputRB", w.redEmodInputRB},
+        {"hardnessInputRB", w.hardnessInputRB},
+        {"contactAreaInputRB", w.contactAreaInputRB},
+        {"contactRadiusInputRB", w.contactRadiusInputRB}};
+    radios.at(modulus)->click();
+    radios.at(contact)->click();
+    const struct {
+      QRadioButton* radio;
+      QWidget* number;
+      QWidget* unit;
+      QWidget* column;
+    } rows[] = {{w.effEmodInputRB, w.effEmodInputBox, w.effEmodUnitBox, w.effEmodColumnSpinBox},
+                {w.redEmodInputRB, w.redEmodInputBox, w.redEmodUnitBox, w.redEmodColumnSpinBox},
+                {w.hardnessInputRB, w.hardnessInputBox, w.hardnessUnitBox, w.hardnessColumnSpinBox},
+                {w.contactAreaInputRB, w.contactAreaInputBox, w.contactAreaUnitBox,
+                 w.contactAreaColumnSpinBox},
+                {w.contactRadiusInputRB, w.contactRadiusInputBox, w.contactRadiusUnitBox,
+                 w.contactRadiusColumnSpinBox}};
+    for (const auto& row : rows) {
+      const bool chosen = row.radio == radios.at(modulus) || row.radio == radios.at(contact);
+      QCOMPARE(row.radio->isChecked(), chosen);
+      QCOMPARE(row.number->isEnabled(), chosen);
+      QCOMPARE(row.unit->isEnabled(), chosen);
+      QVERIFY(row.column->isEnabled());
+    }
+    QCOMPARE(w.inputAccess()->isReducedModulusInput(), modulus == "redEmodInputRB");
+    QCOMPARE(w.inputAccess()->isContactAreaInput(), contact == "contactAreaInputRB");
+  }
+
+  void captionShowsTheVersion() {
+    TFixture f;
+    TForm1& w = f.start();
+    QCOMPARE(w.windowTitle(), QStringLiteral("UVO Kurvato v " KVT_EXPECTED_VERSION));
+  }
+
+  void loadThroughTheWindowWritesAndDrawsTheCurve() {
+    TFixture f;
+    const QString input = f.path("indent.txt");
+    writeText(input, indentationFixture());
+    TForm1& w = f.start();
+    fillIndentationPanel(w);
+    f.dialog->answerSelection({input.toStdString()});
+
+    w.Button1->click();
+    QVERIFY2(f.errors->numbers.empty(),
+             f.errors->texts.empty() ? "" : f.errors->texts.front().c_str());
+    QVERIFY(f.failures.empty());
+    QCOMPARE(f.dialog->showCount(), std::size_t(1));
+    QCOMPARE(f.dialog->defaultExtension(), std::string(".txt"));
+
+    const QString written = readText(f.path("indent.qvop"));
+    QVERIFY(written.contains("[curve]"));
+    QVERIFY(written.contains("[indenter]"));
+    QVERIFY(written.contains("point_count=7"));  // the all-zero first point is cleaned away
+
+    w.chart()->updateNow();
+    QCustomPlot* plot = w.chart()->plot();
+    QCOMPARE(plot->plottableCount(), 1);
+    auto* curve = qobject_cast<QCPCurve*>(plot->plottable(0));
+    QVERIFY(curve != nullptr);
+    QCOMPARE(curve->name(), QStringLiteral("indent.qvop"));
+    QCOMPARE(curve->data()->size(), 7);
+    // Points stay in measurement order: depth rises while loading, falls while unloading.
+    auto it = curve->data()->constBegin();
+    QVERIFY((it + 3)->key > (it + 2)->key);
+    QVERIFY((it + 5)->key < (it + 4)->key);
+    QVERIFY(!plot->xAxis->label().isEmpty());
+
+    // A cancelled second load leaves the chart and the file as they are.
+    f.dialog->answerCancel();
+    w.Button1->click();
+    QCOMPARE(plot->plottableCount(), 1);
+    QCOMPARE(readText(f.path("indent.qvop")), written);
+    QVERIFY(f.errors->numbers.empty());
+  }
+
+  void scratchLoadFollowsTheDrawMode() {
+    TFixture f;
+    const QString input = f.path("scratch.txt");
+    writeText(input, QStringLiteral("Fn;Ft;Pd;X;Ps\n0;0;0;0;0\n1.5;0.25;12.5;10;2.5\n"
+                                    "3;0.5;25;20;5\n4.5;0.75;37.5;30;7.5\n"));
+    TForm1& w = f.start();
+    w.measScrRB->click();
+    QCOMPARE(w.activeMode(), w.modes().at(5));
+    w.loadColumnSpinBox->setValue(1);
+    w.lateralLoadColumnSpinBox->setValue(2);
+    w.depthColumnSpinBox->setValue(3);
+    w.pathColumnSpinBox->setValue(4);
+    w.postScanColumnSpinBox->setValue(5);
+    w.indenterEmodInputBox->setValue(1141);
+    w.indenterNyInputBox->setValue(0.07);
+    w.sampleNyInputBox->setValue(0.3);
+    f.dialog->answerSelection({input.toStdString()});
+    w.Button1->click();
+    QVERIFY2(f.errors->numbers.empty(),
+             f.errors->texts.empty() ? "" : f.errors->texts.front().c_str());
+    QVERIFY(QFile::exists(f.path("scratch.qvskq")));
+    w.chart()->updateNow();
+    QCustomPlot* plot = w.chart()->plot();
+    const QString normalTitle = plot->yAxis->label();
+    w.RadioButton3->click();
+    w.chart()->updateNow();
+    QVERIFY(plot->yAxis->label() != normalTitle);
+    w.RadioButton1->click();
+    w.chart()->updateNow();
+    QCOMPARE(plot->yAxis->label(), normalTitle);
+  }
+
+  void curveFileThatCannotBeWrittenGivesOneBoxAndTheWindowGoesOn() {
+    TFixture f;
+    const QString input = f.path("indent.txt");
+    writeText(input, indentationFixture());
+    QVERIFY(QDir(f.dir.path()).mkdir("indent.qvop"));  // a folder in the way
+    TForm1& w = f.start();
+    fillIndentationPanel(w);
+    f.dialog->answerSelection({input.toStdString()});
+
+    w.Button1->click();
+    QCOMPARE(f.failures.size(), std::size_t(1));
+    QVERIFY2(f.failures[0].find("indent.qvop") != std::string::npos, f.failures[0].c_str());
+    QVERIFY(f.errors->numbers.empty());
+    QCOMPARE(w.chart()->plot()->plottableCount(), 0);
+    QVERIFY(QFileInfo(f.path("indent.qvop")).isDir());
+
+    // The window goes on: with the folder gone, the same load succeeds.
+    QVERIFY(QDir(f.path("indent.qvop")).removeRecursively());
+    w.Button1->click();
+    QCOMPARE(f.failures.size(), std::size_t(1));
+    QVERIFY(QFileInfo(f.path("indent.qvop")).isFile());
+    w.chart()->updateNow();
+    QCOMPARE(w.chart()->plot()->plottableCount(), 1);
+  }
+
+  void helpMenuOpensReleaseNotesAndMail() {
+    TFixture f;
+    test::TOpenedUrls urls;
+    TForm1& w = f.start();
+    w.MenuItemHandbook->trigger();
+    QVERIFY(urls.opened.empty());
+    w.MenuItemRelease->trigger();
+    w.MenuItemAddFormat->trigger();
+    w.MenuItemReportBug->trigger();
+    QCOMPARE(urls.opened.size(), std::size_t(3));
+    QCOMPARE(QString::fromStdString(urls.opened[0].first),
+             QDir(f.dir.path()).filePath("release.md"));
+    QVERIFY(!urls.opened[0].second);
+    QVERIFY(
+        QString::fromStdString(urls.opened[1].first).contains("?subject=KVT format report&body="));
+    QVERIFY(QString::fromStdString(urls.opened[2].first).contains("?subject=KVT bug report&body="));
+  }
+
+  // Every caption fits its control at the smallest window size, in every mode, and the three
+  // group boxes fit the panel. Run once more at 150 % scaling by a second test registration.
+  void captionsAreNotClipped() {
+    TFixture f;
+    TForm1& w = f.start();
+    w.resize(w.minimumSizeHint().expandedTo(QSize(1024, 612)));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    for (int index = 0; index < 8; ++index) {
+      QRadioButton* button = w.modeRadioButtons().at(static_cast<std::size_t>(index));
+      (index < 5 ? w.measIndRB : w.measScrRB)->click();
+      button->click();
+      QCoreApplication::processEvents();
+      for (QLabel* label : w.findChildren<QLabel*>()) {
+        if (!onScreen(label) || label->text().isEmpty()) continue;
+        const QString what = QStringLiteral("mode %1: \"%2\"").arg(index).arg(label->text());
+        const QFontMetrics fm = label->fontMetrics();
+        if (label->wordWrap()) {
+          const QRect need =
+              fm.boundingRect(QRect(0, 0, label->width(), 10000), Qt::TextWordWrap, label->text());
+          QVERIFY2(need.height() <= label->height(), qPrintable(what));
+        } else {
+          QVERIFY2(fm.horizontalAdvance(label->text()) <= label->width(), qPrintable(what));
+        }
+      }
+      for (QAbstractButton* b : w.findChildren<QAbstractButton*>()) {
+        if (!onScreen(b) || b->text().isEmpty()) continue;
+        QVERIFY2(b->sizeHint().width() <= b->width(),
+                 qPrintable(QStringLiteral("mode %1: \"%2\"").arg(index).arg(b->text())));
+      }
+      for (QGroupBox* g : w.findChildren<QGroupBox*>()) {
+        if (!onScreen(g)) continue;
+        QVERIFY2(g->fontMetrics().horizontalAdvance(g->title()) + 16 <= g->width(),
+                 qPrintable(g->title()));
+        const QRect inParent = g->geometry();
+        QVERIFY2(g->parentWidget()->rect().contains(inParent), qPrintable(g->title()));
+        for (QWidget* child : g->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+          if (onScreen(child))
+            QVERIFY2(g->rect().contains(child->geometry()),
+                     qPrintable(g->title() + ": " + child->metaObject()->className()));
+        }
+      }
+    }
+  }
+};
+
+QObject* createMainWindowTest() { return new TestMainWindow; }
+
+#include "mainWindowTest.moc"

@@ -1,0 +1,42 @@
+// Recorders that stand in for the window's modal boxes and for the desktop's link opener.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/openUrlOrFileUtil.h"
+#include "errors/errorDisplay.h"
+
+namespace kvt::test {
+
+// Records every numbered error instead of showing a box.
+class TRecordingMessageDialog : public IMessageDialog {
+ public:
+  void displayInputError(int aNumber, const std::string& aText) override {
+    numbers.push_back(aNumber);
+    texts.push_back(aText);
+  }
+  std::vector<int> numbers;
+  std::vector<std::string> texts;
+};
+
+// Records what would have been opened while alive; restores the previous opener afterwards.
+class TOpenedUrls {
+ public:
+  TOpenedUrls() {
+    fPrevious = setUrlOpener([this](const std::string& aTarget, bool aIsLink) {
+      opened.emplace_back(aTarget, aIsLink);
+    });
+  }
+  ~TOpenedUrls() { setUrlOpener(fPrevious); }
+  TOpenedUrls(const TOpenedUrls&) = delete;
+  TOpenedUrls& operator=(const TOpenedUrls&) = delete;
+
+  std::vector<std::pair<std::string, bool>> opened;
+
+ private:
+  TUrlOpener fPrevious;
+};
+
+}  // namespace kvt::test
