@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 ./tools/deps.sh
-cmake --preset default
+cmake --preset default -DKVT_BUILD_GUI=ON
 cmake --build --preset default -j2 --target kurvato
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
