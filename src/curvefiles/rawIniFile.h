@@ -47,7 +47,8 @@ class IUVOIniFile {
                                         std::int32_t aDefaultValue) const = 0;
   // The stored text converted with stringToDouble. An absent, empty, "NAN" or "INF" (any
   // case) text, or one that does not convert, gives the default; the default passes through
-  // its own number text (formatDouble) first, so it comes back rounded to 15 digits.
+  // its own number text (formatDouble) first, so it comes back rounded to 15 digits. Only
+  // those two words are replaced: a stored "-INF" (or "+INF") converts to an infinity.
   virtual double readDoubleValue(std::string_view aKey, double aDefaultValue) const = 0;
   // readIntegerValue(aKey, aDefaultValue ? 1 : 0) != 0.
   virtual bool readBooleanValue(std::string_view aKey, bool aDefaultValue) const = 0;

@@ -293,9 +293,20 @@ TEST_P(IniNumbers, ReadDoubleValueFallsBackToTheDefault) {
   };
   constexpr double kDefault = 2.5;
   const Case cases[] = {
-      {"1.5", 1.5},      {"1,5", 1.5},       {" -3.25E2 ", -325.0}, {"1.5E-7", 1.5e-7},
-      {"nan", kDefault}, {"NaN", kDefault},  {"INF", kDefault},     {"inf", kDefault},
-      {"abc", kDefault}, {"1.5x", kDefault}, {"", kDefault},        {nullptr, kDefault},
+      {"1.5", 1.5},
+      {"1,5", 1.5},
+      {" -3.25E2 ", -325.0},
+      {"1.5E-7", 1.5e-7},
+      {"nan", kDefault},
+      {"NaN", kDefault},
+      {"INF", kDefault},
+      {"inf", kDefault},
+      {"abc", kDefault},
+      {"1.5x", kDefault},
+      {"", kDefault},
+      {nullptr, kDefault},
+      // Only the words NAN and INF are replaced by the default.
+      {"-INF", -std::numeric_limits<double>::infinity()},
   };
   TempDir dir;
   auto ini = emptyDocument(dir);
