@@ -124,18 +124,27 @@ std::string formatDouble(double aValue, char aSeparator) {
   if (std::isinf(aValue)) return aValue < 0 ? "-INF" : "INF";
   if (aValue == 0.0) return "0";
 
-  // Correctly rounded to 15 significant digits: d.dddddddddddddde[+-]xx
+  // Correctly rounded to 15 significant digits: d.dddddddddddddde[+-]xx. The shortest form
+  // that reads back is tried first: when it has at most 15 digits it is that rounding already
+  // (a normal double carries more than 15 digits), and it is much cheaper to produce.
   std::array<char, 40> buf{};
   auto res =
-      std::to_chars(buf.data(), buf.data() + buf.size(), aValue, std::chars_format::scientific, 14);
+      std::to_chars(buf.data(), buf.data() + buf.size(), aValue, std::chars_format::scientific);
   std::string_view sci(buf.data(), static_cast<size_t>(res.ptr - buf.data()));
+  const size_t mantissaChars = sci.find('e') - (sci.front() == '-' ? 1 : 0);
+  // Subnormal numbers carry fewer digits than that: they always take the rounding path.
+  if (mantissaChars > 16 || std::fabs(aValue) < std::numeric_limits<double>::min()) {
+    res = std::to_chars(buf.data(), buf.data() + buf.size(), aValue, std::chars_format::scientific,
+                        14);
+    sci = std::string_view(buf.data(), static_cast<size_t>(res.ptr - buf.data()));
+  }
   bool negative = sci.front() == '-';
   if (negative) sci.remove_prefix(1);
   size_t ePos = sci.find('e');
   std::string digits;
   digits.reserve(15);
   digits.push_back(sci[0]);
-  digits.append(sci.substr(2, ePos - 2));
+  if (ePos > 1) digits.append(sci.substr(2, ePos - 2));  // "5e+00" has no point
   int exponent = 0;
   std::from_chars(sci.data() + ePos + 1 + (sci[ePos + 1] == '+' ? 1 : 0), sci.data() + sci.size(),
                   exponent);

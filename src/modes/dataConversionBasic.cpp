@@ -4,6 +4,22 @@
 
 namespace kvt {
 
+namespace {
+
+// The writers' file names in list order, with or without their folder.
+template <class TWriter>
+std::vector<std::string> fileNamesOf(const std::vector<std::shared_ptr<TWriter>>& aWriters,
+                                     bool aWithFolder) {
+  std::vector<std::string> names;
+  names.reserve(aWriters.size());
+  for (const auto& writer : aWriters) {
+    names.push_back(aWithFolder ? writer->getFileName() : extractFileName(writer->getFileName()));
+  }
+  return names;
+}
+
+}  // namespace
+
 std::string TDataSetupIndentation::getSetupText() const {
   return "Define the dimension and column order for the time, indentation load and depth.";
 }
@@ -36,15 +52,11 @@ std::vector<ICurveIndentationPtr> TConversionModeIndentation::getIndentationCurv
 }
 
 std::vector<std::string> TConversionModeIndentation::getCurveNames() const {
-  std::vector<std::string> names;
-  for (const auto& writer : fCurves) names.push_back(extractFileName(writer->getFileName()));
-  return names;
+  return fileNamesOf(fCurves, false);
 }
 
 std::vector<std::string> TConversionModeIndentation::getCurveFileNames() const {
-  std::vector<std::string> names;
-  for (const auto& writer : fCurves) names.push_back(writer->getFileName());
-  return names;
+  return fileNamesOf(fCurves, true);
 }
 
 void TConversionModeIndentation::cleanCurves() {
@@ -77,15 +89,11 @@ std::vector<ICurveScratchPtr> TConversionModeScratch::getScratchCurves() const {
 }
 
 std::vector<std::string> TConversionModeScratch::getCurveNames() const {
-  std::vector<std::string> names;
-  for (const auto& writer : fCurves) names.push_back(extractFileName(writer->getFileName()));
-  return names;
+  return fileNamesOf(fCurves, false);
 }
 
 std::vector<std::string> TConversionModeScratch::getCurveFileNames() const {
-  std::vector<std::string> names;
-  for (const auto& writer : fCurves) names.push_back(writer->getFileName());
-  return names;
+  return fileNamesOf(fCurves, true);
 }
 
 void TConversionModeScratch::applyInputData(TCurveQVSKQ& aWriter,

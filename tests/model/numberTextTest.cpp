@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <random>
 
@@ -109,6 +111,20 @@ TEST(FormatDouble, RoundTripsEveryValueWithFifteenDigits) {
       if (i % 2) value = -value;
       ASSERT_EQ(stringToDouble(formatDouble(value)), value) << text;
     }
+  }
+}
+
+TEST(FormatDouble, EqualsTheFifteenDigitRoundingOfAnyDouble) {
+  std::mt19937_64 rng(7);
+  char buf[64];
+  for (int i = 0; i < 200000; ++i) {
+    double value;
+    const std::uint64_t bits = rng();
+    std::memcpy(&value, &bits, sizeof value);
+    if (!std::isfinite(value) || value == 0) continue;
+    auto end = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14).ptr;
+    const double rounded = std::strtod(std::string(buf, end).c_str(), nullptr);
+    ASSERT_EQ(stringToDouble(formatDouble(value, '.')), rounded) << std::string(buf, end);
   }
 }
 
