@@ -84,7 +84,7 @@ TChartForm::TChartForm(QWidget* aParent) : QWidget(aParent) {
   chart->setInteraction(QCP::iRangeZoom, true);
   connect(chart, &QCustomPlot::mouseDoubleClick, this, [this](QMouseEvent*) {
     if (!fChart) return;
-    fChart->rescaleAxes();
+    fitAxes();
     fChart->replot();
   });
 }
@@ -191,8 +191,18 @@ void TChartForm::updateNow() {
 void TChartForm::runUpdate() {
   fUpdatePending = false;
   if (!fChart) return;
-  fChart->rescaleAxes();
+  fitAxes();
   fChart->replot();
+}
+
+void TChartForm::fitAxes() {
+  fChart->rescaleAxes();
+  // A small margin keeps the extreme points off the frame of the plot area.
+  for (QCPAxis* axis : {fChart->xAxis, fChart->yAxis}) {
+    const QCPRange range = axis->range();
+    const double margin = range.size() * 0.02;
+    if (margin > 0) axis->setRange(range.lower - margin, range.upper + margin);
+  }
 }
 
 }  // namespace kvt

@@ -48,6 +48,8 @@ class TChartForm : public QWidget, public ILineGraphAccess {
  private:
   void scheduleUpdate();
   void runUpdate();
+  // Fits both axes to all lines, with a small margin.
+  void fitAxes();
 
   QPointer<QCustomPlot> fChart;
   QCPTextElement* fTitle = nullptr;

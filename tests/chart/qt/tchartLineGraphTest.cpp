@@ -143,6 +143,12 @@ class TChartLineGraphTest : public QObject {
     QCOMPARE(pointsOf(*e.chart.line(line)), expected);
   }
 
+  // The fitted range of the data with the chart's margin of 2 % on each side.
+  static QCPRange padded(double aLower, double aUpper) {
+    const double margin = (aUpper - aLower) * 0.02;
+    return QCPRange(aLower - margin, aUpper + margin);
+  }
+
   void axisRangesFollowEachChange() {
     EmbeddedChart e;
     const int a = e.chart.addLine();
@@ -151,15 +157,15 @@ class TChartLineGraphTest : public QObject {
     e.chart.addPoints(a, xa, ya);
     e.chart.addPoint(b, 8, -4);
     QCoreApplication::processEvents();
-    QCOMPARE(e.chart.plot()->xAxis->range(), QCPRange(-2, 8));
-    QCOMPARE(e.chart.plot()->yAxis->range(), QCPRange(-4, 30));
+    QCOMPARE(e.chart.plot()->xAxis->range(), padded(-2, 8));
+    QCOMPARE(e.chart.plot()->yAxis->range(), padded(-4, 30));
 
     // The ranges shrink again when the widest line is refilled.
     e.chart.clearLine(b);
     e.chart.addPoint(b, 3, 15);
     QCoreApplication::processEvents();
-    QCOMPARE(e.chart.plot()->xAxis->range(), QCPRange(-2, 5));
-    QCOMPARE(e.chart.plot()->yAxis->range(), QCPRange(10, 30));
+    QCOMPARE(e.chart.plot()->xAxis->range(), padded(-2, 5));
+    QCOMPARE(e.chart.plot()->yAxis->range(), padded(10, 30));
   }
 
   void manyChangesGiveOneDeferredReplot() {
