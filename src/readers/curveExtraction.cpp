@@ -8,7 +8,7 @@ namespace kvt {
 
 namespace {
 
-struct ChannelSpec {
+struct ChannelChoice {
   IDataContainerPtr channel;
   int column;  // 0-based
 };
@@ -20,25 +20,26 @@ IDataContainerPtr shiftedChannel(IDataContainerPtr aChannel, int aShift) {
 
 // Appends row after row of the chosen columns, as the text table's first column is long.
 void fillFromColumns(const TColumns& aColumns, const std::string& aFileName,
-                     std::vector<ChannelSpec>& aSpecs) {
+                     std::vector<ChannelChoice>& aChoices) {
   const size_t rows = aColumns.empty() ? 0 : aColumns[0].size();
-  for (auto& spec : aSpecs) {
-    spec.channel->reserve(static_cast<int>(rows));
-    if (spec.column >= 0 && static_cast<size_t>(spec.column) < aColumns.size() &&
-        aColumns[static_cast<size_t>(spec.column)].size() < rows) {
-      const auto& col = aColumns[static_cast<size_t>(spec.column)];
-      throw RangeError("'" + aFileName + "': column " + std::to_string(spec.column + 1) +
+  for (auto& choice : aChoices) {
+    choice.channel->reserve(static_cast<int>(rows));
+    if (choice.column >= 0 && static_cast<size_t>(choice.column) < aColumns.size() &&
+        aColumns[static_cast<size_t>(choice.column)].size() < rows) {
+      const auto& col = aColumns[static_cast<size_t>(choice.column)];
+      throw RangeError("'" + aFileName + "': column " + std::to_string(choice.column + 1) +
                        " holds " + std::to_string(col.size()) + " values, but the first column " +
                        std::to_string(rows));
     }
   }
   for (size_t r = 0; r < rows; ++r) {
-    for (auto& spec : aSpecs) {
-      const bool inTable = spec.column >= 0 && static_cast<size_t>(spec.column) < aColumns.size();
-      spec.channel->addValue(inTable ? aColumns[static_cast<size_t>(spec.column)][r] : 0.0);
+    for (auto& choice : aChoices) {
+      const bool inTable =
+          choice.column >= 0 && static_cast<size_t>(choice.column) < aColumns.size();
+      choice.channel->addValue(inTable ? aColumns[static_cast<size_t>(choice.column)][r] : 0.0);
     }
   }
-  for (auto& spec : aSpecs) spec.channel->optimizeScale();
+  for (auto& choice : aChoices) choice.channel->optimizeScale();
 }
 
 }  // namespace
@@ -49,10 +50,10 @@ ICurveIndentationPtr loadIndentationCurveFromText(const IConversionInputAccess& 
   auto depth = shiftedChannel(createDepthContainer(), aInput.getDepthScale());
   auto time = shiftedChannel(createTimeContainer(), aInput.getTimeScale());
   const TColumns columns = TCurveLoaderCSV::loadFile(aFileName);
-  std::vector<ChannelSpec> specs{{load, aInput.getLoadColumn() - 1},
-                                 {depth, aInput.getDepthColumn() - 1},
-                                 {time, aInput.getTimeColumn() - 1}};
-  fillFromColumns(columns, aFileName, specs);
+  std::vector<ChannelChoice> choices{{load, aInput.getLoadColumn() - 1},
+                                     {depth, aInput.getDepthColumn() - 1},
+                                     {time, aInput.getTimeColumn() - 1}};
+  fillFromColumns(columns, aFileName, choices);
   auto curve = createIndentationCurve();
   curve->setLoad(load);
   curve->setDepth(depth);
@@ -68,12 +69,12 @@ ICurveScratchPtr loadScratchCurveFromText(const IConversionInputAccess& aInput,
   auto path = shiftedChannel(createDepthContainer(), aInput.getPathScale());
   auto postScan = shiftedChannel(createDepthContainer(), aInput.getPostScanScale());
   const TColumns columns = TCurveLoaderCSV::loadFile(aFileName);
-  std::vector<ChannelSpec> specs{{normal, aInput.getLoadColumn() - 1},
-                                 {lateral, aInput.getLateralLoadColumn() - 1},
-                                 {penetration, aInput.getDepthColumn() - 1},
-                                 {path, aInput.getPathColumn() - 1},
-                                 {postScan, aInput.getPostScanColumn() - 1}};
-  fillFromColumns(columns, aFileName, specs);
+  std::vector<ChannelChoice> choices{{normal, aInput.getLoadColumn() - 1},
+                                     {lateral, aInput.getLateralLoadColumn() - 1},
+                                     {penetration, aInput.getDepthColumn() - 1},
+                                     {path, aInput.getPathColumn() - 1},
+                                     {postScan, aInput.getPostScanColumn() - 1}};
+  fillFromColumns(columns, aFileName, choices);
   auto curve = createScratchCurve();
   curve->setNormalLoad(normal);
   curve->setLateralLoad(lateral);
