@@ -164,7 +164,10 @@ TColumns TCurveLoaderCSV::loadText(std::string aBytes, const std::string& aFileN
   const size_t remaining = text.size() - static_cast<size_t>(first.data() - text.data());
   const size_t estimatedLines =
       static_cast<size_t>(std::count(first.data(), first.data() + remaining, '\n')) + 1;
-  for (auto& c : columns) c.reserve(std::min<size_t>(estimatedLines, 1u << 26));
+  // Every field takes at least two bytes of the text (a character and a separator), which
+  // bounds what is reserved however wide the first line is.
+  const size_t reservePerColumn = std::min(estimatedLines, remaining / (2 * columns.size()) + 1);
+  for (auto& c : columns) c.reserve(reservePerColumn);
 
   std::string_view line = first;
   do {

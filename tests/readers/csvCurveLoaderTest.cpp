@@ -1,7 +1,10 @@
 #include "readers/csvCurveLoader.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <fstream>
@@ -153,6 +156,36 @@ TEST(CurveLoaderCSV, FileErrors) {
   TColumns c = TCurveLoaderCSV::loadFile(dir.file("huge.txt"));
   ASSERT_EQ(c.size(), 1u);
   EXPECT_EQ(c[0].size(), 1u);
+}
+
+TEST(CurveLoaderCSV, WideFirstLineDoesNotReserveForEveryLine) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "an address space limit does not work with the address sanitizer";
+#else
+  // 200,000 fields on the first data line and 200,000 short lines after it: reserving every
+  // column for every line would ask for 320 GB. The child process reads it within 2 GB of
+  // address space.
+  std::string text;
+  for (int i = 0; i < 200000; ++i) text += "0\t";
+  text += "0\n";
+  for (int i = 0; i < 200000; ++i) text += "1\n";
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    rlimit limit{2ul << 30, 2ul << 30};
+    ::setrlimit(RLIMIT_AS, &limit);
+    try {
+      TColumns c = load(text);
+      ::_exit(c.size() == 200001u && c[0].size() == 200001u && c[1].size() == 1u ? 0 : 1);
+    } catch (...) {
+      ::_exit(2);
+    }
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+#endif
 }
 
 TEST(CurveLoaderCSV, TraceHookSeesTheFirstLineOfEachHeaderPass) {
