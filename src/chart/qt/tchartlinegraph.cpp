@@ -52,7 +52,7 @@ void replaceLegend(QCustomPlot& aPlot) {
   aPlot.legend = legend;
   inset->addElement(legend, Qt::AlignLeft | Qt::AlignTop);
   legend->setLayer(QLatin1String("legend"));
-  legend->setVisible(true);
+  legend->setVisible(false);  // shown once it lists a line
 }
 
 }  // namespace
@@ -192,6 +192,8 @@ void TChartForm::runUpdate() {
   fUpdatePending = false;
   if (!fChart) return;
   fitAxes();
+  // An empty legend would show as a bare frame.
+  fChart->legend->setVisible(fChart->legend->itemCount() > 0);
   fChart->replot();
 }
 

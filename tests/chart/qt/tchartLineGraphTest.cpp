@@ -111,7 +111,8 @@ class TChartLineGraphTest : public QObject {
   void legendListsEveryLineAtItsFixedPlace() {
     EmbeddedChart e;
     auto* legend = e.chart.plot()->legend;
-    QVERIFY(legend->visible());
+    e.chart.updateNow();
+    QVERIFY(!legend->visible());  // nothing to list yet
     const int a = e.chart.addLine();
     const int b = e.chart.addLine();
     e.chart.setLineTitle(b, "second");
@@ -120,6 +121,7 @@ class TChartLineGraphTest : public QObject {
     QVERIFY(legend->hasItemWithPlottable(e.chart.line(b)));
 
     e.chart.updateNow();
+    QVERIFY(legend->visible());
     QCOMPARE(legend->outerRect().topLeft(), QPoint(100, 34));
     QVERIFY(legend->outerRect().width() > 0);
   }
