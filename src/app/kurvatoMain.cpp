@@ -125,14 +125,18 @@ void fitWrappedLabel(QLabel* aLabel, int aPixels) {
 // Construction: the controls with the layout's values
 
 TForm1::TForm1(TFormServices aServices, QWidget* aParent)
-    : QMainWindow(aParent), fServices(std::move(aServices)) {
+    : QMainWindow(aParent),
+      TPanelInputAccess([this] { return panelValues(); }),
+      fServices(std::move(aServices)) {
   setWindowTitle(QStringLiteral("UVO Kurvato"));
   setFont(pixelFont(font(), kControlPixels));
   createControls();
   createMenu();
   layoutPanel();
   connectEvents();
-  fInputAccess = std::make_shared<TPanelInputAccess>([this] { return panelValues(); });
+  // Non-owning: the window lives until the program ends, whatever the modes keep.
+  fInputAccess = IConversionInputAccessPtr(std::shared_ptr<void>(),
+                                           static_cast<IConversionInputAccess*>(this));
   resize(1048, 648 + menuBar()->sizeHint().height());
 }
 

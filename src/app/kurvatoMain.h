@@ -46,7 +46,9 @@ struct TFormServices {
   std::function<void(const std::string& aText)> showFailure;
 };
 
-class TForm1 : public QMainWindow {
+// The window is also the panel as the conversions see it: every IConversionInputAccess call
+// reads the widgets at that moment.
+class TForm1 : public QMainWindow, public TPanelInputAccess {
   Q_OBJECT
 
  public:
@@ -83,6 +85,7 @@ class TForm1 : public QMainWindow {
   TPanelValues panelValues() const;
   void setPanelValues(const TPanelValues& aValues);
   // The window as the conversions see it: reads the controls at every call.
+  // The window as IConversionInputAccess; the reference does not own the window.
   IConversionInputAccessPtr inputAccess() const { return fInputAccess; }
 
   const IConversionModePtr& activeMode() const { return fActiveMode; }
