@@ -6,8 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cmath>
 #include <fstream>
+#include <thread>
 
 #include "model/exceptions.h"
 #include "model/numberText.h"
@@ -186,6 +188,33 @@ TEST(CurveLoaderCSV, WideFirstLineDoesNotReserveForEveryLine) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
 #endif
+}
+
+TEST(CurveLoaderCSV, FileChangingWhileReadGivesAConsistentResult) {
+  test::TempDir dir;
+  const std::string file = dir.file("live.txt");
+  test::writeFile(file, "t\tF\n");
+  std::atomic<bool> done{false};
+  // Another program appends lines and now and then cuts the file back.
+  std::thread writer([&] {
+    int round = 0;
+    while (!done) {
+      std::ofstream(file, std::ios::app) << "1\t2\n3\t4\n";
+      if (++round % 50 == 0) ::truncate(file.c_str(), 4);
+    }
+  });
+  for (int i = 0; i < 200; ++i) {
+    try {
+      TColumns c = TCurveLoaderCSV::loadFile(file);
+      ASSERT_EQ(c.size(), 2u);
+      // A line cut in the middle can leave the last field missing, nothing worse.
+      ASSERT_LE(c[0].size() - c[1].size(), 1u);
+    } catch (const KvtError&) {
+      // Caught at a moment with only the title line: no data line is a clean error.
+    }
+  }
+  done = true;
+  writer.join();
 }
 
 TEST(CurveLoaderCSV, TraceHookSeesTheFirstLineOfEachHeaderPass) {
