@@ -38,10 +38,6 @@ const QColor kPanelColor(0xEC, 0xF6, 0xF7);   // ARGB FFECF6F7
 
 constexpr int kCaptionPixels = 14;  // labels, group boxes, type and mode buttons, button
 constexpr int kControlPixels = 12;  // combo boxes, spin and number boxes
-constexpr int kColumnMin = 1;
-constexpr int kColumnMax = 20;
-constexpr double kResultMax = 1e9;
-constexpr double kPositionLimit = 1e12;
 
 // Vertical places of the panel rows and of the column headers.
 constexpr int kPathRowY = 62;
@@ -331,9 +327,9 @@ void TForm1::createExperimentalSettings() {
 
   indenterEmodInputBox = new TNumberBox(0, kResultMax, box);
   indenterEmodInputBox->setValue(1141);
-  indenterNyInputBox = new TNumberBox(0, 0.5, box);
+  indenterNyInputBox = new TNumberBox(0, kPoissonMax, box);
   indenterNyInputBox->setValue(0.07);
-  sampleNyInputBox = new TNumberBox(0, 0.5, box);
+  sampleNyInputBox = new TNumberBox(0, kPoissonMax, box);
   sampleNyInputBox->setValue(0.3);
   xPosInputBox = new TNumberBox(-kPositionLimit, kPositionLimit, box);
   yPosInputBox = new TNumberBox(-kPositionLimit, kPositionLimit, box);

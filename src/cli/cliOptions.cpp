@@ -4,6 +4,7 @@
 #include <exception>
 #include <filesystem>
 
+#include "modes/conversionModeInterface.h"
 #include "modes/panelSettings.h"
 
 #ifndef KVT_VERSION_TEXT
@@ -13,17 +14,6 @@
 namespace kvt {
 
 namespace {
-
-// createModes() order: indentation text, QVF, series workbook, series workbook with text
-// files, single workbook; scratch text, single workbook, series workbook.
-constexpr int kIndentText = 0;
-constexpr int kIndentQvf = 1;
-constexpr int kIndentSeriesExcel = 2;
-constexpr int kIndentSeriesExcelText = 3;
-constexpr int kIndentExcel = 4;
-constexpr int kScratchText = 5;
-constexpr int kScratchExcel = 6;
-constexpr int kScratchSeriesExcel = 7;
 
 // Splits "--name=value" into name and value; a plain "--name" gives no value.
 std::pair<std::string, std::optional<std::string>> splitOption(const std::string& aArg) {
@@ -145,21 +135,21 @@ bool parseCommandLine(const std::vector<std::string>& aArgs, TCliOptions& aOptio
 int defaultModeIndex(const TPanelValues& aValues) {
   // The window hands every checked mode button of the type, in this order, to its click
   // handler; the last one wins. With none checked the start mode (indentation text) stays.
-  int index = kIndentText;
+  int index = kModeIndentText;
   if (aValues.measurementIndentation) {
     const std::pair<bool, int> buttons[] = {
-        {aValues.modeIndSingleText, kIndentText},
-        {aValues.modeIndSingleExcel, kIndentExcel},
-        {aValues.modeIndSingleQvf, kIndentQvf},
-        {aValues.modeIndSeriesExcel, kIndentSeriesExcel},
-        {aValues.modeIndSeriesExcelText, kIndentSeriesExcelText}};
+        {aValues.modeIndSingleText, kModeIndentText},
+        {aValues.modeIndSingleExcel, kModeIndentExcel},
+        {aValues.modeIndSingleQvf, kModeIndentQvf},
+        {aValues.modeIndSeriesExcel, kModeIndentSeriesExcel},
+        {aValues.modeIndSeriesExcelText, kModeIndentSeriesExcelText}};
     for (const auto& [checked, mode] : buttons) {
       if (checked) index = mode;
     }
   } else {
-    const std::pair<bool, int> buttons[] = {{aValues.modeScrSingleText, kScratchText},
-                                            {aValues.modeScrSingleExcel, kScratchExcel},
-                                            {aValues.modeScrSeriesExcel, kScratchSeriesExcel}};
+    const std::pair<bool, int> buttons[] = {{aValues.modeScrSingleText, kModeScratchText},
+                                            {aValues.modeScrSingleExcel, kModeScratchExcel},
+                                            {aValues.modeScrSeriesExcel, kModeScratchSeriesExcel}};
     for (const auto& [checked, mode] : buttons) {
       if (checked) index = mode;
     }

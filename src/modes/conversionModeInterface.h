@@ -50,6 +50,18 @@ class IConversionMode {
 
 using IConversionModePtr = std::shared_ptr<IConversionMode>;
 
+// Indices of the modes in the list createModes() returns.
+enum TModeIndex : int {
+  kModeIndentText = 0,
+  kModeIndentQvf = 1,
+  kModeIndentSeriesExcel = 2,
+  kModeIndentSeriesExcelText = 3,
+  kModeIndentExcel = 4,
+  kModeScratchText = 5,
+  kModeScratchExcel = 6,
+  kModeScratchSeriesExcel = 7,
+};
+
 // The eight modes in the window's fixed order: indentation text, QVF, series workbook, series
 // workbook with text files, single workbook; scratch text, single workbook, series workbook.
 std::vector<IConversionModePtr> createModes();

@@ -20,9 +20,6 @@ struct TBinding {
   int group;  // radio group of a flag: 0 none, 1 measurement type, 2 indentation, 3 scratch
 };
 
-constexpr double kResultMax = 1e9;
-constexpr double kPosLimit = 1e12;
-
 std::vector<TBinding> makeBindings() {
   using P = TPanelValues;
   std::vector<TBinding> b;
@@ -33,7 +30,7 @@ std::vector<TBinding> makeBindings() {
     b.push_back({{key, TSettingKind::unitIndex, 0, double(items) - 1, 1}, m, 0});
   };
   auto column = [&](const char* key, int P::*m) {
-    b.push_back({{key, TSettingKind::column, 1, 20, 0}, m, 0});
+    b.push_back({{key, TSettingKind::column, kColumnMin, kColumnMax, 0}, m, 0});
   };
   auto flag = [&](const char* key, bool P::*m, bool def, int group) {
     b.push_back({{key, TSettingKind::flag, 0, 1, def ? 1.0 : 0.0}, m, group});
@@ -53,12 +50,12 @@ std::vector<TBinding> makeBindings() {
   unit("cont_area_unit", &P::contactAreaUnit, areaUnitItems().size());
   number("ind_emod", &P::indenterEmod, 0, kResultMax);
   unit("ind_emod_unit", &P::indenterEmodUnit, moduli);
-  number("x_pos", &P::xPos, -kPosLimit, kPosLimit);
+  number("x_pos", &P::xPos, -kPositionLimit, kPositionLimit);
   unit("x_pos_unit", &P::xPosUnit, lengths);
-  number("y_pos", &P::yPos, -kPosLimit, kPosLimit);
+  number("y_pos", &P::yPos, -kPositionLimit, kPositionLimit);
   unit("y_pos_unit", &P::yPosUnit, lengths);
-  number("ind_ny", &P::indenterNy, 0, 0.5);
-  number("sample_ny", &P::sampleNy, 0, 0.5);
+  number("ind_ny", &P::indenterNy, 0, kPoissonMax);
+  number("sample_ny", &P::sampleNy, 0, kPoissonMax);
   column("load_column", &P::loadColumn);
   unit("load_column_unit", &P::loadDimension, forces);
   column("depth_column", &P::depthColumn);

@@ -10,6 +10,13 @@
 
 namespace kvt {
 
+// Ranges of the panel's controls.
+inline constexpr int kColumnMin = 1;  // every column spin box
+inline constexpr int kColumnMax = 20;
+inline constexpr double kResultMax = 1e9;       // result and indenter modulus boxes, from 0
+inline constexpr double kPoissonMax = 0.5;      // Poisson's ratio boxes, from 0
+inline constexpr double kPositionLimit = 1e12;  // position boxes, -limit .. limit
+
 // Item texts of the panel's unit and dimension combo boxes.
 const std::vector<std::string>& forceUnitItems();    // "kN", "N", "mN", "µN", "nN"
 const std::vector<std::string>& lengthUnitItems();   // "m", "mm", "µm", "nm"

@@ -61,37 +61,43 @@ TEST_P(ConversionGolden, WritesByteExactCurveFiles) {
 INSTANTIATE_TEST_SUITE_P(
     AllModes, ConversionGolden,
     ::testing::Values(
-        GoldenCase{"IndentText", kIndentText, false, {"indent.txt"}, {"indent.qvop"}},
-        GoldenCase{"IndentQvf", kIndentQvf, false, {"curve.qvf"}, {"curve.qvop"}},
-        GoldenCase{
-            "IndentExcelXlsx", kIndentExcel, false, {"indent_single.xlsx"}, {"indent_single.qvop"}},
+        GoldenCase{"IndentText", kModeIndentText, false, {"indent.txt"}, {"indent.qvop"}},
+        GoldenCase{"IndentQvf", kModeIndentQvf, false, {"curve.qvf"}, {"curve.qvop"}},
+        GoldenCase{"IndentExcelXlsx",
+                   kModeIndentExcel,
+                   false,
+                   {"indent_single.xlsx"},
+                   {"indent_single.qvop"}},
         // The .xls copy of the same workbook converts to the same bytes.
-        GoldenCase{
-            "IndentExcelXls", kIndentExcel, false, {"indent_single.xls"}, {"indent_single.qvop"}},
+        GoldenCase{"IndentExcelXls",
+                   kModeIndentExcel,
+                   false,
+                   {"indent_single.xls"},
+                   {"indent_single.qvop"}},
         GoldenCase{"IndentSeriesExcel",
-                   kIndentSeriesExcel,
+                   kModeIndentSeriesExcel,
                    false,
                    {"indent_series.xlsx"},
                    {"indent_series Test 1.qvop", "indent_series Test 2.qvop",
                     "indent_series Test 4.qvop"}},
         GoldenCase{"IndentSeriesExcelText",
-                   kIndentSeriesExcelText,
+                   kModeIndentSeriesExcelText,
                    false,
                    {"indent_series_text.xlsx", "indent.txt=probe_1.txt", "scratch.txt=probe_2.txt"},
                    {"probe_1.qvop", "probe_2.qvop"}},
-        GoldenCase{"ScratchText", kScratchText, true, {"scratch.txt"}, {"scratch.qvskq"}},
+        GoldenCase{"ScratchText", kModeScratchText, true, {"scratch.txt"}, {"scratch.qvskq"}},
         GoldenCase{"ScratchExcelXlsx",
-                   kScratchExcel,
+                   kModeScratchExcel,
                    true,
                    {"scratch_single.xlsx"},
                    {"scratch_single.qvskq"}},
         GoldenCase{"ScratchExcelXls",
-                   kScratchExcel,
+                   kModeScratchExcel,
                    true,
                    {"scratch_single.xls"},
                    {"scratch_single.qvskq"}},
         GoldenCase{"ScratchSeriesExcel",
-                   kScratchSeriesExcel,
+                   kModeScratchSeriesExcel,
                    true,
                    {"scratch_series.xlsx"},
                    {"scratch_series Test 01.qvskq", "scratch_series Test 2.qvskq",
@@ -138,35 +144,36 @@ const std::string kBinary("PK\x03\x04\x00\x00\xff\xfe garbage \x01\x02", 18);
 INSTANTIATE_TEST_SUITE_P(
     AllModes, ConversionFailure,
     ::testing::Values(
-        FailureCase{"TextEmpty", kIndentText, false, "@", 13, "no data line"},
-        FailureCase{"TextBinary", kIndentText, false, "@" + kBinary, 13, "binary data"},
-        FailureCase{"TextIsWorkbook", kIndentText, false, "indent_single.xlsx=w.txt", 13,
+        FailureCase{"TextEmpty", kModeIndentText, false, "@", 13, "no data line"},
+        FailureCase{"TextBinary", kModeIndentText, false, "@" + kBinary, 13, "binary data"},
+        FailureCase{"TextIsWorkbook", kModeIndentText, false, "indent_single.xlsx=w.txt", 13,
                     "w.txt': not a text file"},
-        FailureCase{"TextOnlyHeader", kIndentText, false, "@depth\tload\n", 13, "no data line"},
-        FailureCase{"TextTooManyFields", kIndentText, false, "@1\t2\t3\n1\t2\t3\t4\n", 13,
+        FailureCase{"TextOnlyHeader", kModeIndentText, false, "@depth\tload\n", 13, "no data line"},
+        FailureCase{"TextTooManyFields", kModeIndentText, false, "@1\t2\t3\n1\t2\t3\t4\n", 13,
                     "line 2"},
-        FailureCase{"QvfCountZero", kIndentQvf, false, "count0.qvf", 13, "channel"},
-        FailureCase{"QvfCountHuge", kIndentQvf, false, "count_huge.qvf", 13, "count"},
-        FailureCase{"QvfEmpty", kIndentQvf, false, "@", 13, "channel"},
-        FailureCase{"ExcelIsText", kIndentExcel, false, "indent.txt=t.xlsx", 12,
+        FailureCase{"QvfCountZero", kModeIndentQvf, false, "count0.qvf", 13, "channel"},
+        FailureCase{"QvfCountHuge", kModeIndentQvf, false, "count_huge.qvf", 13, "count"},
+        FailureCase{"QvfEmpty", kModeIndentQvf, false, "@", 13, "channel"},
+        FailureCase{"ExcelIsText", kModeIndentExcel, false, "indent.txt=t.xlsx", 12,
                     "not an Excel workbook"},
-        FailureCase{"ExcelEmpty", kIndentExcel, false, "@", 12, "not an Excel workbook"},
-        FailureCase{"SeriesMissingSheet", kIndentSeriesExcel, false, "indent_series_missing.xlsx",
-                    12, "Test 2"},
-        FailureCase{"SeriesNoMeasurement", kIndentSeriesExcel, false, "indent_series_empty.xlsx",
-                    12, "no row of the summary sheet"},
-        FailureCase{"SeriesNoResults", kIndentSeriesExcel, false, "scratch_no_summary.xlsx", 12,
+        FailureCase{"ExcelEmpty", kModeIndentExcel, false, "@", 12, "not an Excel workbook"},
+        FailureCase{"SeriesMissingSheet", kModeIndentSeriesExcel, false,
+                    "indent_series_missing.xlsx", 12, "Test 2"},
+        FailureCase{"SeriesNoMeasurement", kModeIndentSeriesExcel, false,
+                    "indent_series_empty.xlsx", 12, "no row of the summary sheet"},
+        FailureCase{"SeriesNoResults", kModeIndentSeriesExcel, false, "scratch_no_summary.xlsx", 12,
                     "Results"},
-        FailureCase{"SeriesTextMissingFile", kIndentSeriesExcelText, false,
+        FailureCase{"SeriesTextMissingFile", kModeIndentSeriesExcelText, false,
                     "indent_series_text_missing.xlsx", 14, "probe_1.txt"},
-        FailureCase{"SeriesTextUnreadableWorkbook", kIndentSeriesExcelText, false,
+        FailureCase{"SeriesTextUnreadableWorkbook", kModeIndentSeriesExcelText, false,
                     "indent.txt=s.xlsx", 12, "not an Excel workbook"},
-        FailureCase{"ScratchTextOnlyHeader", kScratchText, true, "@Fn\tFt\n", 13, "no data line"},
-        FailureCase{"ScratchExcelBinary", kScratchExcel, true, "@" + kBinary, 12,
+        FailureCase{"ScratchTextOnlyHeader", kModeScratchText, true, "@Fn\tFt\n", 13,
+                    "no data line"},
+        FailureCase{"ScratchExcelBinary", kModeScratchExcel, true, "@" + kBinary, 12,
                     "inputScratchExcelBinary"},
-        FailureCase{"ScratchSeriesNoSummary", kScratchSeriesExcel, true, "scratch_no_summary.xlsx",
-                    16, "Results"},
-        FailureCase{"ScratchSeriesNoMeasurement", kScratchSeriesExcel, true,
+        FailureCase{"ScratchSeriesNoSummary", kModeScratchSeriesExcel, true,
+                    "scratch_no_summary.xlsx", 16, "Results"},
+        FailureCase{"ScratchSeriesNoMeasurement", kModeScratchSeriesExcel, true,
                     "scratch_series_none.xlsx", 12, "no row of the summary sheet"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -174,7 +181,7 @@ TEST_F(ModeTest, SeriesWithTextFilesReportsAnUnreadableTextFile) {
   const std::string workbook = copyFixture("indent_series_text.xlsx");
   copyFixture("indent.txt", "probe_1.txt");
   writeFile(fDir.file("probe_2.txt"), "only\nheader\n");
-  EXPECT_FALSE(convert(kIndentSeriesExcelText, workbook, indentationPanel()));
+  EXPECT_FALSE(convert(kModeIndentSeriesExcelText, workbook, indentationPanel()));
   EXPECT_EQ(shownNumbers(), std::vector<int>{13});
   EXPECT_TRUE(filesWithExtension(".qvop").empty());
 }
@@ -185,20 +192,20 @@ TEST_F(ModeTest, UpdatesAnExistingCurveFileInPlace) {
   writeFile(fDir.file("indent.qvop"),
             "[project]\r\nowner=me\r\n\r\n[curve]\r\npoint_count=1\r\n\r\n[positions]\r\na=1\r\n"
             "\r\n[notes]\r\ntext=kept\r\n\r\n");
-  ASSERT_TRUE(convert(kIndentText, input, indentationPanel()));
+  ASSERT_TRUE(convert(kModeIndentText, input, indentationPanel()));
   const std::string once = readFile(fDir.file("indent.qvop"));
   EXPECT_EQ(once.rfind("[project]\r\nowner=me\r\n\r\n[notes]\r\ntext=kept\r\n\r\n[curve]\r\n", 0),
             0u);
   EXPECT_EQ(once.find("[positions]"), std::string::npos);
   EXPECT_NE(once.find("[indenter]"), std::string::npos);
-  ASSERT_TRUE(convert(kIndentText, input, indentationPanel()));
+  ASSERT_TRUE(convert(kModeIndentText, input, indentationPanel()));
   EXPECT_EQ(readFile(fDir.file("indent.qvop")), once);
 }
 
 TEST_F(ModeTest, CancelledDialogKeepsThePreviousConversion) {
   const std::string input = copyFixture("indent.txt");
-  ASSERT_TRUE(convert(kIndentText, input, indentationPanel()));
-  IConversionMode& mode = *fModes[kIndentText];
+  ASSERT_TRUE(convert(kModeIndentText, input, indentationPanel()));
+  IConversionMode& mode = *fModes[kModeIndentText];
   auto dialog = TScriptedOpenDialog::cancelling();
   EXPECT_FALSE(mode.loadData(*dialog, createPanelInputAccess(indentationPanel())));
   EXPECT_EQ(mode.getCurveNames(), std::vector<std::string>{"indent.qvop"});
@@ -211,7 +218,7 @@ TEST_F(ModeTest, OnlyTheFirstSelectedFileIsConverted) {
   const std::string first = copyFixture("indent.txt", "a.txt");
   const std::string second = copyFixture("indent.txt", "b.txt");
   auto dialog = TScriptedOpenDialog::selecting({first, second});
-  IConversionMode& mode = *fModes[kIndentText];
+  IConversionMode& mode = *fModes[kModeIndentText];
   ASSERT_TRUE(mode.loadData(*dialog, createPanelInputAccess(indentationPanel())));
   EXPECT_EQ(mode.getCurveNames(), std::vector<std::string>{"a.qvop"});
 }
@@ -221,25 +228,25 @@ TEST_F(ModeTest, CleaningFollowsTheSurfaceDetectionBox) {
   TPanelValues panel = indentationPanel();
   // Points: (0,0,0) all zero; depth -2.5; depth 0; 42.125; 120.5; 90.25.
   panel.removeSurfaceDetection = false;
-  ASSERT_TRUE(convert(kIndentText, input, panel));
-  EXPECT_EQ(fModes[kIndentText]->getIndentationCurves()[0]->getDepth()->getCount(), 5);
+  ASSERT_TRUE(convert(kModeIndentText, input, panel));
+  EXPECT_EQ(fModes[kModeIndentText]->getIndentationCurves()[0]->getDepth()->getCount(), 5);
   panel.removeSurfaceDetection = true;
-  ASSERT_TRUE(convert(kIndentText, input, panel));
-  auto depth = fModes[kIndentText]->getIndentationCurves()[0]->getDepth();
+  ASSERT_TRUE(convert(kModeIndentText, input, panel));
+  auto depth = fModes[kModeIndentText]->getIndentationCurves()[0]->getDepth();
   EXPECT_EQ(depth->values(), (std::vector<double>{0, 42.125, 120.5, 90.25}));
 }
 
 TEST_F(ModeTest, FailedSeriesKeepsEarlierWritersButSavesNothing) {
   const std::string input = copyFixture("indent_series_missing.xlsx");
-  EXPECT_FALSE(convert(kIndentSeriesExcel, input, indentationPanel()));
-  EXPECT_EQ(fModes[kIndentSeriesExcel]->getCurveNames(),
+  EXPECT_FALSE(convert(kModeIndentSeriesExcel, input, indentationPanel()));
+  EXPECT_EQ(fModes[kModeIndentSeriesExcel]->getCurveNames(),
             std::vector<std::string>{"indent_series_missing Test 1.qvop"});
   EXPECT_TRUE(filesWithExtension(".qvop").empty());
 }
 
 TEST_F(ModeTest, SparseSummarySheetIsReadQuickly) {
   const std::string input = copyFixture("indent_series_sparse.xlsx");
-  ASSERT_TRUE(convert(kIndentSeriesExcel, input, indentationPanel()));
+  ASSERT_TRUE(convert(kModeIndentSeriesExcel, input, indentationPanel()));
   EXPECT_EQ(filesWithExtension(".qvop"),
             std::vector<std::string>{"indent_series_sparse Test 1.qvop"});
 }
@@ -249,16 +256,16 @@ TEST_F(ModeTest, QvfModeIgnoresTheDataSettings) {
   TPanelValues panel = indentationPanel();
   panel.loadColumn = panel.depthColumn = panel.timeColumn = 7;
   panel.loadDimension = 0;
-  ASSERT_TRUE(convert(kIndentQvf, input, panel));
-  auto curve = fModes[kIndentQvf]->getIndentationCurves()[0];
+  ASSERT_TRUE(convert(kModeIndentQvf, input, panel));
+  auto curve = fModes[kModeIndentQvf]->getIndentationCurves()[0];
   EXPECT_EQ(curve->getLoad()->getUnit()->getScale(), -3);
   EXPECT_EQ(curve->getDepth()->getUnit()->getScale(), -9);
 }
 
 TEST_F(ModeTest, QvfNegativeCountGivesAnEmptyCurve) {
   const std::string input = copyFixture("count_negative.qvf");
-  ASSERT_TRUE(convert(kIndentQvf, input, indentationPanel()));
-  EXPECT_EQ(fModes[kIndentQvf]->getIndentationCurves()[0]->getLoad()->getCount(), 0);
+  ASSERT_TRUE(convert(kModeIndentQvf, input, indentationPanel()));
+  EXPECT_EQ(fModes[kModeIndentQvf]->getIndentationCurves()[0]->getLoad()->getCount(), 0);
 }
 
 TEST_F(ModeTest, PanelAnswersOfTheModes) {
@@ -290,7 +297,7 @@ TEST_F(ModeTest, PanelAnswersOfTheModes) {
     EXPECT_EQ(m.showPostScanInputs(), !expected[i].indentation);
     EXPECT_FALSE(m.getInfoText().empty());
   }
-  EXPECT_EQ(fModes[kIndentQvf]->getInfoText(),
+  EXPECT_EQ(fModes[kModeIndentQvf]->getInfoText(),
             "The data is stored in the UVO qvf format, which is very similar to the QVOP format "
             "but is missing the results of the Oliver && Pharr analyzis. Enter the needed data "
             "below and load the qvf file.");

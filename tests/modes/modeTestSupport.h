@@ -122,16 +122,4 @@ struct ModeTestBox {
   std::vector<IConversionModePtr> modes;
 };
 
-// Indices of createModes().
-enum ModeIndex {
-  kIndentText = 0,
-  kIndentQvf = 1,
-  kIndentSeriesExcel = 2,
-  kIndentSeriesExcelText = 3,
-  kIndentExcel = 4,
-  kScratchText = 5,
-  kScratchExcel = 6,
-  kScratchSeriesExcel = 7,
-};
-
 }  // namespace kvt::test

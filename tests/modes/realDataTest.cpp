@@ -41,7 +41,7 @@ TEST_F(RealDataTest, G200SeriesWorkbook) {
   panel.timeColumn = 4, panel.timeDimension = 0;    // Time On Sample [s]
   panel.effEmodColumn = 2, panel.hardnessColumn = 3;
   panel.xPosColumn = 4, panel.yPosColumn = 7;
-  ASSERT_TRUE(convert(kIndentSeriesExcel, input, panel))
+  ASSERT_TRUE(convert(kModeIndentSeriesExcel, input, panel))
       << (fBox->shown().empty() ? "" : fBox->shown()[0].text);
   const auto files = filesWithExtension(".qvop");
   ASSERT_EQ(files.size(), 12u);
@@ -69,7 +69,7 @@ TEST_F(RealDataTest, G200SeriesWithMissingSheetsNamesTheSheet) {
   if (input.empty()) GTEST_SKIP() << "real data not available";
   TPanelValues panel = indentationPanel();
   panel.depthColumn = 2, panel.loadColumn = 3, panel.timeColumn = 4;
-  EXPECT_FALSE(convert(kIndentSeriesExcel, input, panel));
+  EXPECT_FALSE(convert(kModeIndentSeriesExcel, input, panel));
   ASSERT_EQ(shownNumbers(), std::vector<int>{12});
   EXPECT_NE(fBox->shown()[0].text.find("Test 3"), std::string::npos) << fBox->shown()[0].text;
   EXPECT_TRUE(filesWithExtension(".qvop").empty());
@@ -84,7 +84,7 @@ TEST_F(RealDataTest, KlaSeriesWorkbook) {
   panel.loadColumn = 3, panel.loadDimension = 2;
   panel.timeColumn = 4, panel.timeDimension = 0;
   panel.effEmodColumn = 2, panel.hardnessColumn = 3;
-  ASSERT_TRUE(convert(kIndentSeriesExcel, input, panel));
+  ASSERT_TRUE(convert(kModeIndentSeriesExcel, input, panel));
   EXPECT_EQ(filesWithExtension(".qvop").size(), 8u);
 }
 
@@ -95,8 +95,8 @@ TEST_F(RealDataTest, HysitronTextFile) {
   panel.depthColumn = 1, panel.depthDimension = 3;  // Depth (nm)
   panel.loadColumn = 2, panel.loadDimension = 3;    // Load (µN)
   panel.timeColumn = 3, panel.timeDimension = 0;    // Time (s)
-  ASSERT_TRUE(convert(kIndentText, input, panel));
-  auto curve = fModes[kIndentText]->getIndentationCurves().at(0);
+  ASSERT_TRUE(convert(kModeIndentText, input, panel));
+  auto curve = fModes[kModeIndentText]->getIndentationCurves().at(0);
   EXPECT_GT(curve->getDepth()->getCount(), 4000);
   EXPECT_GE(curve->getDepth()->getValue(0), 0);  // the approach before contact is gone
   EXPECT_EQ(curve->getLoad()->getUnit()->getScale(), -6);
@@ -112,8 +112,8 @@ TEST_F(RealDataTest, ScratchForceWorkbook) {
   panel.loadColumn = 2, panel.loadDimension = 1;                // Fn (N)
   panel.lateralLoadColumn = 4, panel.lateralLoadDimension = 1;  // Ft (N)
   panel.depthColumn = 7, panel.postScanColumn = 8;              // not in the sheet: zeros
-  ASSERT_TRUE(convert(kScratchExcel, input, panel));
-  auto curve = fModes[kScratchExcel]->getScratchCurves().at(0);
+  ASSERT_TRUE(convert(kModeScratchExcel, input, panel));
+  auto curve = fModes[kModeScratchExcel]->getScratchCurves().at(0);
   EXPECT_EQ(curve->getNormalLoad()->getCount(), 1001);  // the title row gives a zero point
   EXPECT_EQ(curve->getPenetrationDepth()->getMaximum(), 0);
   EXPECT_NEAR(curve->getNormalLoad()->getMaximum() *
