@@ -272,11 +272,15 @@ void TForm1::Button1Click() {
       showFailure(std::string("The curve file could not be written.\n") + e.what());
       return;
     }
-    if (fActiveMode->isIndentationMode())
+    // The chart shows exactly the curves of this conversion.
+    if (fActiveMode->isIndentationMode()) {
+      fScratchDataDrawer->clear();
       fIndentDataDrawer->setCurves(fActiveMode->getIndentationCurves(),
                                    fActiveMode->getCurveNames());
-    else
+    } else {
+      fIndentDataDrawer->clear();
       fScratchDataDrawer->setCurves(fActiveMode->getScratchCurves(), fActiveMode->getCurveNames());
+    }
   } catch (const std::exception& e) {
     // Nothing may leave the event loop's handler; the modes report their own errors, so this
     // is a safety net only.
