@@ -10,8 +10,8 @@
 #include "modes/dialogFilterBuilder.h"
 #include "modes/fileNameUtil.h"
 #include "modes/filterUtil.h"
+#include "modes/panelCurveExtraction.h"
 #include "modes/sheetDataUtil.h"
-#include "readers/curveExtraction.h"
 #include "readers/qvfCurveLoader.h"
 
 namespace kvt {
