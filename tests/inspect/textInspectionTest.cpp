@@ -1,6 +1,7 @@
 // Inspection of small text files: encoding, line ends, separators, tables and curves.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "inspect/fileInspection.h"
@@ -286,6 +287,25 @@ TEST(TextInspection, HostileInputsGiveALayoutOrAClearError) {
   const TFileLayout t = inspect(turns);
   EXPECT_LE(t.tables.size(), 10000u);
   EXPECT_TRUE(t.curves.empty());
+}
+
+// The inputs the inspection fuzz target saved, through the same entry point as the target:
+// each gives a layout of a known kind or names its problem.
+TEST(TextInspection, SavedFuzzCorpusReplays) {
+  const auto dir = std::filesystem::path(KVT_TEST_DATA).parent_path().parent_path() / "fuzz" /
+                   "corpus" / "fuzz_inspect";
+  ASSERT_TRUE(std::filesystem::is_directory(dir)) << dir;
+  int replayed = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    SCOPED_TRACE(entry.path().string());
+    const std::string bytes = test::readFile(entry.path());
+    TFileLayout l;
+    EXPECT_NO_THROW(l = inspectBytes(bytes, "fuzz"));
+    EXPECT_TRUE(l.kind != TInspectedKind::unknown || !l.problem.empty());
+    EXPECT_NO_THROW(suggestSettings(l));
+    ++replayed;
+  }
+  EXPECT_GT(replayed, 0);
 }
 
 TEST(TextInspection, MissingFileIsAFileError) {
