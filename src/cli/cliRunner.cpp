@@ -10,6 +10,7 @@
 #include "errors/errorUtil.h"
 #include "errors/standardErrorHandler.h"
 #include "errors/warnings.h"
+#include "modes/fixedFileDialog.h"
 #include "modes/inputChecks.h"
 
 namespace kvt {
@@ -18,20 +19,6 @@ namespace {
 
 constexpr const char* kProgramName = "kurvato-cli";
 
-// The open dialog of the command line: every selectFiles "picks" the one given file.
-class TFixedFileDialog : public IDelphiOpenDialog {
- public:
-  explicit TFixedFileDialog(std::string aFileName) : fFileName(std::move(aFileName)) {}
-  bool selectFiles() override { return true; }
-  std::vector<std::string> getSelectedFileNames() override { return {fFileName}; }
-  void setFilterAndDefaultExtension(const std::string&, const std::string&) override {}
-  void setTitle(const std::string&) override {}
-  void allowMultiSelection(bool) override {}
-
- private:
-  std::string fFileName;
-};
-
 // Why a file cannot be picked in a file dialog (missing, a folder, ...); empty when it can.
 std::string unpickableReason(const std::string& aFileName) {
   struct stat st {};
@@ -39,15 +26,6 @@ std::string unpickableReason(const std::string& aFileName) {
   if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
   if (!S_ISREG(st.st_mode)) return "not a regular file";
   return std::string();
-}
-
-// Number of curve files written before saveCurves failed with aMessage: the writer's error
-// names the file it could not write ('<file>'); the ones before it in the list were written.
-size_t writtenBeforeFailure(const std::vector<std::string>& aFiles, const std::string& aMessage) {
-  for (size_t i = 0; i < aFiles.size(); ++i) {
-    if (aMessage.find("'" + aFiles[i] + "'") != std::string::npos) return i;
-  }
-  return 0;
 }
 
 }  // namespace
@@ -95,8 +73,8 @@ int runConversions(IConversionMode& aMode, const TPanelValues& aValues,
             aMode.saveCurves();
             written = curveFiles.size();
             ok = true;
-          } catch (const std::exception& e) {
-            written = writtenBeforeFailure(curveFiles, e.what());
+          } catch (const TCurveSaveError& e) {
+            written = e.writtenCount();
             aErr << kProgramName << ": " << e.what() << '\n';
           }
           for (size_t k = 0; k < written; ++k) aOut << curveFiles[k] << '\n';

@@ -20,7 +20,7 @@
 #include "app/recorders.h"
 #include "chart/qt/tchartlinegraph.h"
 #include "modes/panelSettings.h"
-#include "modes/scriptedOpenDialog.h"
+#include "support/scriptedOpenDialog.h"
 
 using namespace kvt;
 
