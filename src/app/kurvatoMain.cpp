@@ -12,9 +12,11 @@
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QSpinBox>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <initializer_list>
+#include <map>
 
 #include "app/emailUtil.h"
 #include "app/errorMessageBox.h"
@@ -25,6 +27,7 @@
 #include "app/versionNumberUtil.h"
 #include "chart/qt/tchartlinegraph.h"
 #include "curvefiles/iniFileCreator.h"
+#include "errors/errorTypes.h"
 #include "errors/errorUtil.h"
 #include "model/exceptions.h"
 #include "modes/inputChecks.h"
@@ -50,7 +53,8 @@ void TForm1::FormActivate() {
   fStarted = true;
   IMessageDialogPtr display = fServices.messageDialog;
   if (!display) display = std::make_shared<TErrorDisplay>(this);
-  fErrorHandler = std::make_unique<TStandardErrorHandler>(display);
+  fErrorBatch = std::make_shared<TBatchingMessageDialog>(display);
+  fErrorHandler = std::make_unique<TStandardErrorHandler>(fErrorBatch);
   fOpenDialog = fServices.openDialog;
   if (!fOpenDialog) fOpenDialog = std::make_shared<TOpenDialogFMX>(this);
   createChart();
@@ -60,6 +64,7 @@ void TForm1::FormActivate() {
   loadSettings();
   updatePanel();
   setWindowTitle(windowTitle() + QString::fromStdString(getVersionText()));
+  connectRecheck();
 }
 
 void TForm1::closeEvent(QCloseEvent* aEvent) {
@@ -261,7 +266,10 @@ void TForm1::Button1Click() {
   if (!fActiveMode) return;
   try {
     postReset();
+    // Every failed check in one box; the fields concerned stay marked until corrected.
+    fErrorBatch->beginBatch();
     checkInputs(*fActiveMode, panelValues());
+    markInputErrors(fErrorBatch->endBatch());
     if (queryErrorOccurred()) return;
     if (!fActiveMode->loadData(*fOpenDialog, fInputAccess)) return;
     try {
@@ -297,6 +305,106 @@ void TForm1::MenuItemReleaseClick() { TFileOpener("release.md").open(false); }
 void TForm1::MenuItemAddFormatClick() { sendFormatRequestEmail(); }
 
 void TForm1::MenuItemReportBugClick() { sendBugReportEmail(); }
+
+// ---------------------------------------------------------------------------------------------
+// Marks of failed input checks
+
+std::vector<QWidget*> TForm1::fieldsOfInputError(int aNumber) const {
+  // Of two to four column boxes, the ones whose number another one has too.
+  auto clashing = [](std::initializer_list<QSpinBox*> aBoxes) {
+    std::vector<QWidget*> result;
+    for (QSpinBox* box : aBoxes) {
+      int same = 0;
+      for (QSpinBox* other : aBoxes) same += other->value() == box->value() ? 1 : 0;
+      if (same > 1) result.push_back(box);
+    }
+    return result;
+  };
+  switch (aNumber) {
+    case kErrIndentationColumnsNotUnique:
+      return clashing({loadColumnSpinBox, depthColumnSpinBox, timeColumnSpinBox});
+    case kErrScratchColumnsNotUnique:
+      return clashing({loadColumnSpinBox, depthColumnSpinBox, postScanColumnSpinBox});
+    case kErrEffectiveModulusZero:
+      return {effEmodInputBox};
+    case kErrReducedModulusZero:
+      return {redEmodInputBox};
+    case kErrHardnessZero:
+      return {hardnessInputBox};
+    case kErrContactAreaZero:
+      return {contactAreaInputBox};
+    case kErrContactRadiusZero:
+      return {contactRadiusInputBox};
+    case kErrResultColumnsNotUnique: {
+      QSpinBox* modulus = effEmodInputRB->isChecked() ? effEmodColumnSpinBox : redEmodColumnSpinBox;
+      QSpinBox* contact = hardnessInputRB->isChecked()      ? hardnessColumnSpinBox
+                          : contactAreaInputRB->isChecked() ? contactAreaColumnSpinBox
+                                                            : contactRadiusColumnSpinBox;
+      return {modulus, contact};
+    }
+    case kErrIndenterModulusZero:
+      return {indenterEmodInputBox};
+    case kErrIndenterPoissonZero:
+      return {indenterNyInputBox};
+    case kErrSamplePoissonZero:
+      return {sampleNyInputBox};
+    case kErrPositionColumnsNotUnique:
+      return {xPosColumnSpinBox, yPosColumnSpinBox};
+    default:
+      return {};
+  }
+}
+
+std::vector<QWidget*> TForm1::markedFields() const { return fMarkedFields; }
+
+bool TForm1::isMarked(const QWidget* aControl) {
+  return aControl != nullptr && aControl->property("inputError").toBool();
+}
+
+void TForm1::markInputErrors(const std::vector<TInputErrorEntry>& aErrors) {
+  for (QWidget* field : fMarkedFields) {
+    field->setProperty("inputError", false);
+    field->setToolTip(field->property("plainToolTip").toString());
+    field->style()->unpolish(field);
+    field->style()->polish(field);
+  }
+  fMarkedFields.clear();
+  std::map<QWidget*, QStringList> reasons;
+  for (const auto& error : aErrors) {
+    for (QWidget* field : fieldsOfInputError(error.number)) {
+      if (reasons.find(field) == reasons.end()) fMarkedFields.push_back(field);
+      reasons[field] << normalizeMessageText(buildInputErrorDisplayText(error.number, error.text));
+    }
+  }
+  for (QWidget* field : fMarkedFields) {
+    field->setProperty("inputError", true);
+    const QString plain = field->property("plainToolTip").toString();
+    const QString why = reasons[field].join(QLatin1Char('\n'));
+    field->setToolTip(plain.isEmpty() ? why : why + QStringLiteral("\n\n") + plain);
+    field->style()->unpolish(field);
+    field->style()->polish(field);
+  }
+}
+
+void TForm1::recheckMarkedFields() {
+  if (fMarkedFields.empty() || !fActiveMode || !fErrorBatch) return;
+  fErrorBatch->beginBatch();
+  postReset();
+  checkInputs(*fActiveMode, panelValues());
+  const std::vector<TInputErrorEntry> errors = fErrorBatch->endBatch(false);
+  postReset();
+  markInputErrors(errors);
+}
+
+void TForm1::connectRecheck() {
+  auto recheck = [this] { recheckMarkedFields(); };
+  for (QSpinBox* box : fCentral->findChildren<QSpinBox*>())
+    connect(box, &QSpinBox::valueChanged, this, recheck);
+  for (QDoubleSpinBox* box : fCentral->findChildren<QDoubleSpinBox*>())
+    connect(box, &QDoubleSpinBox::valueChanged, this, recheck);
+  for (QRadioButton* radio : fCentral->findChildren<QRadioButton*>())
+    connect(radio, &QRadioButton::toggled, this, recheck);
+}
 
 void TForm1::showFailure(const std::string& aText) {
   if (fServices.showFailure)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/inputErrorBatch.h"
 #include "chart/indentationCurveDataDrawer.h"
 #include "chart/scratchCurveDataDrawer.h"
 #include "errors/errorDisplay.h"
@@ -91,6 +92,14 @@ class TForm1 : public QMainWindow, public TPanelInputAccess {
   const IConversionModePtr& activeMode() const { return fActiveMode; }
   const std::vector<IConversionModePtr>& modes() const { return fModes; }
   TChartForm* chart() const { return fChart.get(); }
+
+  // The controls that error aNumber of the input checks is about, for the panel as it is now
+  // (for a column clash only the clashing columns). Empty for other numbers.
+  std::vector<QWidget*> fieldsOfInputError(int aNumber) const;
+  // The controls marked as failing a check of the last "load data"; a mark goes as soon as a
+  // change of the panel makes the control pass the checks again.
+  std::vector<QWidget*> markedFields() const;
+  static bool isMarked(const QWidget* aControl);
 
   // The mode radio buttons in the order of the mode list (tag = index + 1 after start-up).
   std::vector<QRadioButton*> modeRadioButtons() const;
@@ -221,8 +230,12 @@ class TForm1 : public QMainWindow, public TPanelInputAccess {
   void createModes();
   void updateResultRowEnabling();
   void showFailure(const std::string& aText);
+  void markInputErrors(const std::vector<TInputErrorEntry>& aErrors);
+  void recheckMarkedFields();
+  void connectRecheck();
 
   TFormServices fServices;
+  std::shared_ptr<TBatchingMessageDialog> fErrorBatch;
   std::unique_ptr<TStandardErrorHandler> fErrorHandler;
   IDelphiOpenDialogPtr fOpenDialog;
   std::vector<IConversionModePtr> fModes;
@@ -241,6 +254,7 @@ class TForm1 : public QMainWindow, public TPanelInputAccess {
   QButtonGroup* fContactGroup = nullptr;
   QButtonGroup* fDrawGroup = nullptr;
   QWidget* fCentral = nullptr;
+  std::vector<QWidget*> fMarkedFields;
   bool fStarted = false;
   int fDataLabelWidth = 0;  // widest load or depth caption of all modes
 };

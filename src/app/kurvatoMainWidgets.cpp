@@ -66,7 +66,9 @@ void TForm1::createControls() {
   fCentral->setStyleSheet(QStringLiteral(
       "QGroupBox { border: 1px solid #A9C4C8; border-radius: 4px; margin-top: 9px; }"
       "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 8px;"
-      " padding: 0px 3px; background-color: #ECF6F7; }"));
+      " padding: 0px 3px; background-color: #ECF6F7; }"
+      "QAbstractSpinBox[inputError=\"true\"] { background-color: #FFD2D2;"
+      " border: 1px solid #C00000; border-radius: 2px; }"));
   setCentralWidget(fCentral);
 
   modeRect = new TRoundedRect(fCentral);

@@ -13,7 +13,9 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <memory>
+#include <set>
 
 #include "app/kurvatoMain.h"
 #include "app/panelWidgets.h"
@@ -155,6 +157,93 @@ class TestMainWindow : public QObject {
     QCOMPARE(f.errors->numbers, (std::vector<int>{1, 2, 4, 7, 8, 9}));
     QCOMPARE(f.dialog->showCount(), std::size_t(0));
     QVERIFY(f.failures.empty());
+  }
+
+  // All failed checks come in one box, each with its number and text; the fields concerned are
+  // marked until a change makes them pass.
+  void failedChecksComeInOneBoxAndMarkTheirFields() {
+    TFixture f;
+    auto list = std::make_shared<test::TRecordingErrorListDialog>();
+    TFormServices services;
+    services.messageDialog = list;
+    services.openDialog = f.dialog;
+    services.showFailure = [&f](const std::string& aText) { f.failures.push_back(aText); };
+    f.window = std::make_unique<TForm1>(services);
+    TForm1& w = *f.window;
+    w.FormActivate();
+
+    w.Button1->click();
+    QCOMPARE(list->lists.size(), std::size_t(1));
+    QCOMPARE(list->lists[0], (std::vector<int>{1, 2, 4, 7, 8, 9}));
+    QVERIFY(list->singles.empty());
+    QVERIFY(QString::fromStdString(list->listTexts[0]).startsWith("input error 1: "));
+    QCOMPARE(QString::fromStdString(list->listTexts[0]).count("input error "), 6);
+    QCOMPARE(f.dialog->showCount(), std::size_t(0));
+
+    auto marked = [&w] {
+      std::set<QWidget*> result;
+      for (QWidget* field : w.markedFields()) {
+        if (!TForm1::isMarked(field)) return std::set<QWidget*>{};
+        result.insert(field);
+      }
+      return result;
+    };
+    using Fields = std::set<QWidget*>;
+    QCOMPARE(marked(), (Fields{w.loadColumnSpinBox, w.depthColumnSpinBox, w.timeColumnSpinBox,
+                               w.effEmodInputBox, w.hardnessInputBox, w.indenterEmodInputBox,
+                               w.indenterNyInputBox, w.sampleNyInputBox}));
+    QVERIFY(w.hardnessInputBox->toolTip().contains("input error 4"));
+
+    // Corrections take their marks away one by one; the reduced modulus row is not checked.
+    const struct {
+      std::function<void()> change;
+      Fields left;
+    } steps[] = {
+        {[&w] { w.hardnessInputBox->setValue(2); },
+         {w.loadColumnSpinBox, w.depthColumnSpinBox, w.timeColumnSpinBox, w.effEmodInputBox,
+          w.indenterEmodInputBox, w.indenterNyInputBox, w.sampleNyInputBox}},
+        {[&w] { w.depthColumnSpinBox->setValue(2); },  // load and time still share column 1
+         {w.loadColumnSpinBox, w.timeColumnSpinBox, w.effEmodInputBox, w.indenterEmodInputBox,
+          w.indenterNyInputBox, w.sampleNyInputBox}},
+        {[&w] { w.timeColumnSpinBox->setValue(3); },
+         {w.effEmodInputBox, w.indenterEmodInputBox, w.indenterNyInputBox, w.sampleNyInputBox}},
+        {[&w] { w.redEmodInputRB->click(); },  // the reduced modulus at 0 fails instead
+         {w.redEmodInputBox, w.indenterEmodInputBox, w.indenterNyInputBox, w.sampleNyInputBox}},
+        {[&w] {
+           w.redEmodInputBox->setValue(60);
+           w.indenterEmodInputBox->setValue(1141);
+           w.indenterNyInputBox->setValue(0.07);
+         },
+         {w.sampleNyInputBox}},
+        {[&w] { w.sampleNyInputBox->setValue(0.3); }, {}},
+    };
+    int step = 0;
+    for (const auto& s : steps) {
+      s.change();
+      QVERIFY2(marked() == s.left, qPrintable(QStringLiteral("step %1").arg(step)));
+      ++step;
+    }
+    QVERIFY(!TForm1::isMarked(w.hardnessInputBox));
+    QVERIFY(!w.hardnessInputBox->toolTip().contains("input error"));
+    // Rechecking while correcting shows nothing.
+    QCOMPARE(list->lists.size(), std::size_t(1));
+    QVERIFY(list->singles.empty());
+  }
+
+  void scratchColumnClashMarksOnlyTheClashingColumns() {
+    TFixture f;
+    TForm1& w = f.start();
+    w.measScrRB->click();
+    fillScratchPanel(w);
+    w.loadColumnSpinBox->setValue(3);
+    w.depthColumnSpinBox->setValue(4);
+    w.postScanColumnSpinBox->setValue(3);
+    w.pathColumnSpinBox->setValue(3);  // the path takes no part in the check
+    w.Button1->click();
+    QCOMPARE(f.errors->numbers, std::vector<int>{15});
+    const std::vector<QWidget*> fields = w.markedFields();
+    QCOMPARE(std::set<QWidget*>(fields.begin(), fields.end()),
+             (std::set<QWidget*>{w.loadColumnSpinBox, w.postScanColumnSpinBox}));
   }
 
   void settingsRoundTripKeepsOrderOtherSectionsAndClampsValues() {
