@@ -4,31 +4,39 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
+#include <QDockWidget>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <initializer_list>
 #include <map>
 
+#include "app/appState.h"
 #include "app/emailUtil.h"
 #include "app/errorMessageBox.h"
 #include "app/fileOpener.h"
 #include "app/formStyle.h"
 #include "app/openDialogFMX.h"
+#include "app/openUrlOrFileUtil.h"
 #include "app/panelWidgets.h"
 #include "app/versionNumberUtil.h"
 #include "chart/qt/tchartlinegraph.h"
 #include "curvefiles/iniFileCreator.h"
 #include "errors/errorTypes.h"
 #include "errors/errorUtil.h"
+#include "errors/warnings.h"
 #include "model/exceptions.h"
 #include "modes/inputChecks.h"
 #include "modes/panelSettings.h"
@@ -55,8 +63,14 @@ void TForm1::FormActivate() {
   if (!display) display = std::make_shared<TErrorDisplay>(this);
   fErrorBatch = std::make_shared<TBatchingMessageDialog>(display);
   fErrorHandler = std::make_unique<TStandardErrorHandler>(fErrorBatch);
+  fState = std::make_unique<TAppState>(QString::fromStdString(fServices.stateFile));
   fOpenDialog = fServices.openDialog;
-  if (!fOpenDialog) fOpenDialog = std::make_shared<TOpenDialogFMX>(this);
+  if (!fOpenDialog) {
+    auto own = std::make_shared<TOpenDialogFMX>(this);
+    fOwnDialog = own.get();
+    fOwnDialog->setDirectory(fState->lastFolder());
+    fOpenDialog = own;
+  }
   createChart();
   applyColors();
   createModes();
@@ -271,6 +285,7 @@ void TForm1::Button1Click() {
     checkInputs(*fActiveMode, panelValues());
     markInputErrors(fErrorBatch->endBatch());
     if (queryErrorOccurred()) return;
+    TWarningCollector warnings;
     if (!fActiveMode->loadData(*fOpenDialog, fInputAccess)) return;
     try {
       fActiveMode->saveCurves();
@@ -280,6 +295,7 @@ void TForm1::Button1Click() {
       showFailure(std::string("The curve file could not be written.\n") + e.what());
       return;
     }
+    reportConversion(warnings.warnings());
     // The chart shows exactly the curves of this conversion.
     if (fActiveMode->isIndentationMode()) {
       fScratchDataDrawer->clear();
@@ -305,6 +321,72 @@ void TForm1::MenuItemReleaseClick() { TFileOpener("release.md").open(false); }
 void TForm1::MenuItemAddFormatClick() { sendFormatRequestEmail(); }
 
 void TForm1::MenuItemReportBugClick() { sendBugReportEmail(); }
+
+// ---------------------------------------------------------------------------------------------
+// Status line and warnings
+
+void TForm1::createStatusAndWarnings() {
+  fStatusLabel = new QLabel(this);
+  fStatusLabel->setObjectName(QStringLiteral("conversionStatus"));
+  // Links rather than buttons keep the status line as high as its text.
+  fOpenFolderButton = new QLabel(QStringLiteral("<a href=\"folder\">Open folder</a>"), this);
+  fOpenFolderButton->setToolTip(QStringLiteral("Open the folder of the written curve files"));
+  fOpenFolderButton->setVisible(false);
+  fWarningsButton = new QLabel(this);
+  fWarningsButton->setVisible(false);
+  statusBar()->addWidget(fStatusLabel, 1);
+  statusBar()->addPermanentWidget(fWarningsButton);
+  statusBar()->addPermanentWidget(fOpenFolderButton);
+  connect(fOpenFolderButton, &QLabel::linkActivated, this, [this] { openOutputFolder(); });
+
+  fWarningsDock = new QDockWidget(QStringLiteral("Warnings of the last conversion"), this);
+  fWarningsDock->setObjectName(QStringLiteral("warningsDock"));
+  fWarningsList = new QListWidget(fWarningsDock);
+  fWarningsList->setWordWrap(true);
+  fWarningsDock->setWidget(fWarningsList);
+  fWarningsDock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+                             QDockWidget::DockWidgetFloatable);
+  addDockWidget(Qt::BottomDockWidgetArea, fWarningsDock);
+  fWarningsDock->setVisible(false);
+  connect(fWarningsButton, &QLabel::linkActivated, this,
+          [this] { fWarningsDock->setVisible(!fWarningsDock->isVisible()); });
+}
+
+void TForm1::reportConversion(const std::vector<std::string>& aWarnings) {
+  const std::vector<std::string> files = fActiveMode->getCurveFileNames();
+  if (!files.empty()) {
+    fLastOutputFolder =
+        QDir::toNativeSeparators(QFileInfo(QString::fromStdString(files.front())).absolutePath());
+    fState->setLastFolder(QFileInfo(QString::fromStdString(files.front())).absolutePath());
+    if (fOwnDialog != nullptr) fOwnDialog->setDirectory(fState->lastFolder());
+  }
+  const QString count = files.size() == 1 ? QStringLiteral("1 curve file")
+                                          : QStringLiteral("%1 curve files").arg(files.size());
+  fStatusLabel->setText(count + QStringLiteral(" written to ") + fLastOutputFolder);
+  fOpenFolderButton->setVisible(!fLastOutputFolder.isEmpty());
+
+  fWarningsList->clear();
+  for (const std::string& warning : aWarnings)
+    fWarningsList->addItem(QString::fromStdString(warning));
+  const auto n = static_cast<int>(aWarnings.size());
+  fWarningsButton->setText(
+      QStringLiteral("<a href=\"warnings\">%1</a>")
+          .arg(n == 1 ? QStringLiteral("1 warning") : QStringLiteral("%1 warnings").arg(n)));
+  fWarningsButton->setVisible(n > 0);
+  fWarningsDock->setVisible(n > 0);
+}
+
+QString TForm1::statusText() const { return fStatusLabel->text(); }
+
+QStringList TForm1::lastWarnings() const {
+  QStringList result;
+  for (int i = 0; i < fWarningsList->count(); ++i) result << fWarningsList->item(i)->text();
+  return result;
+}
+
+void TForm1::openOutputFolder() {
+  if (!fLastOutputFolder.isEmpty()) openUrlOrFile(fLastOutputFolder.toStdString());
+}
 
 // ---------------------------------------------------------------------------------------------
 // Marks of failed input checks

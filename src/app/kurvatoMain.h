@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/appState.h"
 #include "app/inputErrorBatch.h"
 #include "chart/indentationCurveDataDrawer.h"
 #include "chart/scratchCurveDataDrawer.h"
@@ -22,6 +23,8 @@ class QAction;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QDockWidget;
+class QListWidget;
 class QGroupBox;
 class QLabel;
 class QMenuBar;
@@ -32,6 +35,7 @@ class QSpinBox;
 namespace kvt {
 
 class TChartForm;
+class TOpenDialogFMX;
 class TNumberBox;
 class TRoundedRect;
 
@@ -45,6 +49,9 @@ struct TFormServices {
   // Shows a failure outside the numbered errors: a curve file or the settings file that
   // cannot be written. The text names the file and the system's reason.
   std::function<void(const std::string& aText)> showFailure;
+  // The file of the state kept between runs (last folder, recent files); empty: "state.ini"
+  // in the user's configuration folder.
+  std::string stateFile;
 };
 
 // The window is also the panel as the conversions see it: every IConversionInputAccess call
@@ -100,6 +107,16 @@ class TForm1 : public QMainWindow, public TPanelInputAccess {
   // change of the panel makes the control pass the checks again.
   std::vector<QWidget*> markedFields() const;
   static bool isMarked(const QWidget* aControl);
+
+  // After a conversion: "N curve files written to FOLDER" in the status line, the folder
+  // (empty before the first conversion), and the warnings of the last conversion, which a
+  // non-modal list beside the chart shows.
+  QString statusText() const;
+  const QString& lastOutputFolder() const { return fLastOutputFolder; }
+  void openOutputFolder();
+  QStringList lastWarnings() const;
+  QDockWidget* warningsDock() const { return fWarningsDock; }
+  TAppState& state() { return *fState; }
 
   // The mode radio buttons in the order of the mode list (tag = index + 1 after start-up).
   std::vector<QRadioButton*> modeRadioButtons() const;
@@ -230,6 +247,8 @@ class TForm1 : public QMainWindow, public TPanelInputAccess {
   void createModes();
   void updateResultRowEnabling();
   void showFailure(const std::string& aText);
+  void createStatusAndWarnings();
+  void reportConversion(const std::vector<std::string>& aWarnings);
   void markInputErrors(const std::vector<TInputErrorEntry>& aErrors);
   void recheckMarkedFields();
   void connectRecheck();
@@ -255,6 +274,14 @@ class TForm1 : public QMainWindow, public TPanelInputAccess {
   QButtonGroup* fDrawGroup = nullptr;
   QWidget* fCentral = nullptr;
   std::vector<QWidget*> fMarkedFields;
+  std::unique_ptr<TAppState> fState;
+  TOpenDialogFMX* fOwnDialog = nullptr;  // the dialog when the window made it itself
+  QLabel* fStatusLabel = nullptr;
+  QLabel* fOpenFolderButton = nullptr;
+  QLabel* fWarningsButton = nullptr;
+  QDockWidget* fWarningsDock = nullptr;
+  QListWidget* fWarningsList = nullptr;
+  QString fLastOutputFolder;
   bool fStarted = false;
   int fDataLabelWidth = 0;  // widest load or depth caption of all modes
 };

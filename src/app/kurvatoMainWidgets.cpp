@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <initializer_list>
@@ -23,6 +24,9 @@ namespace kvt {
 using namespace form;
 
 namespace {
+
+constexpr int kOpenWidthBudget = 1366;
+constexpr int kOpenHeightBudget = 688;
 
 int textWidth(const QWidget* aWidget) {
   if (const auto* label = qobject_cast<const QLabel*>(aWidget))
@@ -49,12 +53,21 @@ TForm1::TForm1(TFormServices aServices, QWidget* aParent)
   setFont(pixelFont(font(), kControlPixels));
   createControls();
   createMenu();
+  createStatusAndWarnings();
   layoutPanel();
   connectEvents();
   // Non-owning: the window lives until the program ends, whatever the modes keep.
   fInputAccess = IConversionInputAccessPtr(std::shared_ptr<void>(),
                                            static_cast<IConversionInputAccess*>(this));
-  resize(1048, 648 + menuBar()->sizeHint().height());
+  // The layout's client area of 1048 x 648 below the menu and above the status line, but
+  // no more than leaves room for a title bar and a panel of the desktop: 1366 x 688 at 100 %,
+  // 1920 x 1000 device pixels at 150 % (a 1080p screen).
+  const double scale = std::max(1.0, devicePixelRatioF());
+  const int budgetHeight = std::min(kOpenHeightBudget, static_cast<int>(1000 / scale));
+  const int budgetWidth = std::min(kOpenWidthBudget, static_cast<int>(1920 / scale));
+  const int wanted = 648 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height();
+  resize(std::max(minimumSizeHint().width(), std::min(1048, budgetWidth)),
+         std::max(minimumSizeHint().height(), std::min(wanted, budgetHeight)));
 }
 
 void TForm1::createControls() {

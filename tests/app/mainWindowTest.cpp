@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDockWidget>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include "app/panelWidgets.h"
 #include "app/recorders.h"
 #include "chart/qt/tchartlinegraph.h"
+#include "errors/warnings.h"
 #include "modes/panelSettings.h"
 #include "modes/scriptedOpenDialog.h"
 
@@ -87,6 +89,7 @@ class TestMainWindow : public QObject {
       services.messageDialog = errors;
       services.openDialog = dialog;
       services.showFailure = [this](const std::string& aText) { failures.push_back(aText); };
+      services.stateFile = path("state.ini").toStdString();
       window = std::make_unique<TForm1>(services);
       window->FormActivate();
       return *window;
@@ -595,6 +598,61 @@ class TestMainWindow : public QObject {
     QVERIFY(w.chart()->plot()->yAxis->label().startsWith("indentation load"));
   }
 
+  // After a conversion the status line names the count and the folder, the folder opens from
+  // it, warnings go to a non-modal list, and the folder is remembered for the next start.
+  void conversionReportsFilesFolderAndWarnings() {
+    TFixture f;
+    QVERIFY(QDir(f.dir.path()).mkdir("run"));
+    const QString input = f.path("run/indent.txt");
+    writeText(input, indentationFixture());
+    // A dialog that, like a reader noticing something, posts warnings while it is used.
+    class TWarningDialog : public test::TScriptedOpenDialog {
+     public:
+      bool selectFiles() override {
+        postWarning("indent.txt: row 3 skipped");
+        postWarning("indent.txt: unit in title differs");
+        return TScriptedOpenDialog::selectFiles();
+      }
+    };
+    auto dialog = std::make_shared<TWarningDialog>();
+    dialog->answerSelection({input.toStdString()});
+    f.dialog = dialog;
+    TForm1& w = f.start();
+    QVERIFY(w.statusText().isEmpty());
+    QVERIFY(w.lastOutputFolder().isEmpty());
+    fillIndentationPanel(w);
+    w.Button1->click();
+    QVERIFY(f.errors->numbers.empty());
+
+    const QString folder = QDir::toNativeSeparators(f.path("run"));
+    QCOMPARE(w.statusText(), QStringLiteral("1 curve file written to ") + folder);
+    QCOMPARE(w.lastWarnings(),
+             (QStringList{"indent.txt: row 3 skipped", "indent.txt: unit in title differs"}));
+    QVERIFY(!w.warningsDock()->isHidden());
+    QVERIFY(!w.warningsDock()->isModal());
+    {
+      test::TOpenedUrls urls;
+      w.openOutputFolder();
+      QCOMPARE(urls.opened.size(), std::size_t(1));
+      QCOMPARE(QDir::toNativeSeparators(QString::fromStdString(urls.opened[0].first)), folder);
+    }
+
+    // A conversion without warnings empties the list.
+    f.dialog = test::TScriptedOpenDialog::selecting({input.toStdString()});
+    f.window.reset();
+    TForm1& again = f.start();
+    QCOMPARE(again.state().lastFolder(), f.path("run"));  // kept across restarts
+    fillIndentationPanel(again);
+    again.Button1->click();
+    QVERIFY(again.lastWarnings().isEmpty());
+    QVERIFY(again.warningsDock()->isHidden());
+    QVERIFY(again.statusText().startsWith("1 curve file written to "));
+    // kvt.ini keeps only its own keys: the folder lives in the state file.
+    QVERIFY(again.FormClose());
+    QVERIFY(!readText(f.path("kvt.ini")).contains("run"));
+    QVERIFY(readText(f.path("state.ini")).contains("last_folder"));
+  }
+
   void curveFileThatCannotBeWrittenGivesOneBoxAndTheWindowGoesOn() {
     TFixture f;
     const QString input = f.path("indent.txt");
@@ -636,6 +694,27 @@ class TestMainWindow : public QObject {
     QVERIFY(
         QString::fromStdString(urls.opened[1].first).contains("?subject=KVT format report&body="));
     QVERIFY(QString::fromStdString(urls.opened[2].first).contains("?subject=KVT bug report&body="));
+  }
+
+  // The window opens small enough for a title bar and a panel on a 1366 x 768 screen at 100 %
+  // and a 1080p screen at 150 % (run once more at 150 % by a second test registration), and
+  // its smallest size fits as well.
+  void windowOpensWithinTheScreenBudget() {
+    TFixture f;
+    TForm1& w = f.start();
+    const double scale = w.devicePixelRatioF();
+    const QSize budget = scale > 1.25 ? QSize(1920, 1000) : QSize(1366, 688);
+    const QSize opened(qRound(w.width() * scale), qRound(w.height() * scale));
+    QVERIFY2(
+        opened.width() <= budget.width() && opened.height() <= budget.height(),
+        qPrintable(
+            QStringLiteral("%1 x %2 at %3").arg(opened.width()).arg(opened.height()).arg(scale)));
+    const QSize smallest = w.minimumSizeHint() * scale;
+    QVERIFY(smallest.width() <= budget.width() && smallest.height() <= budget.height());
+    QVERIFY(w.width() >= w.minimumSizeHint().width());
+    QVERIFY(w.height() >= w.minimumSizeHint().height());
+    qInfo("window opens at %d x %d device pixels (scale %.2f)", opened.width(), opened.height(),
+          scale);
   }
 
   // Every caption fits its control at the smallest window size, in every mode, and the three
