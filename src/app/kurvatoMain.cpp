@@ -39,6 +39,7 @@
 #include "errors/warnings.h"
 #include "model/exceptions.h"
 #include "modes/inputChecks.h"
+#include "modes/modeTable.h"
 #include "modes/panelSettings.h"
 
 namespace kvt {
@@ -169,27 +170,29 @@ void TForm1::saveSettings() {
 // Measurement type, mode and panel
 
 void TForm1::showMeasurementType(bool aIndentation) {
-  for (QRadioButton* rb : {typeSingleIndentTextRB, typeSingleIndentQVFRB, typeSeriesIndentExcelRB,
-                           typeSeriesIndentExcelAndTextRB, typeSingleIndentExcelRB})
+  for (QRadioButton* rb : modeRadioButtons(TMeasurementType::indentation))
     rb->setVisible(aIndentation);
-  for (QRadioButton* rb :
-       {typeSingleScratchTextRB, typeSingleScratchExcelRB, typeSeriesScratchExcelRB})
+  for (QRadioButton* rb : modeRadioButtons(TMeasurementType::scratch))
     rb->setVisible(!aIndentation);
   CheckBox1->setVisible(aIndentation);
 }
 
+// The checked mode button of the type goes to the click handler (in the order of the mode
+// table; the group is exclusive, so at most one is checked).
 void TForm1::measIndRBClick() {
   showMeasurementType(true);
-  for (QRadioButton* rb : {typeSingleIndentTextRB, typeSingleIndentExcelRB, typeSingleIndentQVFRB,
-                           typeSeriesIndentExcelRB, typeSeriesIndentExcelAndTextRB})
-    if (rb->isChecked()) modeRadioButtonClick(rb);
+  for (const TModeInfo& info : modeTable()) {
+    QRadioButton* rb = radioOfFlag(info.checked);
+    if (info.type == TMeasurementType::indentation && rb->isChecked()) modeRadioButtonClick(rb);
+  }
 }
 
 void TForm1::measScrRBClick() {
   showMeasurementType(false);
-  for (QRadioButton* rb :
-       {typeSingleScratchTextRB, typeSingleScratchExcelRB, typeSeriesScratchExcelRB})
-    if (rb->isChecked()) modeRadioButtonClick(rb);
+  for (const TModeInfo& info : modeTable()) {
+    QRadioButton* rb = radioOfFlag(info.checked);
+    if (info.type == TMeasurementType::scratch && rb->isChecked()) modeRadioButtonClick(rb);
+  }
 }
 
 void TForm1::modeRadioButtonClick(QRadioButton* aSender) {

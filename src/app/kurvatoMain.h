@@ -15,6 +15,7 @@
 #include "errors/errorDisplay.h"
 #include "errors/standardErrorHandler.h"
 #include "modes/conversionModeInterface.h"
+#include "modes/modeTable.h"
 #include "modes/openDialogInterface.h"
 #include "modes/panelValues.h"
 #include "modes/uvoIniAccess.h"
@@ -120,6 +121,12 @@ class TForm1 : public QMainWindow, public TPanelInputAccess {
 
   // The mode radio buttons in the order of the mode list (tag = index + 1 after start-up).
   std::vector<QRadioButton*> modeRadioButtons() const;
+  // The mode radio buttons of one measurement type, in index order.
+  std::vector<QRadioButton*> modeRadioButtons(TMeasurementType aType) const;
+  // The radio button bound to a flag of the panel values (mode and measurement type buttons);
+  // throws std::logic_error for a flag without one.
+  QRadioButton* radioOfFlag(bool TPanelValues::*aFlag) const;
+  static QRadioButton* TForm1::*radioMemberOfFlag(bool TPanelValues::*aFlag);
   static int tagOf(const QObject* aControl);
 
   // Controls, named as in the layout.

@@ -17,6 +17,7 @@
 #include "app/formStyle.h"
 #include "app/kurvatoMain.h"
 #include "app/panelWidgets.h"
+#include "modes/modeTable.h"
 #include "modes/panelValues.h"
 
 namespace kvt {
@@ -114,53 +115,43 @@ void TForm1::createControls() {
 void TForm1::createModeControls() {
   const QFont big = pixelFont(font(), kCaptionPixels);
   Rectangle4 = new TRoundedRect(modeRect);
-  measIndRB = new QRadioButton(QStringLiteral("indentation"), Rectangle4);
-  measScrRB = new QRadioButton(QStringLiteral("scratch"), Rectangle4);
-  measIndRB->setChecked(true);
   fMeasurementTypeGroup = new QButtonGroup(this);
   fMeasurementTypeGroup->setObjectName(QStringLiteral("measurementType"));
-  fMeasurementTypeGroup->addButton(measIndRB);
-  fMeasurementTypeGroup->addButton(measScrRB);
+  for (const TMeasurementTypeInfo& info : measurementTypeTable()) {
+    QRadioButton*& button = this->*radioMemberOfFlag(info.checked);
+    button = new QRadioButton(QString::fromUtf8(info.caption), Rectangle4);
+    fMeasurementTypeGroup->addButton(button);
+  }
+  measIndRB->setChecked(true);
   Button1 = new QPushButton(QStringLiteral("load data"), Rectangle4);
 
   GroupBox2 = new QGroupBox(QStringLiteral("conversion modes"), Rectangle4);
   GroupBox4 = new QGroupBox(QStringLiteral("single measurement"), GroupBox2);
   measurementSeriesGB = new QGroupBox(QStringLiteral("measurement series"), GroupBox2);
-  typeSingleIndentTextRB = new QRadioButton(QStringLiteral("text"), GroupBox4);
-  typeSingleIndentQVFRB = new QRadioButton(QStringLiteral("qvf"), GroupBox4);
-  typeSingleIndentExcelRB = new QRadioButton(QStringLiteral("excel"), GroupBox4);
-  typeSingleScratchTextRB = new QRadioButton(QStringLiteral("text"), GroupBox4);
-  typeSingleScratchExcelRB = new QRadioButton(QStringLiteral("excel"), GroupBox4);
-  typeSeriesIndentExcelRB = new QRadioButton(QStringLiteral("excel"), measurementSeriesGB);
-  typeSeriesIndentExcelAndTextRB =
-      new QRadioButton(QStringLiteral("excel + text "), measurementSeriesGB);
-  typeSeriesScratchExcelRB = new QRadioButton(QStringLiteral("excel"), measurementSeriesGB);
-
   fIndentModeGroup = new QButtonGroup(this);
   fIndentModeGroup->setObjectName(QStringLiteral("dataTypeIndent"));
-  for (QRadioButton* rb : {typeSingleIndentTextRB, typeSingleIndentQVFRB, typeSeriesIndentExcelRB,
-                           typeSeriesIndentExcelAndTextRB, typeSingleIndentExcelRB})
-    fIndentModeGroup->addButton(rb);
   fScratchModeGroup = new QButtonGroup(this);
   fScratchModeGroup->setObjectName(QStringLiteral("dataTypeScratch"));
-  for (QRadioButton* rb :
-       {typeSingleScratchTextRB, typeSingleScratchExcelRB, typeSeriesScratchExcelRB})
-    fScratchModeGroup->addButton(rb);
+  // One radio button per row of the mode table, in its box, in the exclusive group of its
+  // measurement type (the groups span both boxes).
+  for (const TModeInfo* info : modesInIndexOrder()) {
+    QRadioButton*& button = this->*radioMemberOfFlag(info->checked);
+    button = new QRadioButton(QString::fromUtf8(info->caption),
+                              info->group == TModeGroup::single ? GroupBox4 : measurementSeriesGB);
+    button->setFont(big);
+    (info->type == TMeasurementType::indentation ? fIndentModeGroup : fScratchModeGroup)
+        ->addButton(button);
+  }
   // The layout's state: the scratch text mode checked, the scratch buttons hidden.
   typeSingleScratchTextRB->setChecked(true);
-  for (QRadioButton* rb :
-       {typeSingleScratchTextRB, typeSingleScratchExcelRB, typeSeriesScratchExcelRB})
-    rb->setVisible(false);
+  for (QRadioButton* rb : modeRadioButtons(TMeasurementType::scratch)) rb->setVisible(false);
 
   infoLabel = new QLabel(modeRect);
   infoLabel->setWordWrap(true);
   infoLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
-  for (QWidget* w : std::initializer_list<QWidget*>{
-           measIndRB, measScrRB, Button1, GroupBox2, GroupBox4, measurementSeriesGB, infoLabel,
-           typeSingleIndentTextRB, typeSingleIndentQVFRB, typeSingleIndentExcelRB,
-           typeSingleScratchTextRB, typeSingleScratchExcelRB, typeSeriesIndentExcelRB,
-           typeSeriesIndentExcelAndTextRB, typeSeriesScratchExcelRB})
+  for (QWidget* w : std::initializer_list<QWidget*>{measIndRB, measScrRB, Button1, GroupBox2,
+                                                    GroupBox4, measurementSeriesGB, infoLabel})
     w->setFont(big);
 }
 
@@ -509,9 +500,15 @@ void TForm1::connectEvents() {
 }
 
 std::vector<QRadioButton*> TForm1::modeRadioButtons() const {
-  return {typeSingleIndentTextRB,         typeSingleIndentQVFRB,   typeSeriesIndentExcelRB,
-          typeSeriesIndentExcelAndTextRB, typeSingleIndentExcelRB, typeSingleScratchTextRB,
-          typeSingleScratchExcelRB,       typeSeriesScratchExcelRB};
+  std::vector<QRadioButton*> result;
+  for (const TModeInfo* info : modesInIndexOrder()) result.push_back(radioOfFlag(info->checked));
+  return result;
+}
+
+std::vector<QRadioButton*> TForm1::modeRadioButtons(TMeasurementType aType) const {
+  std::vector<QRadioButton*> result;
+  for (const TModeInfo* info : modesOfType(aType)) result.push_back(radioOfFlag(info->checked));
+  return result;
 }
 
 int TForm1::tagOf(const QObject* aControl) {

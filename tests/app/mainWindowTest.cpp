@@ -23,6 +23,7 @@
 #include "app/recorders.h"
 #include "chart/qt/tchartlinegraph.h"
 #include "errors/warnings.h"
+#include "modes/modeTable.h"
 #include "modes/panelSettings.h"
 #include "modes/scriptedOpenDialog.h"
 
@@ -152,7 +153,7 @@ class TestMainWindow : public QObject {
     QVERIFY(w.measIndRB->isChecked());
     QVERIFY(w.typeSingleIndentTextRB->isChecked());
     QVERIFY(w.typeSingleScratchTextRB->isChecked());
-    QCOMPARE(w.activeMode(), w.modes().at(0));
+    QCOMPARE(w.activeMode(), w.modes().at(kModeIndentText));
     QVERIFY(w.effEmodInputRB->isChecked());
     QVERIFY(w.hardnessInputRB->isChecked());
 
@@ -267,7 +268,7 @@ class TestMainWindow : public QObject {
     QCOMPARE(w.depthDimensionCB->currentIndex(), 3);
     QVERIFY(w.measScrRB->isChecked());
     QVERIFY(w.typeSeriesScratchExcelRB->isChecked());
-    QCOMPARE(w.activeMode(), w.modes().at(7));
+    QCOMPARE(w.activeMode(), w.modes().at(kModeScratchSeriesExcel));
     QVERIFY(f.errors->numbers.empty());
 
     w.xPosInputBox->setValue(-3.5);
@@ -286,7 +287,7 @@ class TestMainWindow : public QObject {
     f.window.reset();
     TForm1& again = f.start();
     QCOMPARE(again.xPosInputBox->value(), -3.5);
-    QCOMPARE(again.activeMode(), again.modes().at(7));
+    QCOMPARE(again.activeMode(), again.modes().at(kModeScratchSeriesExcel));
   }
 
   // Every field of the panel values reaches its control and comes back: each persisted key
@@ -341,7 +342,7 @@ class TestMainWindow : public QObject {
               "mode_scr_single_text=0\n");
     TForm1& w = f.start();
     QVERIFY(w.measScrRB->isChecked());
-    QCOMPARE(w.activeMode(), w.modes().at(0));
+    QCOMPARE(w.activeMode(), w.modes().at(kModeIndentText));
     QVERIFY(shown(w.typeSingleScratchTextRB));
     QVERIFY(!shown(w.typeSingleIndentTextRB));
   }
@@ -357,7 +358,8 @@ class TestMainWindow : public QObject {
 
   void modeButtonsSelectTheModeAndLayOutThePanel_data() {
     QTest::addColumn<int>("index");
-    for (int i = 0; i < 8; ++i) QTest::addRow("mode %d", i) << i;
+    for (const TModeInfo* info : modesInIndexOrder())
+      QTest::addRow("%s", info->cliName) << static_cast<int>(info->index);
   }
   void modeButtonsSelectTheModeAndLayOutThePanel() {
     QFETCH(int, index);
@@ -366,7 +368,7 @@ class TestMainWindow : public QObject {
     w.show();
     QRadioButton* button = w.modeRadioButtons().at(static_cast<std::size_t>(index));
     QCOMPARE(TForm1::tagOf(button), index + 1);
-    const bool indentation = index < 5;
+    const bool indentation = modeInfo(index).type == TMeasurementType::indentation;
     (indentation ? w.measIndRB : w.measScrRB)->click();
     button->click();
     const IConversionModePtr mode = w.modes().at(static_cast<std::size_t>(index));
@@ -374,7 +376,8 @@ class TestMainWindow : public QObject {
     QCOMPARE(mode->isIndentationMode(), indentation);
 
     for (QRadioButton* rb : w.modeRadioButtons())
-      QCOMPARE(shown(rb), TForm1::tagOf(rb) <= 5 ? indentation : !indentation);
+      QCOMPARE(shown(rb), (modeInfo(TForm1::tagOf(rb) - 1).type == TMeasurementType::indentation) ==
+                              indentation);
     QCOMPARE(shown(w.CheckBox1), indentation);
     QCOMPARE(w.infoLabel->text(), QString::fromStdString(mode->getInfoText()).replace("&&", "&"));
     QCOMPARE(shown(w.dataSetupLabel), mode->showDataSetupInfo());
@@ -408,11 +411,11 @@ class TestMainWindow : public QObject {
     w.typeSeriesIndentExcelRB->click();
     w.measScrRB->click();
     w.typeSingleScratchExcelRB->click();
-    QCOMPARE(w.activeMode(), w.modes().at(6));
+    QCOMPARE(w.activeMode(), w.modes().at(kModeScratchExcel));
     w.measIndRB->click();
-    QCOMPARE(w.activeMode(), w.modes().at(2));
+    QCOMPARE(w.activeMode(), w.modes().at(kModeIndentSeriesExcel));
     w.measScrRB->click();
-    QCOMPARE(w.activeMode(), w.modes().at(6));
+    QCOMPARE(w.activeMode(), w.modes().at(kModeScratchExcel));
   }
 
   void secondActivationChangesNothing() {
@@ -422,7 +425,7 @@ class TestMainWindow : public QObject {
     const QString caption = w.windowTitle();
     w.FormActivate();
     QCOMPARE(w.windowTitle(), caption);
-    QCOMPARE(w.activeMode(), w.modes().at(1));
+    QCOMPARE(w.activeMode(), w.modes().at(kModeIndentQvf));
   }
 
   void resultRowsFollowTheirRadioButtons_data() {
@@ -530,7 +533,7 @@ class TestMainWindow : public QObject {
                                     "3;0.5;25;20;5\n4.5;0.75;37.5;30;7.5\n"));
     TForm1& w = f.start();
     w.measScrRB->click();
-    QCOMPARE(w.activeMode(), w.modes().at(5));
+    QCOMPARE(w.activeMode(), w.modes().at(kModeScratchText));
     w.loadColumnSpinBox->setValue(1);
     w.lateralLoadColumnSpinBox->setValue(2);
     w.depthColumnSpinBox->setValue(3);
@@ -725,9 +728,9 @@ class TestMainWindow : public QObject {
     w.resize(w.minimumSizeHint().expandedTo(QSize(1024, 612)));
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    for (int index = 0; index < 8; ++index) {
+    for (int index = 0; index < static_cast<int>(modeTable().size()); ++index) {
       QRadioButton* button = w.modeRadioButtons().at(static_cast<std::size_t>(index));
-      (index < 5 ? w.measIndRB : w.measScrRB)->click();
+      (modeInfo(index).type == TMeasurementType::indentation ? w.measIndRB : w.measScrRB)->click();
       button->click();
       QCoreApplication::processEvents();
       for (QLabel* label : w.findChildren<QLabel*>()) {
