@@ -120,8 +120,12 @@ void detectSeparator(std::string_view aText, TFileLayout& aLayout) {
   std::array<size_t, 4> points{}, commas{};
   size_t singleLines = 0, singlePoints = 0, singleCommas = 0;
   std::vector<std::string_view> fields;
+  // The first lines decide; a long file does not change the vote.
+  constexpr size_t kVotingLines = 200000;
+  size_t voted = 0;
   forEachLine(aText, [&](long, std::string_view aLine) {
-    if (trimView(aLine).empty()) return;
+    if (voted >= kVotingLines || trimView(aLine).empty()) return;
+    ++voted;
     for (size_t k = 0; k < candidates.size(); ++k) {
       const char sep = candidates[k];
       if (sep != ' ' && aLine.find(sep) == std::string_view::npos) continue;
