@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -576,19 +577,25 @@ TFileLayout inspectBytes(std::string_view aBytes, const std::string& aPath) {
 }
 
 TFileLayout inspectFile(const std::string& aPath) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(aPath, ec)) {
+    throw FileError("cannot inspect '" + aPath + "': it is a folder");
+  }
   std::ifstream in(aPath, std::ios::binary);
   if (!in) throw FileError("cannot open '" + aPath + "': " + std::strerror(errno));
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 0) throw FileError("cannot read '" + aPath + "'");
-  if (static_cast<std::uint64_t>(size) > kMaxInspectedBytes) {
-    throw FormatError("'" + aPath + "' is larger than the " +
-                      std::to_string(kMaxInspectedBytes / (1024 * 1024)) +
-                      " MiB that an inspection reads");
+  // Read in pieces, so that devices and pipes without a size are bounded too.
+  std::string bytes;
+  std::string piece(1 << 20, '\0');
+  while (in) {
+    in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+    bytes.append(piece.data(), static_cast<size_t>(in.gcount()));
+    if (bytes.size() > kMaxInspectedBytes) {
+      throw FormatError("'" + aPath + "' is larger than the " +
+                        std::to_string(kMaxInspectedBytes / (1024 * 1024)) +
+                        " MiB that an inspection reads");
+    }
   }
-  in.seekg(0, std::ios::beg);
-  std::string bytes(static_cast<size_t>(size), '\0');
-  if (size > 0 && !in.read(bytes.data(), size)) throw FileError("cannot read '" + aPath + "'");
+  if (in.bad()) throw FileError("cannot read '" + aPath + "'");
   return inspectBytes(bytes, aPath);
 }
 

@@ -308,9 +308,10 @@ TEST(TextInspection, SavedFuzzCorpusReplays) {
   EXPECT_GT(replayed, 0);
 }
 
-TEST(TextInspection, MissingFileIsAFileError) {
+TEST(TextInspection, MissingFileOrFolderIsAFileError) {
   test::TempDir dir;
   EXPECT_THROW(inspectFile(dir.file("none.txt")), FileError);
+  EXPECT_THROW(inspectFile(dir.path().string()), FileError);
 }
 
 }  // namespace
