@@ -445,12 +445,15 @@ std::string listKeysText() {
         break;
     }
     range = formatDouble(info.minimum, '.') + " .. " + formatDouble(info.maximum, '.');
-    o << pad(info.key, 28) << pad(kind, 8) << pad(range, 20)
-      << pad(formatDouble(info.defaultValue, '.'), 9);
+    std::string line = pad(info.key, 28) + pad(kind, 8) + pad(range, 20) +
+                       pad(formatDouble(info.defaultValue, '.'), 9);
     if (const std::vector<std::string>* items = unitItemsOfKey(info.key)) {
-      for (size_t i = 0; i < items->size(); ++i) o << (i ? " " : "") << i << "=" << (*items)[i];
+      for (size_t i = 0; i < items->size(); ++i) {
+        line += (i ? " " : "") + std::to_string(i) + "=" + (*items)[i];
+      }
     }
-    o << "\n";
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    o << line << "\n";
   }
   o << "Unit keys take the item number or the unit name: --set load_column_unit=mN\n";
   return o.str();

@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "cli/cliOptions.h"
+#include "cli/cliRunner.h"
 #include "cli/inspectCommand.h"
 #include "modes/panelSettings.h"
 #include "testSupport.h"
@@ -117,6 +119,48 @@ TEST(InspectCommand, UnitNamesInSettings) {
     EXPECT_EQ(translateUnitSetting(c.key, value, error), c.ok);
     EXPECT_EQ(value, c.result);
     EXPECT_EQ(error.empty(), c.ok);
+  }
+}
+
+// The command line routes "inspect" and "--list-keys" here and reads unit names in --set.
+TEST(InspectCommand, CommandLineHookup) {
+  std::ostringstream out, err;
+  EXPECT_EQ(runCli({"inspect", test::dataFile("cli/indent.txt")}, out, err, false), 0);
+  EXPECT_EQ(out.str(), run({test::dataFile("cli/indent.txt")}).out);
+  std::ostringstream keys, keysErr;
+  EXPECT_EQ(runCli({"--list-keys"}, keys, keysErr, false), 0);
+  EXPECT_EQ(keys.str(), listKeysText());
+  EXPECT_NE(cliHelpText().find("kurvato-cli inspect [--json] FILE..."), std::string::npos);
+
+  struct Case {
+    const char* set;
+    bool ok;
+    int load, time;
+  };
+  const Case cases[] = {{"load_column_unit=mN", true, 2, -1},
+                        {"load_column_unit=nN", true, 4, -1},
+                        {"time_column_unit=s", true, -1, 0},
+                        {"time_column_unit=2", true, -1, 2},
+                        {"load_column_unit=nm", false, -1, -1}};
+  test::TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.set);
+    TCliOptions options;
+    std::string error;
+    ASSERT_TRUE(parseCommandLine(
+        {"--settings", test::dataFile("cli/kvt.ini"), "--set", c.set, "in.txt"}, options, error))
+        << error;
+    TPanelValues values;
+    EXPECT_EQ(buildPanelValues(options, values, error), c.ok) << error;
+    if (c.load >= 0) {
+      EXPECT_EQ(values.loadDimension, c.load);
+    }
+    if (c.time >= 0) {
+      EXPECT_EQ(values.timeDimension, c.time);
+    }
+    if (!c.ok) {
+      EXPECT_NE(error.find("kN, N, mN"), std::string::npos) << error;
+    }
   }
 }
 
