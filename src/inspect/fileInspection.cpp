@@ -434,6 +434,16 @@ void assembleCurves(std::vector<TBuiltTable>& aTables, int aTableOffset, TFileLa
   const int chosen = recognised[0];
   TCurveSeparation inner = TCurveSeparation::single;
   auto curves = curvesOfTable(aTables[chosen], aTableOffset + chosen, aKind, inner, aLayout.notes);
+  if (inner == TCurveSeparation::columnGroups) {
+    std::vector<TColumnInfo>& columns = aTables[chosen].info.columns;
+    for (size_t k = 0; k < curves.size(); ++k) {
+      for (int col = curves[k].firstColumn; col <= curves[k].lastColumn; ++col) {
+        if (col >= 1 && static_cast<size_t>(col) <= columns.size()) {
+          columns[static_cast<size_t>(col) - 1].group = static_cast<int>(k) + 1;
+        }
+      }
+    }
+  }
   for (TCurveInfo& c : curves) {
     setResultLines(c, aTables[chosen].info.headerLines);
     aLayout.curves.push_back(std::move(c));
