@@ -9,6 +9,7 @@
 #include "cli/cliOptions.h"
 #include "errors/errorUtil.h"
 #include "errors/standardErrorHandler.h"
+#include "modes/curveFileGuard.h"
 #include "modes/inputChecks.h"
 
 namespace kvt {
@@ -89,6 +90,8 @@ int runConversions(IConversionMode& aMode, const TPanelValues& aValues,
             aMode.saveCurves();
             written = curveFiles.size();
             ok = true;
+          } catch (const CurveFileRefused& e) {
+            aErr << kProgramName << ": " << e.what() << '\n';
           } catch (const std::exception& e) {
             written = writtenBeforeFailure(curveFiles, e.what());
             aErr << kProgramName << ": " << e.what() << '\n';
