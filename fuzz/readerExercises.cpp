@@ -137,10 +137,8 @@ std::string exerciseIniDocument(std::string_view aBytes) {
   TIniDocument first;
   first.parse(std::move(bytes));
   const std::string written = textForm(first);
-  std::string again = written;
-  decodeToUtf8(again);
   TIniDocument second;
-  second.parse(std::move(again));
+  second.parse(std::string(written));
   if (describe(first) != describe(second)) return "the written document reads differently";
   if (textForm(second) != written) return "the written document writes differently";
   return {};

@@ -13,8 +13,8 @@ namespace kvt::fuzz {
 // Column text table from memory.
 std::string exerciseTextTable(std::string_view aBytes);
 
-// INI document: decode, parse, write the text form, parse that again: the same sections and
-// entries, and the same text form.
+// INI document: decode, parse, write the text form, parse that text again: the same sections
+// and entries, and the same text form.
 std::string exerciseIniDocument(std::string_view aBytes);
 
 // QVF curve file, written to aScratchFile first: three channels of equal length.
