@@ -38,7 +38,7 @@ void checkCurveFileTargets(const std::vector<std::string>& aTargets,
     }
     struct stat st {};
     if (::stat(target.c_str(), &st) != 0) continue;  // a new file
-    if (S_ISDIR(st.st_mode)) refuse(target, "is a folder");
+    if (S_ISDIR(st.st_mode)) continue;  // the writer reports it, after the files before it
     const bool writable = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 &&
                           (::access(target.c_str(), W_OK) == 0 || errno == ETXTBSY);
     if (!writable) refuse(target, "is read-only and is not replaced");

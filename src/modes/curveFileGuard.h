@@ -17,8 +17,9 @@ class CurveFileRefused : public FileError {
 };
 
 // Throws CurveFileRefused for the first of aTargets that holds a NUL, is one of aInputs (the
-// same file, also through another name or link), is a folder, or exists and may not be
-// written: it has no write permission bit at all, or the process is denied writing it.
+// same file, also through another name or link), or is an existing file that may not be
+// written: it has no write permission bit at all, or the process is denied writing it. Other
+// obstacles (a folder in the way, a full disk) are left to the writer.
 void checkCurveFileTargets(const std::vector<std::string>& aTargets,
                            const std::vector<std::string>& aInputs);
 

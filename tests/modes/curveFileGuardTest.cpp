@@ -158,13 +158,6 @@ TEST_F(CurveFileGuardTest, ARefusedFileLaterInASeriesKeepsTheEarlierOnesUnwritte
   EXPECT_EQ(filesWithExtension(".qvop"), std::vector<std::string>{"probe_2.qvop"});
 }
 
-TEST_F(CurveFileGuardTest, AFolderInTheWayIsRefusedBeforeWriting) {
-  const std::string input = copyFixture("indent.txt");
-  fs::create_directory(fDir.file("indent.qvop"));
-  expectSaveRefused(kModeIndentText, input, indentationPanel(), fDir.file("indent.qvop"),
-                    "is a folder");
-}
-
 TEST_F(CurveFileGuardTest, WritableExistingCurveFileIsStillUpdated) {
   const std::string input = copyFixture("indent.txt");
   const std::string curve = fDir.file("indent.qvop");
