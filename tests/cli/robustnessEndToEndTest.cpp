@@ -190,5 +190,36 @@ TEST(RobustnessSituations, BinarySettingsFileIsReportedNotReplacedByDefaults) {
   }
 }
 
+TEST(RobustnessSituations, WrittenPathsWithALineBreakStayOnePerEntry) {
+  using namespace std::string_literals;
+  const struct {
+    const char* name;
+    std::vector<std::string> options;
+    std::string out;
+  } cases[] = {
+      {"lines", {}, "plain.qvop\n\"two\\nlines.qvop\"\n\"\\\"q\\t.qvop\"\n"},
+      {"-0", {"-0"}, "plain.qvop\0two\nlines.qvop\0\"q\t.qvop\0"s},
+      {"--null", {"--null"}, "plain.qvop\0two\nlines.qvop\0\"q\t.qvop\0"s},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir work;
+    fs::copy_file(dataFile("cli/kvt.ini"), work.path() / "kvt.ini");
+    const std::vector<std::string> inputs = {"plain.txt", "two\nlines.txt", "\"q\t.txt"};
+    for (const auto& input : inputs) {
+      writeFile(work.path() / input, "0\t0\t0\n1\t2\t3\n2\t4\t6\n");
+    }
+    TCliLaunch launch;
+    launch.workDir = work.path();
+    launch.args = c.options;
+    launch.args.insert(launch.args.end(), inputs.begin(), inputs.end());
+    const TCliRun run = runCliProcess(launch);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(fs::exists(work.path() / "two\nlines.qvop"));
+  }
+}
+
 }  // namespace
 }  // namespace kvt::test
