@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "curvefiles/curveFileFormat.h"
+#include "modes/curveFileGuard.h"
 #include "modes/fileNameUtil.h"
 
 namespace kvt {
@@ -47,6 +48,8 @@ bool TDataConversionBasic::loadData(IDelphiOpenDialog& aDialog, IConversionInput
   if (!aDialog.selectFiles()) return false;
   clearCurves();
   const std::vector<std::string> names = aDialog.getSelectedFileNames();
+  fInputFiles.clear();
+  if (!names.empty()) fInputFiles.push_back(names.front());
   bool result = !names.empty() && convertFile(names.front());
   cleanCurves();
   return result;
@@ -56,7 +59,10 @@ std::string TConversionModeIndentation::getDataSetupText() const {
   return TDataSetupIndentation().getSetupText();
 }
 
-void TConversionModeIndentation::saveCurves() { saveAll(fCurves); }
+void TConversionModeIndentation::saveCurves() {
+  checkCurveFileTargets(getCurveFileNames(), fInputFiles);
+  saveAll(fCurves);
+}
 
 std::vector<ICurveIndentationPtr> TConversionModeIndentation::getIndentationCurves() const {
   std::vector<ICurveIndentationPtr> curves;
@@ -91,7 +97,10 @@ std::string TConversionModeScratch::getDataSetupText() const {
   return TDataSetupIndentation().getSetupText();
 }
 
-void TConversionModeScratch::saveCurves() { saveAll(fCurves); }
+void TConversionModeScratch::saveCurves() {
+  checkCurveFileTargets(getCurveFileNames(), fInputFiles);
+  saveAll(fCurves);
+}
 
 std::vector<ICurveScratchPtr> TConversionModeScratch::getScratchCurves() const {
   std::vector<ICurveScratchPtr> curves;
