@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <exception>
+#include <vector>
 
 #include "errors/errorTypes.h"
 #include "errors/errorUtil.h"
@@ -10,6 +11,8 @@
 #include "modes/dialogFilterBuilder.h"
 #include "modes/fileNameUtil.h"
 #include "modes/filterUtil.h"
+#include "modes/inputSnapshot.h"
+#include "modes/orderedTasks.h"
 #include "modes/sheetDataUtil.h"
 #include "readers/curveExtraction.h"
 #include "readers/qvfCurveLoader.h"
@@ -43,6 +46,41 @@ IAccessCurveExcelPtr openWorkbook(const std::string& aFileName) {
   IAccessCurveExcelPtr workbook = createExcelAccess();
   workbook->openFile(aFileName);
   return workbook;
+}
+
+// Pieces of a series started ahead of the one taken over, per thread.
+constexpr std::size_t kPiecesAheadPerThread = 4;
+
+template <class TResult, class TCompute, class TTakeOver>
+void forEachMeasurement(std::size_t aCount, TCompute&& aCompute, TTakeOver&& aTakeOver) {
+  const unsigned threads = conversionThreads();
+  runOrdered<TResult>(aCount, threads, kPiecesAheadPerThread * threads,
+                      std::forward<TCompute>(aCompute), std::forward<TTakeOver>(aTakeOver));
+}
+
+// A row of a summary sheet that names a measurement, and the sheet found for it (nullptr when
+// the workbook has none).
+struct TMeasurementRow {
+  int row;
+  std::int64_t number;
+  std::string sheetName;
+  IExcelSheetPtr sheet;
+};
+
+// The rows from aFirstRow on whose first column holds a number that rounds to anything but 0.
+std::vector<TMeasurementRow> measurementRows(IAccessCurveExcel& aWorkbook,
+                                             const IExcelSheet& aSummary, int aFirstRow) {
+  std::vector<TMeasurementRow> rows;
+  const int keyColumn = aSummary.getFirstColumnIndex();
+  const int lastRow = aSummary.getLastRowIndex();
+  for (int row = aFirstRow; row <= lastRow; ++row) {
+    const std::int64_t n = roundKeyNumber(readSheetNumber(aSummary, keyColumn, row));
+    if (n == 0) continue;
+    TMeasurementRow entry{row, n, std::string(), nullptr};
+    entry.sheet = findMeasurementSheet(aWorkbook, n, entry.sheetName);
+    rows.push_back(std::move(entry));
+  }
+  return rows;
 }
 
 }  // namespace
@@ -132,29 +170,34 @@ bool TConversionIndentSeriesExcelFile::convertFile(const std::string& aFileName)
     IAccessCurveExcelPtr workbook = openWorkbook(aFileName);
     IExcelSheetPtr summary = workbook->getSheetByName("Results");
     if (!summary) throw KvtError("'" + aFileName + "' has no sheet named \"Results\"");
-    const int keyColumn = summary->getFirstColumnIndex();
-    const int firstRow = summary->getFirstRowIndex();
-    const int lastRow = summary->getLastRowIndex();
+    const std::vector<TMeasurementRow> rows =
+        measurementRows(*workbook, *summary, summary->getFirstRowIndex());
     const std::string baseName = changeFileExt(aFileName, "");
-    for (int row = firstRow; row <= lastRow; ++row) {
-      const std::int64_t n = roundKeyNumber(readSheetNumber(*summary, keyColumn, row));
-      if (n == 0) continue;
-      auto writer = std::make_shared<TCurveQVOP>();
-      setPositionFromSheet(*writer, *summary, *fInputAccess, row);
-      std::string sheetName;
-      IExcelSheetPtr sheet = findMeasurementSheet(*workbook, n, sheetName);
-      if (!sheet) {
-        throw KvtError("'" + aFileName + "' has no sheet named \"Test " + std::to_string(n) +
-                       "\" (nor with leading zeros), named in row " + std::to_string(row + 1) +
-                       " of \"Results\"");
-      }
-      writer->setData(loadIndentationCurveFromSheet(*sheet, *fInputAccess));
-      const double maxLoad = writer->getCurveData()->getMaxLoadInNewton();
-      setContactDataFromSheet(*writer, *summary, *fInputAccess, maxLoad, row);
-      setEmodDataFromSheet(*writer, *summary, *fInputAccess, row);
-      writer->setFileName(baseName + " Test " + std::to_string(n) + ".qvop");
-      fCurves.push_back(std::move(writer));
-    }
+    const TInputSnapshot input(fInputAccess);
+    // The sheets are read on the worker threads; everything else, and every error, follows
+    // in row order here.
+    forEachMeasurement<ICurveIndentationPtr>(
+        rows.size(),
+        [&](std::size_t i) {
+          return rows[i].sheet ? loadIndentationCurveFromSheet(*rows[i].sheet, input) : nullptr;
+        },
+        [&](std::size_t i, ICurveIndentationPtr aCurve) {
+          const TMeasurementRow& r = rows[i];
+          auto writer = std::make_shared<TCurveQVOP>();
+          setPositionFromSheet(*writer, *summary, *fInputAccess, r.row);
+          if (!r.sheet) {
+            throw KvtError("'" + aFileName + "' has no sheet named \"Test " +
+                           std::to_string(r.number) + "\" (nor with leading zeros), named in row " +
+                           std::to_string(r.row + 1) + " of \"Results\"");
+          }
+          writer->setData(std::move(aCurve));
+          const double maxLoad = writer->getCurveData()->getMaxLoadInNewton();
+          setContactDataFromSheet(*writer, *summary, *fInputAccess, maxLoad, r.row);
+          setEmodDataFromSheet(*writer, *summary, *fInputAccess, r.row);
+          writer->setFileName(baseName + " Test " + std::to_string(r.number) + ".qvop");
+          fCurves.push_back(std::move(writer));
+          return true;
+        });
     if (fCurves.empty()) throw KvtError(std::string("'") + aFileName + "': " + kNoMeasurement);
     return true;
   });
@@ -179,28 +222,47 @@ bool TConversionIndentSeriesExcelAndTextFile::convertFile(const std::string& aFi
 
   const std::string folder = extractFilePath(aFileName);
   const int keyColumn = summary->getFirstColumnIndex();
+  const int firstRow = summary->getFirstRowIndex() + 1;
   const int lastRow = summary->getLastRowIndex();
-  for (int row = summary->getFirstRowIndex() + 1; row <= lastRow; ++row) {
-    const std::string textFile =
-        buildMeasurementTextFileName(summary->getCellAsString(keyColumn, row), folder);
-    if (!fileExists(textFile)) {
-      postFlowError(kErrTextFileMissing, textFile);
-      return false;
-    }
-    const bool converted = reportingFailures(kErrLoadFromTextFile, [&] {
-      auto writer = std::make_shared<TCurveQVOP>();
-      writer->setData(loadIndentationCurveFromText(*fInputAccess, textFile));
-      setPositionFromSheet(*writer, *summary, *fInputAccess, row);
-      const double maxLoad = writer->getCurveData()->getMaxLoadInNewton();
-      setContactDataFromSheet(*writer, *summary, *fInputAccess, maxLoad, row);
-      setEmodDataFromSheet(*writer, *summary, *fInputAccess, row);
-      writer->setFileName(changeFileExt(textFile, ".qvop"));
-      fCurves.push_back(std::move(writer));
-      return true;
-    });
-    if (!converted) return false;
-  }
-  return true;
+  if (lastRow < firstRow) return true;
+  const TInputSnapshot input(fInputAccess);
+  struct TTextRow {
+    std::string textFile;
+    ICurveIndentationPtr curve;  // nullptr when the text file does not exist
+  };
+  bool missing = false;
+  // The text files are read on the worker threads; the rows are taken over in order here, up
+  // to the first missing or failing one.
+  const bool converted = reportingFailures(kErrLoadFromTextFile, [&] {
+    forEachMeasurement<TTextRow>(
+        static_cast<std::size_t>(lastRow - firstRow) + 1,
+        [&](std::size_t i) {
+          const int row = firstRow + static_cast<int>(i);
+          TTextRow r{buildMeasurementTextFileName(summary->getCellAsString(keyColumn, row), folder),
+                     nullptr};
+          if (fileExists(r.textFile)) r.curve = loadIndentationCurveFromText(input, r.textFile);
+          return r;
+        },
+        [&](std::size_t i, TTextRow r) {
+          if (!r.curve) {
+            missing = true;
+            postFlowError(kErrTextFileMissing, r.textFile);
+            return false;
+          }
+          const int row = firstRow + static_cast<int>(i);
+          auto writer = std::make_shared<TCurveQVOP>();
+          writer->setData(std::move(r.curve));
+          setPositionFromSheet(*writer, *summary, *fInputAccess, row);
+          const double maxLoad = writer->getCurveData()->getMaxLoadInNewton();
+          setContactDataFromSheet(*writer, *summary, *fInputAccess, maxLoad, row);
+          setEmodDataFromSheet(*writer, *summary, *fInputAccess, row);
+          writer->setFileName(changeFileExt(r.textFile, ".qvop"));
+          fCurves.push_back(std::move(writer));
+          return true;
+        });
+    return !missing;
+  });
+  return converted;
 }
 
 // ---- scratch ----
@@ -266,19 +328,22 @@ bool TConversionScratchSeriesExcelFile::convertFile(const std::string& aFileName
     return false;
   }
   return reportingFailures(kErrLoadFromSheet, [&] {
-    const int keyColumn = summary->getFirstColumnIndex();
-    const int lastRow = summary->getLastRowIndex();
     fCurves.clear();
+    const std::vector<TMeasurementRow> rows =
+        measurementRows(*workbook, *summary, summary->getFirstRowIndex());
     const std::string baseName = changeFileExt(aFileName, "");
-    for (int row = summary->getFirstRowIndex(); row <= lastRow; ++row) {
-      const std::int64_t n = roundKeyNumber(readSheetNumber(*summary, keyColumn, row));
-      if (n == 0) continue;
-      std::string sheetName;
-      IExcelSheetPtr sheet = findMeasurementSheet(*workbook, n, sheetName);
-      if (!sheet) continue;
-      addCurve(loadScratchCurveFromSheet(*sheet, *fInputAccess),
-               baseName + " " + sheetName + ".qvskq");
-    }
+    const TInputSnapshot input(fInputAccess);
+    forEachMeasurement<ICurveScratchPtr>(
+        rows.size(),
+        [&](std::size_t i) {
+          return rows[i].sheet ? loadScratchCurveFromSheet(*rows[i].sheet, input) : nullptr;
+        },
+        [&](std::size_t i, ICurveScratchPtr aCurve) {
+          // A row whose sheet is missing is passed over.
+          if (rows[i].sheet)
+            addCurve(std::move(aCurve), baseName + " " + rows[i].sheetName + ".qvskq");
+          return true;
+        });
     if (fCurves.empty()) throw KvtError(std::string("'") + aFileName + "': " + kNoMeasurement);
     return true;
   });
