@@ -11,7 +11,7 @@
 #include "errors/errorTypes.h"
 #include "modeTestSupport.h"
 #include "model/numberText.h"
-#include "modes/orderedTasks.h"
+#include "model/orderedTasks.h"
 #include "readers/excel/xlsWriter.h"
 
 namespace kvt::test {

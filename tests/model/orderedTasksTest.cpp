@@ -1,4 +1,4 @@
-#include "modes/orderedTasks.h"
+#include "model/orderedTasks.h"
 
 #include <gtest/gtest.h>
 
