@@ -3,18 +3,19 @@
 #include <sys/stat.h>
 
 #include <exception>
+#include <filesystem>
 #include <vector>
 
 #include "errors/errorTypes.h"
 #include "errors/errorUtil.h"
+#include "errors/warnings.h"
 #include "model/exceptions.h"
 #include "model/orderedTasks.h"
 #include "modes/dialogFilterBuilder.h"
 #include "modes/fileNameUtil.h"
 #include "modes/filterUtil.h"
-#include "modes/inputSnapshot.h"
+#include "modes/panelCurveExtraction.h"
 #include "modes/sheetDataUtil.h"
-#include "readers/curveExtraction.h"
 #include "readers/qvfCurveLoader.h"
 
 namespace kvt {
@@ -42,20 +43,68 @@ bool fileExists(const std::string& aFileName) {
   return ::stat(aFileName.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
+// The folder of aFileName as a full path with its trailing delimiter. The file dialog hands over
+// full paths; a relative name (from a command line) is taken relative to the current folder.
+std::string absoluteFolder(const std::string& aFileName) {
+  const std::string folder = extractFilePath(aFileName);
+  const std::filesystem::path path(folder.empty() ? "." : folder);
+  if (path.is_absolute()) return folder;
+  std::error_code ec;
+  const std::filesystem::path full = std::filesystem::absolute(path, ec);
+  if (ec) return folder;
+  std::string text = full.lexically_normal().string();
+  if (text.empty() || !isPathDelimiter(text.back())) text += '/';
+  return text;
+}
+
 IAccessCurveExcelPtr openWorkbook(const std::string& aFileName) {
   IAccessCurveExcelPtr workbook = createExcelAccess();
   workbook->openFile(aFileName);
   return workbook;
 }
 
+// ---- the measurements of a series on several threads ----
+
+// What reading one measurement on a worker thread gave: the curve or the exception, and the
+// warnings posted meanwhile, which the calling thread posts again in row order.
+template <class TCurve>
+struct TMeasurementRead {
+  TCurve curve;
+  std::exception_ptr error;
+  std::vector<std::string> warnings;
+};
+
 // Pieces of a series started ahead of the one taken over, per thread.
 constexpr std::size_t kPiecesAheadPerThread = 4;
 
-template <class TResult, class TCompute, class TTakeOver>
-void forEachMeasurement(std::size_t aCount, TCompute&& aCompute, TTakeOver&& aTakeOver) {
+// Reads measurement i with aRead(i) on the worker threads (with a bus of their own, so that
+// nothing reaches the caller's listeners from there) and hands each curve to
+// aTakeOver(i, curve) on the calling thread in row order, after the warnings of its reading.
+// The first exception, of a reading or of aTakeOver, ends the run and leaves this function;
+// so does aTakeOver returning false.
+template <class TCurve, class TRead, class TTakeOver>
+void forEachMeasurement(std::size_t aCount, TRead&& aRead, TTakeOver&& aTakeOver) {
   const unsigned threads = conversionThreads();
-  runOrdered<TResult>(aCount, threads, kPiecesAheadPerThread * threads,
-                      std::forward<TCompute>(aCompute), std::forward<TTakeOver>(aTakeOver));
+  runOrdered<TMeasurementRead<TCurve>>(
+      aCount, threads, kPiecesAheadPerThread * threads,
+      [&](std::size_t i) {
+        TMessageBus bus;
+        TThreadBusScope scope(bus);
+        TWarningCollector warnings(bus);
+        TMeasurementRead<TCurve> read;
+        try {
+          read.curve = aRead(i);
+        } catch (...) {
+          read.error = std::current_exception();
+        }
+        read.warnings = warnings.warnings();
+        return read;
+      },
+      [&](std::size_t i, TMeasurementRead<TCurve> aRead) {
+        for (const std::string& warning : aRead.warnings) postWarning(warning);
+        if (aRead.error) std::rethrow_exception(aRead.error);
+        return aTakeOver(i, std::move(aRead.curve));
+      });
 }
 
 // A row of a summary sheet that names a measurement, and the sheet found for it (nullptr when
@@ -173,13 +222,14 @@ bool TConversionIndentSeriesExcelFile::convertFile(const std::string& aFileName)
     const std::vector<TMeasurementRow> rows =
         measurementRows(*workbook, *summary, summary->getFirstRowIndex());
     const std::string baseName = changeFileExt(aFileName, "");
-    const TInputSnapshot input(fInputAccess);
     // The sheets are read on the worker threads; everything else, and every error, follows
     // in row order here.
+    const TIndentationSources sources = indentationSourcesOf(*fInputAccess);
     forEachMeasurement<ICurveIndentationPtr>(
         rows.size(),
         [&](std::size_t i) {
-          return rows[i].sheet ? loadIndentationCurveFromSheet(*rows[i].sheet, input) : nullptr;
+          return rows[i].sheet ? readIndentationCurveFromSheet(*rows[i].sheet, sources, "worksheet")
+                               : nullptr;
         },
         [&](std::size_t i, ICurveIndentationPtr aCurve) {
           const TMeasurementRow& r = rows[i];
@@ -220,49 +270,53 @@ bool TConversionIndentSeriesExcelAndTextFile::convertFile(const std::string& aFi
   });
   if (!opened) return false;
 
+  // Messages name the text files by full path; the curve files keep the workbook's folder as
+  // given.
   const std::string folder = extractFilePath(aFileName);
+  const std::string fullFolder = absoluteFolder(aFileName);
   const int keyColumn = summary->getFirstColumnIndex();
   const int firstRow = summary->getFirstRowIndex() + 1;
   const int lastRow = summary->getLastRowIndex();
-  if (lastRow < firstRow) return true;
-  const TInputSnapshot input(fInputAccess);
-  struct TTextRow {
-    std::string textFile;
-    ICurveIndentationPtr curve;  // nullptr when the text file does not exist
-  };
+  const TIndentationSources sources = indentationSourcesOf(*fInputAccess);
   bool missing = false;
   // The text files are read on the worker threads; the rows are taken over in order here, up
   // to the first missing or failing one.
   const bool converted = reportingFailures(kErrLoadFromTextFile, [&] {
-    forEachMeasurement<TTextRow>(
-        static_cast<std::size_t>(lastRow - firstRow) + 1,
-        [&](std::size_t i) {
+    forEachMeasurement<ICurveIndentationPtr>(
+        lastRow < firstRow ? 0 : static_cast<std::size_t>(lastRow - firstRow) + 1,
+        [&](std::size_t i) -> ICurveIndentationPtr {
           const int row = firstRow + static_cast<int>(i);
-          TTextRow r{buildMeasurementTextFileName(summary->getCellAsString(keyColumn, row), folder),
-                     nullptr};
-          if (fileExists(r.textFile)) r.curve = loadIndentationCurveFromText(input, r.textFile);
-          return r;
+          const std::string textFile =
+              buildMeasurementTextFileName(summary->getCellAsString(keyColumn, row), fullFolder);
+          if (!fileExists(textFile)) return nullptr;
+          return readIndentationCurveFromText(textFile, sources);
         },
-        [&](std::size_t i, TTextRow r) {
-          if (!r.curve) {
+        [&](std::size_t i, ICurveIndentationPtr aCurve) {
+          const int row = firstRow + static_cast<int>(i);
+          const std::string key = summary->getCellAsString(keyColumn, row);
+          if (!aCurve) {
             missing = true;
-            postFlowError(kErrTextFileMissing, r.textFile);
+            postFlowError(kErrTextFileMissing, buildMeasurementTextFileName(key, fullFolder));
             return false;
           }
-          const int row = firstRow + static_cast<int>(i);
           auto writer = std::make_shared<TCurveQVOP>();
-          writer->setData(std::move(r.curve));
+          writer->setData(std::move(aCurve));
           setPositionFromSheet(*writer, *summary, *fInputAccess, row);
           const double maxLoad = writer->getCurveData()->getMaxLoadInNewton();
           setContactDataFromSheet(*writer, *summary, *fInputAccess, maxLoad, row);
           setEmodDataFromSheet(*writer, *summary, *fInputAccess, row);
-          writer->setFileName(changeFileExt(r.textFile, ".qvop"));
+          writer->setFileName(changeFileExt(buildMeasurementTextFileName(key, folder), ".qvop"));
           fCurves.push_back(std::move(writer));
           return true;
         });
     return !missing;
   });
-  return converted;
+  if (!converted) return false;
+  if (fCurves.empty()) {
+    postFlowError(kErrLoadFromSheet, std::string("'") + aFileName + "': " + kNoMeasurement);
+    return false;
+  }
+  return true;
 }
 
 // ---- scratch ----
@@ -332,16 +386,18 @@ bool TConversionScratchSeriesExcelFile::convertFile(const std::string& aFileName
     const std::vector<TMeasurementRow> rows =
         measurementRows(*workbook, *summary, summary->getFirstRowIndex());
     const std::string baseName = changeFileExt(aFileName, "");
-    const TInputSnapshot input(fInputAccess);
+    const TScratchSources sources = scratchSourcesOf(*fInputAccess);
     forEachMeasurement<ICurveScratchPtr>(
         rows.size(),
         [&](std::size_t i) {
-          return rows[i].sheet ? loadScratchCurveFromSheet(*rows[i].sheet, input) : nullptr;
+          return rows[i].sheet ? readScratchCurveFromSheet(*rows[i].sheet, sources, "worksheet")
+                               : nullptr;
         },
         [&](std::size_t i, ICurveScratchPtr aCurve) {
           // A row whose sheet is missing is passed over.
-          if (rows[i].sheet)
+          if (rows[i].sheet) {
             addCurve(std::move(aCurve), baseName + " " + rows[i].sheetName + ".qvskq");
+          }
           return true;
         });
     if (fCurves.empty()) throw KvtError(std::string("'") + aFileName + "': " + kNoMeasurement);
