@@ -64,6 +64,50 @@ void TStreamMessageDialog::displayInputError(int aNumber, const std::string& aTe
   fStream.flush();
 }
 
+TInputOutcome convertOneInput(IConversionMode& aMode, const IConversionInputAccessPtr& aInput,
+                              const std::string& aFile, std::ostream& aOut, std::ostream& aErr,
+                              const TBeforeSave& aBeforeSave) {
+  TInputOutcome outcome;
+  const std::string reason = unpickableReason(aFile);
+  if (!reason.empty()) {
+    aErr << kProgramName << ": cannot open '" << aFile << "': " << reason << '\n';
+    return outcome;
+  }
+  try {
+    TFixedFileDialog dialog(aFile);
+    if (aMode.loadData(dialog, aInput)) {
+      const std::vector<std::string> curveFiles = aMode.getCurveFileNames();
+      if (aBeforeSave) aBeforeSave(curveFiles);
+      try {
+        aMode.saveCurves();
+        outcome.written = curveFiles.size();
+        outcome.ok = true;
+      } catch (const std::exception& e) {
+        outcome.written = writtenBeforeFailure(curveFiles, e.what());
+        aErr << kProgramName << ": " << e.what() << '\n';
+      }
+      for (size_t k = 0; k < outcome.written; ++k) aOut << curveFiles[k] << '\n';
+      if (outcome.ok && curveFiles.empty()) {
+        aErr << kProgramName << ": '" << aFile << "': no measurement found, nothing written\n";
+      }
+    } else if (!queryErrorOccurred()) {
+      // A mode that gives up without a numbered error of its own.
+      aErr << kProgramName << ": '" << aFile << "': no curve could be converted\n";
+    }
+  } catch (const std::exception& e) {
+    aErr << kProgramName << ": '" << aFile << "': " << e.what() << '\n';
+  }
+  return outcome;
+}
+
+void writeProgressLine(std::ostream& aErr, size_t aIndex, size_t aCount, const std::string& aFile,
+                       const TInputOutcome& aOutcome) {
+  aErr << "[" << (aIndex + 1) << "/" << aCount << "] " << aFile << ": "
+       << (aOutcome.ok ? std::to_string(aOutcome.written) + " curve file(s) written"
+                       : std::string("failed"))
+       << '\n';
+}
+
 int runConversions(IConversionMode& aMode, const TPanelValues& aValues,
                    const std::vector<std::string>& aInputs, std::ostream& aOut, std::ostream& aErr,
                    bool aProgress) {
@@ -79,46 +123,12 @@ int runConversions(IConversionMode& aMode, const TPanelValues& aValues,
   });
   bool allOk = true;
   for (size_t i = 0; i < aInputs.size(); ++i) {
-    const std::string& file = aInputs[i];
     postReset();
-    bool ok = false;
-    size_t written = 0;
-    const std::string reason = unpickableReason(file);
-    if (!reason.empty()) {
-      aErr << kProgramName << ": cannot open '" << file << "': " << reason << '\n';
-    } else {
-      try {
-        TFixedFileDialog dialog(file);
-        if (aMode.loadData(dialog, input)) {
-          const std::vector<std::string> curveFiles = aMode.getCurveFileNames();
-          try {
-            aMode.saveCurves();
-            written = curveFiles.size();
-            ok = true;
-          } catch (const std::exception& e) {
-            written = writtenBeforeFailure(curveFiles, e.what());
-            aErr << kProgramName << ": " << e.what() << '\n';
-          }
-          for (size_t k = 0; k < written; ++k) aOut << curveFiles[k] << '\n';
-          if (ok && curveFiles.empty()) {
-            aErr << kProgramName << ": '" << file << "': no measurement found, nothing written\n";
-          }
-        } else if (!queryErrorOccurred()) {
-          // A mode that gives up without a numbered error of its own.
-          aErr << kProgramName << ": '" << file << "': no curve could be converted\n";
-        }
-      } catch (const std::exception& e) {
-        aErr << kProgramName << ": '" << file << "': " << e.what() << '\n';
-      }
-    }
+    const TInputOutcome outcome = convertOneInput(aMode, input, aInputs[i], aOut, aErr);
     aOut.flush();
-    if (aProgress) {
-      aErr << "[" << (i + 1) << "/" << aInputs.size() << "] " << file << ": "
-           << (ok ? std::to_string(written) + " curve file(s) written" : std::string("failed"))
-           << '\n';
-    }
+    if (aProgress) writeProgressLine(aErr, i, aInputs.size(), aInputs[i], outcome);
     aErr.flush();
-    allOk = allOk && ok;
+    allOk = allOk && outcome.ok;
   }
   return allOk ? kCliExitOk : kCliExitFailed;
 }
