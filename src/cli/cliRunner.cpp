@@ -2,14 +2,17 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <thread>
 
 #include "cli/cliOptions.h"
 #include "errors/errorUtil.h"
 #include "errors/standardErrorHandler.h"
 #include "errors/warnings.h"
+#include "model/orderedTasks.h"
 #include "modes/inputChecks.h"
 
 namespace kvt {
@@ -156,10 +159,17 @@ int runCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std::ostre
     return kCliExitUsage;
   }
   TStandardErrorHandler handler(std::make_shared<TStreamMessageDialog>(aErr));
+  const auto modeIndex = static_cast<size_t>(options.modeIndex.value_or(defaultModeIndex(values)));
+  const unsigned jobs =
+      options.jobs != 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
+  if (jobs > 1 && options.inputs.size() > 1) {
+    return runConversionsInParallel([modeIndex] { return createModes().at(modeIndex); }, values,
+                                    options.inputs, aOut, aErr, aProgress, jobs);
+  }
+  // One input at a time: the threads go to the pieces of each input.
+  setConversionThreads(jobs);
   const std::vector<IConversionModePtr> modes = createModes();
-  const int modeIndex = options.modeIndex.value_or(defaultModeIndex(values));
-  return runConversions(*modes.at(static_cast<size_t>(modeIndex)), values, options.inputs, aOut,
-                        aErr, aProgress);
+  return runConversions(*modes.at(modeIndex), values, options.inputs, aOut, aErr, aProgress);
 }
 
 }  // namespace kvt

@@ -133,7 +133,9 @@ TEST_P(BatchRunner, ReportsAndWritesAsOneAfterTheOther) {
     EXPECT_EQ(namesOf(many.files), namesOf(one.files));
     for (const auto& [name, bytes] : one.files) {
       const auto it = many.files.find(name);
-      if (it != many.files.end()) EXPECT_EQ(it->second, bytes) << name;
+      if (it != many.files.end()) {
+        EXPECT_EQ(it->second, bytes) << name;
+      }
     }
   }
 }

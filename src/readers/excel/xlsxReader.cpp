@@ -11,6 +11,7 @@
 #include <exception>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <optional>
 
 #include "model/exceptions.h"
@@ -209,7 +210,13 @@ class ZipPackage {
     zip_error_init(&error);
     zip_source_t* src = zip_source_buffer_create(aBytes.data(), aBytes.size(), 0, &error);
     if (!src) fail(error);
-    fZip = zip_open_from_source(src, ZIP_CHECKCONS | ZIP_RDONLY, &error);
+    {
+      // Reading the directory converts the entries' times with the C library's time zone
+      // state; packages are opened one at a time, whichever thread opens them.
+      static std::mutex openMutex;
+      std::lock_guard lock(openMutex);
+      fZip = zip_open_from_source(src, ZIP_CHECKCONS | ZIP_RDONLY, &error);
+    }
     if (!fZip) {
       zip_source_free(src);
       fail(error);
