@@ -90,8 +90,8 @@ struct TInputReport {
 
 int runConversionsInParallel(const std::function<IConversionModePtr()>& aMakeMode,
                              const TPanelValues& aValues, const std::vector<std::string>& aInputs,
-                             std::ostream& aOut, std::ostream& aErr, bool aProgress,
-                             unsigned aJobs) {
+                             std::ostream& aOut, std::ostream& aErr, bool aProgress, unsigned aJobs,
+                             bool aNullSeparated) {
   postReset();
   checkInputs(*aMakeMode(), aValues);
   if (queryErrorOccurred()) return kCliExitFailed;
@@ -123,7 +123,7 @@ int runConversionsInParallel(const std::function<IConversionModePtr()>& aMakeMod
           const IConversionModePtr mode = aMakeMode();
           TInputReport report;
           report.outcome = convertOneInput(
-              *mode, createPanelInputAccess(aValues), aInputs[i], out, err,
+              *mode, createPanelInputAccess(aValues), aInputs[i], out, err, aNullSeparated,
               [&](const std::vector<std::string>& aFiles) { saveOrder.beforeSave(i, aFiles); });
           report.out = out.str();
           report.err = err.str();

@@ -1,4 +1,5 @@
 #include "cli/cliOptions.h"
+#include "cli/inspectCommand.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -107,6 +108,11 @@ void defineOptions(CLI::App& aApp, TCliOptions& aOptions, TActionFlags& aActions
        "  --keep-surface-detection         keep the surface-detection part of\n"
        "                                   indentation curves\n",
        aOptions.keepSurfaceDetection);
+  flag("-0,--null",
+       "  -0, --null        end each written path with a NUL character instead of a line\n"
+       "                    end; without it a path holding a control character is\n"
+       "                    printed in double quotes with C escapes\n",
+       aOptions.nullSeparated);
   valued("-j,--jobs",
          "  -j, --jobs N      convert up to N inputs at the same time (default: the number\n"
          "                    of cores); output and messages keep the input order\n",
@@ -239,7 +245,9 @@ bool buildPanelValues(const TCliOptions& aOptions, TPanelValues& aValues, std::s
   }
   for (const auto& [key, text] : aOptions.settings) {
     std::string error;
-    if (!applyPanelSetting(aValues, key, text, error)) {
+    std::string value = text;
+    if (!translateUnitSetting(key, value, error) ||
+        !applyPanelSetting(aValues, key, value, error)) {
       aError = "--set " + key + "=" + text + ": " + error;
       return false;
     }
@@ -258,12 +266,14 @@ std::string cliHelpText() {
   std::string optionLines;
   for (const CLI::Option* option : app.get_options()) optionLines += option->get_description();
   return "Usage: kurvato-cli [OPTION]... INPUT...\n"
-         "       kurvato-cli --help | --version\n"
+         "       kurvato-cli inspect [--json] FILE...\n"
+         "       kurvato-cli --list-keys | --help | --version\n"
          "\n"
          "Converts measurement files into curve files (.qvop for indentation, .qvskq for\n"
          "scratch tests) with the panel settings of the desktop program. Each INPUT is\n"
          "converted as if it had been picked in the file dialog of the mode; the curve files\n"
-         "are written beside it and their paths printed, one per line.\n"
+         "are written beside it and their paths printed, one per line (with -0, each\n"
+         "ended by a NUL character).\n"
          "\n"
          "Options:\n" +
          optionLines +
@@ -274,6 +284,11 @@ std::string cliHelpText() {
          "\n"
          "Before the first INPUT the panel values are checked as the desktop program checks\n"
          "them; any input error stops the run before a file is read.\n"
+         "\n"
+         "inspect shows what each FILE holds (tables, columns with quantity and unit,\n"
+         "curves) and the settings it suggests; --list-keys lists the settings keys with\n"
+         "their ranges, defaults and unit names. Unit keys take a unit name as well as an\n"
+         "item number: --set load_column_unit=mN.\n"
          "\n"
          "Exit status: 0 every INPUT converted; 1 an input check failed or an INPUT could\n"
          "not be converted or written (the others are still converted); 2 usage error.\n";

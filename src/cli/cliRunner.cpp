@@ -9,10 +9,13 @@
 #include <thread>
 
 #include "cli/cliOptions.h"
+#include "cli/inspectCommand.h"
 #include "errors/errorUtil.h"
 #include "errors/standardErrorHandler.h"
 #include "errors/warnings.h"
 #include "model/orderedTasks.h"
+#include "modes/curveFileGuard.h"
+#include "modes/fileNameUtil.h"
 #include "modes/inputChecks.h"
 
 namespace kvt {
@@ -69,7 +72,7 @@ void TStreamMessageDialog::displayInputError(int aNumber, const std::string& aTe
 
 TInputOutcome convertOneInput(IConversionMode& aMode, const IConversionInputAccessPtr& aInput,
                               const std::string& aFile, std::ostream& aOut, std::ostream& aErr,
-                              const TBeforeSave& aBeforeSave) {
+                              bool aNullSeparated, const TBeforeSave& aBeforeSave) {
   TInputOutcome outcome;
   const std::string reason = unpickableReason(aFile);
   if (!reason.empty()) {
@@ -85,11 +88,19 @@ TInputOutcome convertOneInput(IConversionMode& aMode, const IConversionInputAcce
         aMode.saveCurves();
         outcome.written = curveFiles.size();
         outcome.ok = true;
+      } catch (const CurveFileRefused& e) {
+        aErr << kProgramName << ": " << e.what() << '\n';
       } catch (const std::exception& e) {
         outcome.written = writtenBeforeFailure(curveFiles, e.what());
         aErr << kProgramName << ": " << e.what() << '\n';
       }
-      for (size_t k = 0; k < outcome.written; ++k) aOut << curveFiles[k] << '\n';
+      for (size_t k = 0; k < outcome.written; ++k) {
+        if (aNullSeparated) {
+          aOut << curveFiles[k] << '\0';
+        } else {
+          aOut << nameAsLine(curveFiles[k]) << '\n';
+        }
+      }
       if (outcome.ok && curveFiles.empty()) {
         aErr << kProgramName << ": '" << aFile << "': no measurement found, nothing written\n";
       }
@@ -113,7 +124,7 @@ void writeProgressLine(std::ostream& aErr, size_t aIndex, size_t aCount, const s
 
 int runConversions(IConversionMode& aMode, const TPanelValues& aValues,
                    const std::vector<std::string>& aInputs, std::ostream& aOut, std::ostream& aErr,
-                   bool aProgress) {
+                   bool aProgress, bool aNullSeparated) {
   postReset();
   checkInputs(aMode, aValues);
   if (queryErrorOccurred()) return kCliExitFailed;
@@ -127,7 +138,8 @@ int runConversions(IConversionMode& aMode, const TPanelValues& aValues,
   bool allOk = true;
   for (size_t i = 0; i < aInputs.size(); ++i) {
     postReset();
-    const TInputOutcome outcome = convertOneInput(aMode, input, aInputs[i], aOut, aErr);
+    const TInputOutcome outcome =
+        convertOneInput(aMode, input, aInputs[i], aOut, aErr, aNullSeparated);
     aOut.flush();
     if (aProgress) writeProgressLine(aErr, i, aInputs.size(), aInputs[i], outcome);
     aErr.flush();
@@ -138,6 +150,13 @@ int runConversions(IConversionMode& aMode, const TPanelValues& aValues,
 
 int runCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std::ostream& aErr,
            bool aProgress) {
+  if (!aArgs.empty() && aArgs.front() == "inspect") {
+    return runInspectCommand({aArgs.begin() + 1, aArgs.end()}, aOut, aErr);
+  }
+  if (aArgs.size() == 1 && aArgs.front() == "--list-keys") {
+    aOut << listKeysText();
+    return kCliExitOk;
+  }
   TCliOptions options;
   std::string error;
   if (!parseCommandLine(aArgs, options, error)) {
@@ -164,12 +183,14 @@ int runCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std::ostre
       options.jobs != 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
   if (jobs > 1 && options.inputs.size() > 1) {
     return runConversionsInParallel([modeIndex] { return createModes().at(modeIndex); }, values,
-                                    options.inputs, aOut, aErr, aProgress, jobs);
+                                    options.inputs, aOut, aErr, aProgress, jobs,
+                                    options.nullSeparated);
   }
   // One input at a time: the threads go to the pieces of each input.
   setConversionThreads(jobs);
   const std::vector<IConversionModePtr> modes = createModes();
-  return runConversions(*modes.at(modeIndex), values, options.inputs, aOut, aErr, aProgress);
+  return runConversions(*modes.at(modeIndex), values, options.inputs, aOut, aErr, aProgress,
+                        options.nullSeparated);
 }
 
 }  // namespace kvt

@@ -46,18 +46,20 @@ using TBeforeSave = std::function<void(const std::vector<std::string>&)>;
 // to aErr (numbered errors go to the handler on the bus). Call postReset before.
 TInputOutcome convertOneInput(IConversionMode& aMode, const IConversionInputAccessPtr& aInput,
                               const std::string& aFile, std::ostream& aOut, std::ostream& aErr,
-                              const TBeforeSave& aBeforeSave = {});
+                              bool aNullSeparated = false, const TBeforeSave& aBeforeSave = {});
 // "[i/n] file: k curve file(s) written" or "... failed".
 void writeProgressLine(std::ostream& aErr, size_t aIndex, size_t aCount, const std::string& aFile,
                        const TInputOutcome& aOutcome);
 
 // Checks the panel values once for the mode, then converts every input in turn: the mode's
 // loadData with a dialog selecting that one file, then saveCurves. Written curve files go to
-// aOut, one path per line; errors to aErr; with aProgress a line per input on aErr as well.
-// Needs an error handler on the process bus. Returns kCliExitOk or kCliExitFailed.
+// aOut, one path per line (nameAsLine: a name holding a control character is escaped), or
+// with aNullSeparated each path as it is followed by a NUL character; errors to aErr; with
+// aProgress a line per input on aErr as well. Needs an error handler on the process bus.
+// Returns kCliExitOk or kCliExitFailed.
 int runConversions(IConversionMode& aMode, const TPanelValues& aValues,
                    const std::vector<std::string>& aInputs, std::ostream& aOut, std::ostream& aErr,
-                   bool aProgress);
+                   bool aProgress, bool aNullSeparated = false);
 
 // runConversions for several inputs at once: up to aJobs inputs are converted at the same time,
 // each with a mode from aMakeMode and an error handler of its own, and reported in input
@@ -66,8 +68,8 @@ int runConversions(IConversionMode& aMode, const TPanelValues& aValues,
 // inputs go to the pieces of each input. Returns kCliExitOk or kCliExitFailed.
 int runConversionsInParallel(const std::function<IConversionModePtr()>& aMakeMode,
                              const TPanelValues& aValues, const std::vector<std::string>& aInputs,
-                             std::ostream& aOut, std::ostream& aErr, bool aProgress,
-                             unsigned aJobs);
+                             std::ostream& aOut, std::ostream& aErr, bool aProgress, unsigned aJobs,
+                             bool aNullSeparated = false);
 
 // The whole program behind main(): options, settings, error handler, modes, conversions.
 int runCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std::ostream& aErr,

@@ -299,6 +299,7 @@ bool TConversionIndentSeriesExcelAndTextFile::convertFile(const std::string& aFi
             postFlowError(kErrTextFileMissing, buildMeasurementTextFileName(key, fullFolder));
             return false;
           }
+          fInputFiles.push_back(buildMeasurementTextFileName(key, fullFolder));
           auto writer = std::make_shared<TCurveQVOP>();
           writer->setData(std::move(aCurve));
           setPositionFromSheet(*writer, *summary, *fInputAccess, row);
