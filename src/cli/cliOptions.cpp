@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <charconv>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -112,6 +113,18 @@ void defineOptions(CLI::App& aApp, TCliOptions& aOptions, TActionFlags& aActions
        "                    end; without it a path holding a control character is\n"
        "                    printed in double quotes with C escapes\n",
        aOptions.nullSeparated);
+  valued("-j,--jobs",
+         "  -j, --jobs N      convert up to N inputs at the same time (default: the number\n"
+         "                    of cores); output and messages keep the input order\n",
+         [&](const std::string& aValue) {
+           unsigned jobs = 0;
+           const auto [end, ec] =
+               std::from_chars(aValue.data(), aValue.data() + aValue.size(), jobs);
+           if (ec != std::errc() || end != aValue.data() + aValue.size() || jobs == 0) {
+             throw TUsageError("--jobs expects a whole number of at least 1, got '" + aValue + "'");
+           }
+           aOptions.jobs = jobs;
+         });
   flag("-h,--help", "  --help            show this text and exit\n", aActions.help);
   flag("--version", "  --version         show the version and exit\n", aActions.version);
   aApp.add_option("INPUT", aOptions.inputs);

@@ -25,6 +25,8 @@ struct TCliOptions {
   bool keepSurfaceDetection = false;
   // -0/--null: each written path ends in a NUL character, unescaped, instead of a line end.
   bool nullSeparated = false;
+  // -j: inputs converted at the same time; 0 (not given): one per core.
+  unsigned jobs = 0;
   std::vector<std::string> inputs;
 };
 

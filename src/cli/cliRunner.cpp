@@ -2,15 +2,18 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <thread>
 
 #include "cli/cliOptions.h"
 #include "cli/inspectCommand.h"
 #include "errors/errorUtil.h"
 #include "errors/standardErrorHandler.h"
 #include "errors/warnings.h"
+#include "model/orderedTasks.h"
 #include "modes/curveFileGuard.h"
 #include "modes/fileNameUtil.h"
 #include "modes/fixedFileDialog.h"
@@ -45,6 +48,58 @@ void TStreamMessageDialog::displayInputError(int aNumber, const std::string& aTe
   fStream.flush();
 }
 
+TInputOutcome convertOneInput(IConversionMode& aMode, const IConversionInputAccessPtr& aInput,
+                              const std::string& aFile, std::ostream& aOut, std::ostream& aErr,
+                              bool aNullSeparated, const TBeforeSave& aBeforeSave) {
+  TInputOutcome outcome;
+  const std::string reason = unpickableReason(aFile);
+  if (!reason.empty()) {
+    aErr << kProgramName << ": cannot open '" << aFile << "': " << reason << '\n';
+    return outcome;
+  }
+  try {
+    TFixedFileDialog dialog(aFile);
+    if (aMode.loadData(dialog, aInput)) {
+      const std::vector<std::string> curveFiles = aMode.getCurveFileNames();
+      if (aBeforeSave) aBeforeSave(curveFiles);
+      try {
+        aMode.saveCurves();
+        outcome.written = curveFiles.size();
+        outcome.ok = true;
+      } catch (const CurveFileRefused& e) {
+        aErr << kProgramName << ": " << e.what() << '\n';
+      } catch (const TCurveSaveError& e) {
+        outcome.written = e.writtenCount();
+        aErr << kProgramName << ": " << e.what() << '\n';
+      }
+      for (size_t k = 0; k < outcome.written; ++k) {
+        if (aNullSeparated) {
+          aOut << curveFiles[k] << '\0';
+        } else {
+          aOut << nameAsLine(curveFiles[k]) << '\n';
+        }
+      }
+      if (outcome.ok && curveFiles.empty()) {
+        aErr << kProgramName << ": '" << aFile << "': no measurement found, nothing written\n";
+      }
+    } else if (!queryErrorOccurred()) {
+      // A mode that gives up without a numbered error of its own.
+      aErr << kProgramName << ": '" << aFile << "': no curve could be converted\n";
+    }
+  } catch (const std::exception& e) {
+    aErr << kProgramName << ": '" << aFile << "': " << e.what() << '\n';
+  }
+  return outcome;
+}
+
+void writeProgressLine(std::ostream& aErr, size_t aIndex, size_t aCount, const std::string& aFile,
+                       const TInputOutcome& aOutcome) {
+  aErr << "[" << (aIndex + 1) << "/" << aCount << "] " << aFile << ": "
+       << (aOutcome.ok ? std::to_string(aOutcome.written) + " curve file(s) written"
+                       : std::string("failed"))
+       << '\n';
+}
+
 int runConversions(IConversionMode& aMode, const TPanelValues& aValues,
                    const std::vector<std::string>& aInputs, std::ostream& aOut, std::ostream& aErr,
                    bool aProgress, bool aNullSeparated) {
@@ -60,54 +115,13 @@ int runConversions(IConversionMode& aMode, const TPanelValues& aValues,
   });
   bool allOk = true;
   for (size_t i = 0; i < aInputs.size(); ++i) {
-    const std::string& file = aInputs[i];
     postReset();
-    bool ok = false;
-    size_t written = 0;
-    const std::string reason = unpickableReason(file);
-    if (!reason.empty()) {
-      aErr << kProgramName << ": cannot open '" << file << "': " << reason << '\n';
-    } else {
-      try {
-        TFixedFileDialog dialog(file);
-        if (aMode.loadData(dialog, input)) {
-          const std::vector<std::string> curveFiles = aMode.getCurveFileNames();
-          try {
-            aMode.saveCurves();
-            written = curveFiles.size();
-            ok = true;
-          } catch (const CurveFileRefused& e) {
-            aErr << kProgramName << ": " << e.what() << '\n';
-          } catch (const TCurveSaveError& e) {
-            written = e.writtenCount();
-            aErr << kProgramName << ": " << e.what() << '\n';
-          }
-          for (size_t k = 0; k < written; ++k) {
-            if (aNullSeparated) {
-              aOut << curveFiles[k] << '\0';
-            } else {
-              aOut << nameAsLine(curveFiles[k]) << '\n';
-            }
-          }
-          if (ok && curveFiles.empty()) {
-            aErr << kProgramName << ": '" << file << "': no measurement found, nothing written\n";
-          }
-        } else if (!queryErrorOccurred()) {
-          // A mode that gives up without a numbered error of its own.
-          aErr << kProgramName << ": '" << file << "': no curve could be converted\n";
-        }
-      } catch (const std::exception& e) {
-        aErr << kProgramName << ": '" << file << "': " << e.what() << '\n';
-      }
-    }
+    const TInputOutcome outcome =
+        convertOneInput(aMode, input, aInputs[i], aOut, aErr, aNullSeparated);
     aOut.flush();
-    if (aProgress) {
-      aErr << "[" << (i + 1) << "/" << aInputs.size() << "] " << file << ": "
-           << (ok ? std::to_string(written) + " curve file(s) written" : std::string("failed"))
-           << '\n';
-    }
+    if (aProgress) writeProgressLine(aErr, i, aInputs.size(), aInputs[i], outcome);
     aErr.flush();
-    allOk = allOk && ok;
+    allOk = allOk && outcome.ok;
   }
   return allOk ? kCliExitOk : kCliExitFailed;
 }
@@ -142,10 +156,19 @@ int runCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std::ostre
     return kCliExitUsage;
   }
   TStandardErrorHandler handler(std::make_shared<TStreamMessageDialog>(aErr));
+  const auto modeIndex = static_cast<size_t>(options.modeIndex.value_or(defaultModeIndex(values)));
+  const unsigned jobs =
+      options.jobs != 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
+  if (jobs > 1 && options.inputs.size() > 1) {
+    return runConversionsInParallel([modeIndex] { return createModes().at(modeIndex); }, values,
+                                    options.inputs, aOut, aErr, aProgress, jobs,
+                                    options.nullSeparated);
+  }
+  // One input at a time: the threads go to the pieces of each input.
+  setConversionThreads(jobs);
   const std::vector<IConversionModePtr> modes = createModes();
-  const int modeIndex = options.modeIndex.value_or(defaultModeIndex(values));
-  return runConversions(*modes.at(static_cast<size_t>(modeIndex)), values, options.inputs, aOut,
-                        aErr, aProgress, options.nullSeparated);
+  return runConversions(*modes.at(modeIndex), values, options.inputs, aOut, aErr, aProgress,
+                        options.nullSeparated);
 }
 
 }  // namespace kvt

@@ -2,6 +2,7 @@
 // program runs one "load data" per picked file, with errors on a text stream.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -30,6 +31,26 @@ class TStreamMessageDialog : public IMessageDialog {
   std::ostream& fStream;
 };
 
+// What converting one input gave: whether it converted and saved completely, and how many
+// curve files it wrote.
+struct TInputOutcome {
+  bool ok = false;
+  size_t written = 0;
+};
+
+// Called with the paths of the curve files just before they are saved.
+using TBeforeSave = std::function<void(const std::vector<std::string>&)>;
+
+// One input as runConversions converts each: the mode's loadData with a dialog selecting the
+// file, then saveCurves; written paths to aOut, one per line, the command line's own messages
+// to aErr (numbered errors go to the handler on the bus). Call postReset before.
+TInputOutcome convertOneInput(IConversionMode& aMode, const IConversionInputAccessPtr& aInput,
+                              const std::string& aFile, std::ostream& aOut, std::ostream& aErr,
+                              bool aNullSeparated = false, const TBeforeSave& aBeforeSave = {});
+// "[i/n] file: k curve file(s) written" or "... failed".
+void writeProgressLine(std::ostream& aErr, size_t aIndex, size_t aCount, const std::string& aFile,
+                       const TInputOutcome& aOutcome);
+
 // Checks the panel values once for the mode, then converts every input in turn: the mode's
 // loadData with a dialog selecting that one file, then saveCurves. Written curve files go to
 // aOut, one path per line (nameAsLine: a name holding a control character is escaped), or
@@ -39,6 +60,16 @@ class TStreamMessageDialog : public IMessageDialog {
 int runConversions(IConversionMode& aMode, const TPanelValues& aValues,
                    const std::vector<std::string>& aInputs, std::ostream& aOut, std::ostream& aErr,
                    bool aProgress, bool aNullSeparated = false);
+
+// runConversions for several inputs at once: up to aJobs inputs are converted at the same time,
+// each with a mode from aMakeMode and an error handler of its own, and reported in input
+// order exactly as runConversions reports them (paths on aOut, messages and progress lines on
+// aErr, whole and in their input's place). Threads that aJobs leaves over when there are fewer
+// inputs go to the pieces of each input. Returns kCliExitOk or kCliExitFailed.
+int runConversionsInParallel(const std::function<IConversionModePtr()>& aMakeMode,
+                             const TPanelValues& aValues, const std::vector<std::string>& aInputs,
+                             std::ostream& aOut, std::ostream& aErr, bool aProgress, unsigned aJobs,
+                             bool aNullSeparated = false);
 
 // The whole program behind main(): options, settings, error handler, modes, conversions.
 int runCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std::ostream& aErr,

@@ -54,9 +54,20 @@ std::size_t TMessageBus::countListeners(std::type_index aType) const {
   return listIt == fListeners.end() ? 0 : listIt->second.size();
 }
 
+namespace {
+
+thread_local TMessageBus* tThreadBus = nullptr;
+
+}  // namespace
+
 TMessageBus& messageBus() {
+  if (tThreadBus != nullptr) return *tThreadBus;
   static TMessageBus bus;
   return bus;
 }
+
+TThreadBusScope::TThreadBusScope(TMessageBus& aBus) : fPrevious(tThreadBus) { tThreadBus = &aBus; }
+
+TThreadBusScope::~TThreadBusScope() { tThreadBus = fPrevious; }
 
 }  // namespace kvt

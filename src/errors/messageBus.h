@@ -5,7 +5,8 @@
 // returns only after the last of them has returned; a listener may therefore fill in the
 // message as an answer to the poster.
 //
-// The program has one thread and the bus takes no locks. It stays consistent when a listener
+// A bus takes no locks: one thread at a time uses it. Conversions running on several threads
+// each give their thread a bus of its own (TThreadBusScope). It stays consistent when a listener
 // subscribes or unsubscribes (itself or another listener) while a message is delivered:
 //   - a listener subscribed during a delivery first receives the next message posted;
 //   - a listener unsubscribed during a delivery is not called again, not even for the message
@@ -77,8 +78,22 @@ class TMessageBus {
   TSubscriptionId fNextId = 1;
 };
 
-// The bus of the process. Created on first use; lives until the program ends.
+// The bus of the calling thread: the one a TThreadBusScope on this thread set, else the bus of
+// the process (created on first use; lives until the program ends).
 TMessageBus& messageBus();
+
+// While it lives, messageBus() on the constructing thread returns aBus; other threads are not
+// affected. Scopes nest; each restores the bus it found. Destroy it on the thread that made it.
+class TThreadBusScope {
+ public:
+  explicit TThreadBusScope(TMessageBus& aBus);
+  ~TThreadBusScope();
+  TThreadBusScope(const TThreadBusScope&) = delete;
+  TThreadBusScope& operator=(const TThreadBusScope&) = delete;
+
+ private:
+  TMessageBus* fPrevious;
+};
 
 // Owns one subscription and removes it when destroyed, so an object that keeps its
 // subscriptions as members cannot be called after its destruction. Move-only.

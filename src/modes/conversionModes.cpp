@@ -4,11 +4,14 @@
 
 #include <exception>
 #include <filesystem>
+#include <vector>
 
 #include "curvefiles/curveFileFormat.h"
 #include "errors/errorTypes.h"
 #include "errors/errorUtil.h"
+#include "errors/warnings.h"
 #include "model/exceptions.h"
+#include "model/orderedTasks.h"
 #include "modes/dialogFilterBuilder.h"
 #include "modes/fileNameUtil.h"
 #include "modes/filterUtil.h"
@@ -62,6 +65,75 @@ IAccessCurveExcelPtr openWorkbook(const std::string& aFileName) {
   IAccessCurveExcelPtr workbook = createExcelAccess();
   workbook->openFile(aFileName);
   return workbook;
+}
+
+// ---- the measurements of a series on several threads ----
+
+// What reading one measurement on a worker thread gave: the curve or the exception, and the
+// warnings posted meanwhile, which the calling thread posts again in row order.
+template <class TCurve>
+struct TMeasurementRead {
+  TCurve curve;
+  std::exception_ptr error;
+  std::vector<std::string> warnings;
+};
+
+// Pieces of a series started ahead of the one taken over, per thread.
+constexpr std::size_t kPiecesAheadPerThread = 4;
+
+// Reads measurement i with aRead(i) on the worker threads (with a bus of their own, so that
+// nothing reaches the caller's listeners from there) and hands each curve to
+// aTakeOver(i, curve) on the calling thread in row order, after the warnings of its reading.
+// The first exception, of a reading or of aTakeOver, ends the run and leaves this function;
+// so does aTakeOver returning false.
+template <class TCurve, class TRead, class TTakeOver>
+void forEachMeasurement(std::size_t aCount, TRead&& aRead, TTakeOver&& aTakeOver) {
+  const unsigned threads = conversionThreads();
+  runOrdered<TMeasurementRead<TCurve>>(
+      aCount, threads, kPiecesAheadPerThread * threads,
+      [&](std::size_t i) {
+        TMessageBus bus;
+        TThreadBusScope scope(bus);
+        TWarningCollector warnings(bus);
+        TMeasurementRead<TCurve> read;
+        try {
+          read.curve = aRead(i);
+        } catch (...) {
+          read.error = std::current_exception();
+        }
+        read.warnings = warnings.warnings();
+        return read;
+      },
+      [&](std::size_t i, TMeasurementRead<TCurve> aRead) {
+        for (const std::string& warning : aRead.warnings) postWarning(warning);
+        if (aRead.error) std::rethrow_exception(aRead.error);
+        return aTakeOver(i, std::move(aRead.curve));
+      });
+}
+
+// A row of a summary sheet that names a measurement, and the sheet found for it (nullptr when
+// the workbook has none).
+struct TMeasurementRow {
+  int row;
+  std::int64_t number;
+  std::string sheetName;
+  IExcelSheetPtr sheet;
+};
+
+// The rows from aFirstRow on whose first column holds a number that rounds to anything but 0.
+std::vector<TMeasurementRow> measurementRows(IAccessCurveExcel& aWorkbook,
+                                             const IExcelSheet& aSummary, int aFirstRow) {
+  std::vector<TMeasurementRow> rows;
+  const int keyColumn = aSummary.getFirstColumnIndex();
+  const int lastRow = aSummary.getLastRowIndex();
+  for (int row = aFirstRow; row <= lastRow; ++row) {
+    const std::int64_t n = roundKeyNumber(readSheetNumber(aSummary, keyColumn, row));
+    if (n == 0) continue;
+    TMeasurementRow entry{row, n, std::string(), nullptr};
+    entry.sheet = findMeasurementSheet(aWorkbook, n, entry.sheetName);
+    rows.push_back(std::move(entry));
+  }
+  return rows;
 }
 
 }  // namespace
@@ -151,29 +223,35 @@ bool TConversionIndentSeriesExcelFile::convertFile(const std::string& aFileName)
     IAccessCurveExcelPtr workbook = openWorkbook(aFileName);
     IExcelSheetPtr summary = workbook->getSheetByName("Results");
     if (!summary) throw KvtError("'" + aFileName + "' has no sheet named \"Results\"");
-    const int keyColumn = summary->getFirstColumnIndex();
-    const int firstRow = summary->getFirstRowIndex();
-    const int lastRow = summary->getLastRowIndex();
+    const std::vector<TMeasurementRow> rows =
+        measurementRows(*workbook, *summary, summary->getFirstRowIndex());
     const std::string baseName = changeFileExt(aFileName, "");
-    for (int row = firstRow; row <= lastRow; ++row) {
-      const std::int64_t n = roundKeyNumber(readSheetNumber(*summary, keyColumn, row));
-      if (n == 0) continue;
-      auto writer = std::make_shared<TCurveQVOP>();
-      setPositionFromSheet(*writer, *summary, *fInputAccess, row);
-      std::string sheetName;
-      IExcelSheetPtr sheet = findMeasurementSheet(*workbook, n, sheetName);
-      if (!sheet) {
-        throw KvtError("'" + aFileName + "' has no sheet named \"Test " + std::to_string(n) +
-                       "\" (nor with leading zeros), named in row " + std::to_string(row + 1) +
-                       " of \"Results\"");
-      }
-      writer->setData(loadIndentationCurveFromSheet(*sheet, *fInputAccess));
-      const double maxLoad = writer->getCurveData()->getMaxLoadInNewton();
-      setContactDataFromSheet(*writer, *summary, *fInputAccess, maxLoad, row);
-      setEmodDataFromSheet(*writer, *summary, *fInputAccess, row);
-      writer->setFileName(baseName + " Test " + std::to_string(n) + kQvop);
-      fCurves.push_back(std::move(writer));
-    }
+    // The sheets are read on the worker threads; everything else, and every error, follows
+    // in row order here.
+    const TIndentationSources sources = indentationSourcesOf(*fInputAccess);
+    forEachMeasurement<ICurveIndentationPtr>(
+        rows.size(),
+        [&](std::size_t i) {
+          return rows[i].sheet ? readIndentationCurveFromSheet(*rows[i].sheet, sources, "worksheet")
+                               : nullptr;
+        },
+        [&](std::size_t i, ICurveIndentationPtr aCurve) {
+          const TMeasurementRow& r = rows[i];
+          auto writer = std::make_shared<TCurveQVOP>();
+          setPositionFromSheet(*writer, *summary, *fInputAccess, r.row);
+          if (!r.sheet) {
+            throw KvtError("'" + aFileName + "' has no sheet named \"Test " +
+                           std::to_string(r.number) + "\" (nor with leading zeros), named in row " +
+                           std::to_string(r.row + 1) + " of \"Results\"");
+          }
+          writer->setData(std::move(aCurve));
+          const double maxLoad = writer->getCurveData()->getMaxLoadInNewton();
+          setContactDataFromSheet(*writer, *summary, *fInputAccess, maxLoad, r.row);
+          setEmodDataFromSheet(*writer, *summary, *fInputAccess, r.row);
+          writer->setFileName(baseName + " Test " + std::to_string(r.number) + kQvop);
+          fCurves.push_back(std::move(writer));
+          return true;
+        });
     if (fCurves.empty()) throw KvtError(std::string("'") + aFileName + "': " + kNoMeasurement);
     return true;
   });
@@ -201,28 +279,44 @@ bool TConversionIndentSeriesExcelAndTextFile::convertFile(const std::string& aFi
   const std::string folder = extractFilePath(aFileName);
   const std::string fullFolder = absoluteFolder(aFileName);
   const int keyColumn = summary->getFirstColumnIndex();
+  const int firstRow = summary->getFirstRowIndex() + 1;
   const int lastRow = summary->getLastRowIndex();
-  for (int row = summary->getFirstRowIndex() + 1; row <= lastRow; ++row) {
-    const std::string key = summary->getCellAsString(keyColumn, row);
-    const std::string textFile = buildMeasurementTextFileName(key, fullFolder);
-    if (!fileExists(textFile)) {
-      postFlowError(kErrTextFileMissing, textFile);
-      return false;
-    }
-    fInputFiles.push_back(textFile);
-    const bool converted = reportingFailures(kErrLoadFromTextFile, [&] {
-      auto writer = std::make_shared<TCurveQVOP>();
-      writer->setData(loadIndentationCurveFromText(*fInputAccess, textFile));
-      setPositionFromSheet(*writer, *summary, *fInputAccess, row);
-      const double maxLoad = writer->getCurveData()->getMaxLoadInNewton();
-      setContactDataFromSheet(*writer, *summary, *fInputAccess, maxLoad, row);
-      setEmodDataFromSheet(*writer, *summary, *fInputAccess, row);
-      writer->setFileName(changeFileExt(buildMeasurementTextFileName(key, folder), kQvop));
-      fCurves.push_back(std::move(writer));
-      return true;
-    });
-    if (!converted) return false;
-  }
+  const TIndentationSources sources = indentationSourcesOf(*fInputAccess);
+  bool missing = false;
+  // The text files are read on the worker threads; the rows are taken over in order here, up
+  // to the first missing or failing one.
+  const bool converted = reportingFailures(kErrLoadFromTextFile, [&] {
+    forEachMeasurement<ICurveIndentationPtr>(
+        lastRow < firstRow ? 0 : static_cast<std::size_t>(lastRow - firstRow) + 1,
+        [&](std::size_t i) -> ICurveIndentationPtr {
+          const int row = firstRow + static_cast<int>(i);
+          const std::string textFile =
+              buildMeasurementTextFileName(summary->getCellAsString(keyColumn, row), fullFolder);
+          if (!fileExists(textFile)) return nullptr;
+          return readIndentationCurveFromText(textFile, sources);
+        },
+        [&](std::size_t i, ICurveIndentationPtr aCurve) {
+          const int row = firstRow + static_cast<int>(i);
+          const std::string key = summary->getCellAsString(keyColumn, row);
+          if (!aCurve) {
+            missing = true;
+            postFlowError(kErrTextFileMissing, buildMeasurementTextFileName(key, fullFolder));
+            return false;
+          }
+          fInputFiles.push_back(buildMeasurementTextFileName(key, fullFolder));
+          auto writer = std::make_shared<TCurveQVOP>();
+          writer->setData(std::move(aCurve));
+          setPositionFromSheet(*writer, *summary, *fInputAccess, row);
+          const double maxLoad = writer->getCurveData()->getMaxLoadInNewton();
+          setContactDataFromSheet(*writer, *summary, *fInputAccess, maxLoad, row);
+          setEmodDataFromSheet(*writer, *summary, *fInputAccess, row);
+          writer->setFileName(changeFileExt(buildMeasurementTextFileName(key, folder), kQvop));
+          fCurves.push_back(std::move(writer));
+          return true;
+        });
+    return !missing;
+  });
+  if (!converted) return false;
   if (fCurves.empty()) {
     postFlowError(kErrLoadFromSheet, std::string("'") + aFileName + "': " + kNoMeasurement);
     return false;
@@ -293,19 +387,24 @@ bool TConversionScratchSeriesExcelFile::convertFile(const std::string& aFileName
     return false;
   }
   return reportingFailures(kErrLoadFromSheet, [&] {
-    const int keyColumn = summary->getFirstColumnIndex();
-    const int lastRow = summary->getLastRowIndex();
     fCurves.clear();
+    const std::vector<TMeasurementRow> rows =
+        measurementRows(*workbook, *summary, summary->getFirstRowIndex());
     const std::string baseName = changeFileExt(aFileName, "");
-    for (int row = summary->getFirstRowIndex(); row <= lastRow; ++row) {
-      const std::int64_t n = roundKeyNumber(readSheetNumber(*summary, keyColumn, row));
-      if (n == 0) continue;
-      std::string sheetName;
-      IExcelSheetPtr sheet = findMeasurementSheet(*workbook, n, sheetName);
-      if (!sheet) continue;
-      addCurve(loadScratchCurveFromSheet(*sheet, *fInputAccess),
-               baseName + " " + sheetName + kQvskq);
-    }
+    const TScratchSources sources = scratchSourcesOf(*fInputAccess);
+    forEachMeasurement<ICurveScratchPtr>(
+        rows.size(),
+        [&](std::size_t i) {
+          return rows[i].sheet ? readScratchCurveFromSheet(*rows[i].sheet, sources, "worksheet")
+                               : nullptr;
+        },
+        [&](std::size_t i, ICurveScratchPtr aCurve) {
+          // A row whose sheet is missing is passed over.
+          if (rows[i].sheet) {
+            addCurve(std::move(aCurve), baseName + " " + rows[i].sheetName + kQvskq);
+          }
+          return true;
+        });
     if (fCurves.empty()) throw KvtError(std::string("'") + aFileName + "': " + kNoMeasurement);
     return true;
   });

@@ -2,9 +2,11 @@
 // what the cell texts need is read: the sheet list, the shared strings and the cell records.
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <span>
 
 #include "model/exceptions.h"
+#include "model/orderedTasks.h"
 #include "readers/excel/compoundFile.h"
 #include "readers/excel/workbookData.h"
 
@@ -275,8 +277,8 @@ class BiffReader {
     }
   }
 
-  std::vector<std::span<const unsigned char>> withContinues(RecordReader& aIn,
-                                                            const Record& aFirst) {
+  static std::vector<std::span<const unsigned char>> withContinues(RecordReader& aIn,
+                                                                   const Record& aFirst) {
     std::vector<std::span<const unsigned char>> segs{aFirst.data};
     Record cont;
     while (aIn.peekType() == kContinue && aIn.next(cont)) segs.push_back(cont.data);
@@ -334,30 +336,67 @@ class BiffReader {
     throw FormatError("workbook globals without EOF record");
   }
 
+  // The sheets in the order of their offsets, each parsed on a worker thread into a sheet of
+  // its own; the checks between neighbours and every error follow in that order.
   void readSheets() {
     std::vector<SheetRef> order = fSheets;
     std::sort(order.begin(), order.end(),
               [](const SheetRef& a, const SheetRef& b) { return a.offset < b.offset; });
+    struct ParsedSheet {
+      SheetData sheet;
+      SheetTexts texts;
+      std::size_t end = 0;
+      std::exception_ptr error;
+    };
+    std::vector<SheetTexts> texts(fBook->sheets.size());
     std::size_t parsedUpTo = 0;
-    for (const SheetRef& ref : order) {
-      if (ref.offset >= fStream.size()) throw FormatError("sheet offset outside the workbook");
-      if (ref.offset < parsedUpTo) throw FormatError("sheet substreams overlap");
-      try {
-        parsedUpTo = readSheet(fBook->sheets[ref.index], ref.offset);
-      } catch (const FormatError& e) {
-        throw FormatError("sheet '" + fBook->sheets[ref.index].name + "': " + e.what());
-      }
+    const unsigned threads = conversionThreads();
+    runOrdered<ParsedSheet>(
+        order.size(), threads, 2 * static_cast<std::size_t>(threads),
+        [&](std::size_t i) {
+          const SheetRef& ref = order[i];
+          ParsedSheet parsed;
+          if (ref.offset >= fStream.size()) return parsed;  // refused below, in order
+          try {
+            parsed.end = readSheet(parsed.sheet, parsed.texts, ref.offset);
+            parsed.sheet.finish();
+          } catch (const FormatError& e) {
+            parsed.error = std::make_exception_ptr(
+                FormatError("sheet '" + fBook->sheets[ref.index].name + "': " + e.what()));
+          } catch (...) {
+            parsed.error = std::current_exception();
+          }
+          return parsed;
+        },
+        [&](std::size_t i, ParsedSheet aParsed) {
+          const SheetRef& ref = order[i];
+          if (ref.offset >= fStream.size()) throw FormatError("sheet offset outside the workbook");
+          if (ref.offset < parsedUpTo) throw FormatError("sheet substreams overlap");
+          if (aParsed.error) std::rethrow_exception(aParsed.error);
+          parsedUpTo = aParsed.end;
+          SheetData& sheet = fBook->sheets[ref.index];
+          sheet.cells = std::move(aParsed.sheet.cells);
+          sheet.firstRow = aParsed.sheet.firstRow;
+          sheet.lastRow = aParsed.sheet.lastRow;
+          sheet.firstCol = aParsed.sheet.firstCol;
+          sheet.lastCol = aParsed.sheet.lastCol;
+          texts[ref.index] = std::move(aParsed.texts);
+          return true;
+        });
+    for (std::size_t i = 0; i < fBook->sheets.size(); ++i) {
+      adoptSheetTexts(*fBook, fBook->sheets[i], std::move(texts[i]));
     }
-    for (auto& sheet : fBook->sheets) sheet.finish();
   }
 
-  void addText(SheetData& aSheet, std::uint32_t aRow, std::uint32_t aCol, std::string aText) {
+  static void addText(SheetData& aSheet, SheetTexts& aTexts, std::uint32_t aRow, std::uint32_t aCol,
+                      std::string aText) {
     if (aText.empty()) return;
-    aSheet.addText(aRow, aCol, fBook->addString(std::move(aText)));
+    aSheet.addText(aRow, aCol, aTexts.add(std::move(aText)));
   }
 
-  // Reads the cells of one worksheet substream; returns the stream position after it.
-  std::size_t readSheet(SheetData& aSheet, std::uint32_t aOffset) {
+  // Reads the cells of one worksheet substream, its own texts into aTexts (the workbook is only
+  // read); returns the stream position after it.
+  std::size_t readSheet(SheetData& aSheet, SheetTexts& aTexts, std::uint32_t aOffset) const {
     RecordReader in(fStream, aOffset);
     Record rec;
     if (!in.next(rec)) throw FormatError("sheet substream truncated");
@@ -414,7 +453,7 @@ class BiffReader {
         case kRString: {
           if (n < 9) throw FormatError("LABEL record too short");
           ContinuedReader s({rec.data.subspan(9)}, fCodePage);
-          addText(aSheet, row, col, s.chars(u16(d + 6), (d[8] & 1) != 0));
+          addText(aSheet, aTexts, row, col, s.chars(u16(d + 6), (d[8] & 1) != 0));
           break;
         }
         case kBoolErr:
@@ -455,7 +494,7 @@ class BiffReader {
             ContinuedReader s(withContinues(in, rec), fCodePage);
             const std::uint16_t count = s.u16le();
             const bool high = (s.u8() & 1) != 0;
-            addText(aSheet, pendingRow, pendingCol, s.chars(count, high));
+            addText(aSheet, aTexts, pendingRow, pendingCol, s.chars(count, high));
             pendingString = false;
           }
           break;

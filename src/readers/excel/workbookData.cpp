@@ -126,6 +126,18 @@ std::uint32_t WorkbookData::addString(std::string aText) {
   return static_cast<std::uint32_t>(strings.size() - 1);
 }
 
+void adoptSheetTexts(WorkbookData& aBook, SheetData& aSheet, SheetTexts&& aTexts) {
+  if (aTexts.strings.empty()) return;
+  const auto base = static_cast<std::uint32_t>(aBook.strings.size());
+  for (auto& text : aTexts.strings) aBook.strings.push_back(std::move(text));
+  for (Cell& cell : aSheet.cells) {
+    if (cell.kind == CellKind::Text && (cell.text & kSheetText) != 0) {
+      cell.text = base + (cell.text & ~kSheetText);
+    }
+  }
+  aTexts.strings.clear();
+}
+
 std::string WorkbookData::cellText(const Cell& aCell) const {
   switch (aCell.kind) {
     case CellKind::Number:

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kvt::excel {
@@ -75,6 +76,23 @@ struct WorkbookData {
 };
 
 using WorkbookDataPtr = std::shared_ptr<const WorkbookData>;
+
+// The texts of one sheet read apart from its workbook's pool, so that sheets can be read on
+// several threads: the sheet's cells refer to them as kSheetText | position until
+// adoptSheetTexts moves them into the workbook.
+inline constexpr std::uint32_t kSheetText = 0x80000000u;
+struct SheetTexts {
+  std::vector<std::string> strings;
+
+  std::uint32_t add(std::string aText) {
+    strings.push_back(std::move(aText));
+    return kSheetText | static_cast<std::uint32_t>(strings.size() - 1);
+  }
+};
+
+// Appends aTexts to the pool of aBook and points the text cells of aSheet that refer to them
+// at their place there.
+void adoptSheetTexts(WorkbookData& aBook, SheetData& aSheet, SheetTexts&& aTexts);
 
 enum class WorkbookFormat { Unknown, Xlsx, Xls };
 

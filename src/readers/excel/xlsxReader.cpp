@@ -11,9 +11,11 @@
 #include <exception>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <optional>
 
 #include "model/exceptions.h"
+#include "model/orderedTasks.h"
 #include "readers/excel/workbookData.h"
 
 namespace kvt::excel {
@@ -200,12 +202,21 @@ class XmlHandler {
 
 class ZipPackage {
  public:
-  explicit ZipPackage(std::string_view aBytes) : fFileSize(aBytes.size()) {
+  // aInflatedBefore counts towards the workbook's limit as if the package had already inflated
+  // that many bytes.
+  explicit ZipPackage(std::string_view aBytes, std::uint64_t aInflatedBefore = 0)
+      : fFileSize(aBytes.size()), fTotal(aInflatedBefore) {
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* src = zip_source_buffer_create(aBytes.data(), aBytes.size(), 0, &error);
     if (!src) fail(error);
-    fZip = zip_open_from_source(src, ZIP_CHECKCONS | ZIP_RDONLY, &error);
+    {
+      // Reading the directory converts the entries' times with the C library's time zone
+      // state; packages are opened one at a time, whichever thread opens them.
+      static std::mutex openMutex;
+      std::lock_guard lock(openMutex);
+      fZip = zip_open_from_source(src, ZIP_CHECKCONS | ZIP_RDONLY, &error);
+    }
     if (!fZip) {
       zip_source_free(src);
       fail(error);
@@ -224,6 +235,16 @@ class ZipPackage {
     if (idx < 0) return std::nullopt;
     return static_cast<zip_uint64_t>(idx);
   }
+
+  // The size the directory gives for the part; 0 when it gives none.
+  std::uint64_t declaredSize(zip_uint64_t aIndex) const {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(fZip, aIndex, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return 0;
+    return st.size;
+  }
+  // Bytes inflated so far (with those counted in advance).
+  std::uint64_t inflated() const { return fTotal; }
 
   // Inflates the part chunk by chunk into the handler's parser.
   void parse(zip_uint64_t aIndex, const std::string& aPart, XmlHandler& aHandler);
@@ -245,7 +266,7 @@ class ZipPackage {
 
   zip_t* fZip = nullptr;
   std::uint64_t fFileSize;
-  std::uint64_t fTotal = 0;
+  std::uint64_t fTotal;
 };
 
 struct ParserContext {
@@ -441,8 +462,10 @@ class SharedStringsHandler : public XmlHandler {
 
 class SheetHandler : public XmlHandler {
  public:
-  SheetHandler(WorkbookData& aBook, SheetData& aSheet, const std::vector<std::uint32_t>& aShared)
-      : fBook(aBook), fSheet(aSheet), fShared(aShared) {}
+  // Shared strings come from aBook, which is only read; the sheet's other texts go to aTexts.
+  SheetHandler(const WorkbookData& aBook, SheetData& aSheet, SheetTexts& aTexts,
+               const std::vector<std::uint32_t>& aShared)
+      : fBook(aBook), fSheet(aSheet), fTexts(aTexts), fShared(aShared) {}
 
   void start(std::string_view aName, const XML_Char** aAttrs) override {
     if (aName == "c") {
@@ -565,7 +588,7 @@ class SheetHandler : public XmlHandler {
       case Type::Text:
         if (!fValue.empty()) {
           decodeEscapes(fValue);
-          fSheet.addText(row, col, fBook.addString(fValue));
+          fSheet.addText(row, col, fTexts.add(fValue));
         }
         break;
       case Type::Boolean: {
@@ -579,15 +602,16 @@ class SheetHandler : public XmlHandler {
         if (errorCode(v, code)) {
           fSheet.addError(row, col, code);
         } else if (!v.empty()) {
-          fSheet.addText(row, col, fBook.addString(std::string(v)));
+          fSheet.addText(row, col, fTexts.add(std::string(v)));
         }
         break;
       }
     }
   }
 
-  WorkbookData& fBook;
+  const WorkbookData& fBook;
   SheetData& fSheet;
+  SheetTexts& fTexts;
   const std::vector<std::uint32_t>& fShared;
   std::int64_t fRow = -1;
   std::int64_t fCol = -1;
@@ -642,25 +666,69 @@ std::shared_ptr<WorkbookData> readXlsx(std::string_view aBytes) {
     zip.parse(*idx, sharedPart, handler);
   }
 
+  // The worksheets in workbook order; a sheet whose part is missing stays in the list as the
+  // error it gives, so that errors come in the same order however the sheets are read.
+  struct SheetJob {
+    std::string name;
+    std::string part;
+    zip_uint64_t index = 0;
+    // What the sheets before this one inflate, by the sizes the package gives: each sheet is
+    // held to the workbook's limit as if they had been read before it.
+    std::uint64_t inflatedBefore = 0;
+    std::string error;
+  };
+  std::vector<SheetJob> jobs;
+  std::uint64_t inflatedBefore = zip.inflated();
   for (const auto& entry : workbook.sheets) {
     const auto rel = rels.rels.find(entry.relId);
+    const std::string missing = "sheet '" + entry.name + "' has no part in the package";
     if (rel == rels.rels.end()) {
-      throw FormatError("sheet '" + entry.name + "' has no part in the package");
+      jobs.push_back({entry.name, {}, 0, 0, missing});
+      break;  // nothing after this error is read
     }
     // Chart sheets, dialog sheets and macro sheets are not worksheets.
     if (!endsWith(rel->second.type, kWorksheetRel)) continue;
     const auto idx = zip.locate(rel->second.target);
-    if (!idx) throw FormatError("sheet '" + entry.name + "' has no part in the package");
-    SheetData sheet;
-    sheet.name = entry.name;
-    SheetHandler handler(*book, sheet, shared);
-    try {
-      zip.parse(*idx, rel->second.target, handler);
-    } catch (const FormatError& e) {
-      throw FormatError("sheet '" + entry.name + "': " + e.what());
+    if (!idx) {
+      jobs.push_back({entry.name, {}, 0, 0, missing});
+      break;
     }
-    sheet.finish();
-    book->sheets.push_back(std::move(sheet));
+    jobs.push_back({entry.name, rel->second.target, *idx, inflatedBefore, ""});
+    inflatedBefore += zip.declaredSize(*idx);
+  }
+
+  // Each sheet is inflated and parsed with a package reader of its own; the sheets join the
+  // workbook in order.
+  struct ReadSheet {
+    SheetData sheet;
+    SheetTexts texts;
+  };
+  std::vector<ReadSheet> read;
+  read.reserve(jobs.size());
+  const unsigned threads = conversionThreads();
+  runOrdered<ReadSheet>(
+      jobs.size(), threads, 2 * static_cast<std::size_t>(threads),
+      [&](std::size_t i) {
+        const SheetJob& job = jobs[i];
+        if (!job.error.empty()) throw FormatError(job.error);
+        ReadSheet result;
+        result.sheet.name = job.name;
+        SheetHandler handler(*book, result.sheet, result.texts, shared);
+        try {
+          ZipPackage(aBytes, job.inflatedBefore).parse(job.index, job.part, handler);
+        } catch (const FormatError& e) {
+          throw FormatError("sheet '" + job.name + "': " + e.what());
+        }
+        result.sheet.finish();
+        return result;
+      },
+      [&](std::size_t, ReadSheet aSheet) {
+        read.push_back(std::move(aSheet));
+        return true;
+      });
+  for (ReadSheet& r : read) {
+    adoptSheetTexts(*book, r.sheet, std::move(r.texts));
+    book->sheets.push_back(std::move(r.sheet));
   }
   return book;
 }
