@@ -13,6 +13,7 @@
 #include "errors/warnings.h"
 #include "modes/curveFileGuard.h"
 #include "modes/fileNameUtil.h"
+#include "modes/fixedFileDialog.h"
 #include "modes/inputChecks.h"
 
 namespace kvt {
@@ -21,20 +22,6 @@ namespace {
 
 constexpr const char* kProgramName = "kurvato-cli";
 
-// The open dialog of the command line: every selectFiles "picks" the one given file.
-class TFixedFileDialog : public IDelphiOpenDialog {
- public:
-  explicit TFixedFileDialog(std::string aFileName) : fFileName(std::move(aFileName)) {}
-  bool selectFiles() override { return true; }
-  std::vector<std::string> getSelectedFileNames() override { return {fFileName}; }
-  void setFilterAndDefaultExtension(const std::string&, const std::string&) override {}
-  void setTitle(const std::string&) override {}
-  void allowMultiSelection(bool) override {}
-
- private:
-  std::string fFileName;
-};
-
 // Why a file cannot be picked in a file dialog (missing, a folder, ...); empty when it can.
 std::string unpickableReason(const std::string& aFileName) {
   struct stat st {};
@@ -42,15 +29,6 @@ std::string unpickableReason(const std::string& aFileName) {
   if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
   if (!S_ISREG(st.st_mode)) return "not a regular file";
   return std::string();
-}
-
-// Number of curve files written before saveCurves failed with aMessage: the writer's error
-// names the file it could not write ('<file>'); the ones before it in the list were written.
-size_t writtenBeforeFailure(const std::vector<std::string>& aFiles, const std::string& aMessage) {
-  for (size_t i = 0; i < aFiles.size(); ++i) {
-    if (aMessage.find("'" + aFiles[i] + "'") != std::string::npos) return i;
-  }
-  return 0;
 }
 
 }  // namespace
@@ -100,8 +78,8 @@ int runConversions(IConversionMode& aMode, const TPanelValues& aValues,
             ok = true;
           } catch (const CurveFileRefused& e) {
             aErr << kProgramName << ": " << e.what() << '\n';
-          } catch (const std::exception& e) {
-            written = writtenBeforeFailure(curveFiles, e.what());
+          } catch (const TCurveSaveError& e) {
+            written = e.writtenCount();
             aErr << kProgramName << ": " << e.what() << '\n';
           }
           for (size_t k = 0; k < written; ++k) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "model/asciiCase.h"
 #include "model/exceptions.h"
 
 namespace kvt {
@@ -15,10 +16,6 @@ constexpr std::uint32_t kEmptySlot = std::numeric_limits<std::uint32_t>::max();
 constexpr std::size_t kFirstArenaChunk = std::size_t{64} << 10;
 // Compaction copies every live text once, so it only pays when much of the arena is dead.
 constexpr std::size_t kCompactMinWaste = std::size_t{16} << 20;
-
-char foldCase(char aChar) {
-  return (aChar >= 'A' && aChar <= 'Z') ? static_cast<char>(aChar - 'A' + 'a') : aChar;
-}
 
 // Hash that agrees for names equal under ASCII case folding: OR-ing 0x20 maps 'A'..'Z' onto
 // 'a'..'z' (it also merges a few punctuation pairs, which only costs an extra comparison).
@@ -33,7 +30,7 @@ std::size_t foldedHash(std::string_view aText) {
 
 std::string foldedName(std::string_view aName) {
   std::string out(aName);
-  for (char& c : out) c = foldCase(c);
+  for (char& c : out) c = asciiLower(c);
   return out;
 }
 
@@ -63,7 +60,7 @@ std::uint32_t checkedLength(std::size_t aLength) {
 bool iniNamesEqual(std::string_view aLeft, std::string_view aRight) {
   if (aLeft.size() != aRight.size()) return false;
   for (std::size_t i = 0; i < aLeft.size(); ++i) {
-    if (aLeft[i] != aRight[i] && foldCase(aLeft[i]) != foldCase(aRight[i])) return false;
+    if (aLeft[i] != aRight[i] && asciiLower(aLeft[i]) != asciiLower(aRight[i])) return false;
   }
   return true;
 }

@@ -186,10 +186,4 @@ void TAtomicFileWriter::commit() {
   }
 }
 
-void writeWholeFile(const std::string& aFileName, std::string_view aBytes) {
-  TAtomicFileWriter writer(aFileName);
-  writer.write(aBytes);
-  writer.commit();
-}
-
 }  // namespace kvt

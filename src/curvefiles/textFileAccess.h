@@ -37,9 +37,6 @@ class TAtomicFileWriter {
   // Flushes, closes and renames the temporary file over the target. Throws FileError.
   void commit();
 
-  // Name of the temporary file while it exists (for diagnostics and tests).
-  const std::string& temporaryName() const { return fTempName; }
-
  private:
   [[noreturn]] void fail(int aErrno);
   void discard() noexcept;
@@ -53,8 +50,5 @@ class TAtomicFileWriter {
   bool fHasOldMode = false;
   unsigned fOldMode = 0;
 };
-
-// Replaces aFileName by aBytes through a TAtomicFileWriter.
-void writeWholeFile(const std::string& aFileName, std::string_view aBytes);
 
 }  // namespace kvt

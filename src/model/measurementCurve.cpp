@@ -16,11 +16,6 @@ IDataContainerPtr TMeasurementCurve::getChannel(int aKey) const {
   return it->second;
 }
 
-bool TMeasurementCurve::hasChannel(int aKey) const {
-  auto it = fData.find(aKey);
-  return it != fData.end() && it->second != nullptr;
-}
-
 ICurveIndentationPtr createIndentationCurve() {
   return std::make_shared<TMeasurementCurveIndentation>();
 }

@@ -27,7 +27,6 @@ class TMeasurementCurve {
 
   void setChannel(int aKey, IDataContainerPtr aChannel);
   IDataContainerPtr getChannel(int aKey) const;
-  bool hasChannel(int aKey) const;
 
  private:
   std::map<int, IDataContainerPtr> fData;

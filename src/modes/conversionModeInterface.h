@@ -2,10 +2,13 @@
 // writers, plus the answers that lay out the input panel for it.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "model/exceptions.h"
 #include "model/measurementCurve.h"
 #include "modes/conversionInputAccessInterface.h"
 #include "modes/openDialogInterface.h"
@@ -32,7 +35,8 @@ class IConversionMode {
   // cancelled (the previous conversion's writers stay) or the conversion failed (the mode has
   // posted a numbered error).
   virtual bool loadData(IDelphiOpenDialog& aDialog, IConversionInputAccessPtr aInput) = 0;
-  // Writes every converted curve file; throws the writer's error (files written before stay).
+  // Writes every converted curve file; throws TCurveSaveError with the writer's message at the
+  // first file that cannot be written (the files written before it stay).
   virtual void saveCurves() = 0;
   virtual std::vector<ICurveScratchPtr> getScratchCurves() const = 0;
   virtual std::vector<ICurveIndentationPtr> getIndentationCurves() const = 0;
@@ -49,6 +53,20 @@ class IConversionMode {
 };
 
 using IConversionModePtr = std::shared_ptr<IConversionMode>;
+
+// The failure of saveCurves: the writer's message, the file that could not be written and the
+// number of files of getCurveFileNames() written before it.
+class TCurveSaveError : public FileError {
+ public:
+  TCurveSaveError(const std::string& aMessage, std::string aFileName, std::size_t aWrittenCount)
+      : FileError(aMessage), fFileName(std::move(aFileName)), fWrittenCount(aWrittenCount) {}
+  const std::string& fileName() const { return fFileName; }
+  std::size_t writtenCount() const { return fWrittenCount; }
+
+ private:
+  std::string fFileName;
+  std::size_t fWrittenCount;
+};
 
 // Indices of the modes in the list createModes() returns (the rows of modes/modeTable.h).
 enum TModeIndex : int {

@@ -5,6 +5,7 @@
 #include <exception>
 #include <filesystem>
 
+#include "curvefiles/curveFileFormat.h"
 #include "errors/errorTypes.h"
 #include "errors/errorUtil.h"
 #include "model/exceptions.h"
@@ -18,6 +19,9 @@
 namespace kvt {
 
 namespace {
+
+const std::string kQvop(qvop::kExtension);
+const std::string kQvskq(qvskq::kExtension);
 
 constexpr const char* kNoMeasurement = "no row of the summary sheet named an existing measurement";
 
@@ -76,7 +80,7 @@ std::string TConversionIndentTextFile::getFileFilter() const {
 bool TConversionIndentTextFile::convertFile(const std::string& aFileName) {
   return reportingFailures(kErrLoadFromTextFile, [&] {
     auto writer = std::make_shared<TCurveQVOP>();
-    writer->setFileName(changeFileExt(aFileName, ".qvop"));
+    writer->setFileName(changeFileExt(aFileName, kQvop));
     writer->setData(loadIndentationCurveFromText(*fInputAccess, aFileName));
     applyInputData(*writer, *fInputAccess);
     fCurves.push_back(std::move(writer));
@@ -101,7 +105,7 @@ bool TConversionIndentQVFFile::convertFile(const std::string& aFileName) {
     auto writer = std::make_shared<TCurveQVOP>();
     writer->setData(loader.loadCurve(aFileName));
     applyInputData(*writer, *fInputAccess);
-    writer->setFileName(changeFileExt(aFileName, ".qvop"));
+    writer->setFileName(changeFileExt(aFileName, kQvop));
     fCurves.push_back(std::move(writer));
     return true;
   });
@@ -123,7 +127,7 @@ bool TConversionIndentExcelFile::convertFile(const std::string& aFileName) {
     auto writer = std::make_shared<TCurveQVOP>();
     writer->setData(loadIndentationCurveFromSheet(*sheet, *fInputAccess));
     applyInputData(*writer, *fInputAccess);
-    writer->setFileName(changeFileExt(aFileName, ".qvop"));
+    writer->setFileName(changeFileExt(aFileName, kQvop));
     fCurves.push_back(std::move(writer));
     return true;
   });
@@ -167,7 +171,7 @@ bool TConversionIndentSeriesExcelFile::convertFile(const std::string& aFileName)
       const double maxLoad = writer->getCurveData()->getMaxLoadInNewton();
       setContactDataFromSheet(*writer, *summary, *fInputAccess, maxLoad, row);
       setEmodDataFromSheet(*writer, *summary, *fInputAccess, row);
-      writer->setFileName(baseName + " Test " + std::to_string(n) + ".qvop");
+      writer->setFileName(baseName + " Test " + std::to_string(n) + kQvop);
       fCurves.push_back(std::move(writer));
     }
     if (fCurves.empty()) throw KvtError(std::string("'") + aFileName + "': " + kNoMeasurement);
@@ -213,7 +217,7 @@ bool TConversionIndentSeriesExcelAndTextFile::convertFile(const std::string& aFi
       const double maxLoad = writer->getCurveData()->getMaxLoadInNewton();
       setContactDataFromSheet(*writer, *summary, *fInputAccess, maxLoad, row);
       setEmodDataFromSheet(*writer, *summary, *fInputAccess, row);
-      writer->setFileName(changeFileExt(buildMeasurementTextFileName(key, folder), ".qvop"));
+      writer->setFileName(changeFileExt(buildMeasurementTextFileName(key, folder), kQvop));
       fCurves.push_back(std::move(writer));
       return true;
     });
@@ -256,7 +260,7 @@ bool TConversionScratchExcelFile::convertFile(const std::string& aFileName) {
     fCurves.clear();
     ICurveScratchPtr curve = loadScratchCurveFromSheet(*sheet, *fInputAccess);
     auto writer = std::make_shared<TCurveQVSKQ>();
-    writer->setFileName(changeFileExt(aFileName, ".qvskq"));
+    writer->setFileName(changeFileExt(aFileName, kQvskq));
     writer->setData(curve);
     applyInputData(*writer, *fInputAccess);
     fCurves.push_back(std::move(writer));
@@ -300,7 +304,7 @@ bool TConversionScratchSeriesExcelFile::convertFile(const std::string& aFileName
       IExcelSheetPtr sheet = findMeasurementSheet(*workbook, n, sheetName);
       if (!sheet) continue;
       addCurve(loadScratchCurveFromSheet(*sheet, *fInputAccess),
-               baseName + " " + sheetName + ".qvskq");
+               baseName + " " + sheetName + kQvskq);
     }
     if (fCurves.empty()) throw KvtError(std::string("'") + aFileName + "': " + kNoMeasurement);
     return true;

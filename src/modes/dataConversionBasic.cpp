@@ -1,5 +1,8 @@
 #include "modes/dataConversionBasic.h"
 
+#include <exception>
+
+#include "curvefiles/curveFileFormat.h"
 #include "modes/curveFileGuard.h"
 #include "modes/fileNameUtil.h"
 
@@ -17,6 +20,18 @@ std::vector<std::string> fileNamesOf(const std::vector<std::shared_ptr<TWriter>>
     names.push_back(aWithFolder ? writer->getFileName() : extractFileName(writer->getFileName()));
   }
   return names;
+}
+
+// Saves every writer in order; the first failure becomes a TCurveSaveError naming its file.
+template <class TWriter>
+void saveAll(const std::vector<std::shared_ptr<TWriter>>& aWriters) {
+  for (std::size_t i = 0; i < aWriters.size(); ++i) {
+    try {
+      aWriters[i]->save();
+    } catch (const std::exception& e) {
+      throw TCurveSaveError(e.what(), aWriters[i]->getFileName(), i);
+    }
+  }
 }
 
 }  // namespace
@@ -46,7 +61,7 @@ std::string TConversionModeIndentation::getDataSetupText() const {
 
 void TConversionModeIndentation::saveCurves() {
   checkCurveFileTargets(getCurveFileNames(), fInputFiles);
-  for (const auto& writer : fCurves) writer->save();
+  saveAll(fCurves);
 }
 
 std::vector<ICurveIndentationPtr> TConversionModeIndentation::getIndentationCurves() const {
@@ -84,7 +99,7 @@ std::string TConversionModeScratch::getDataSetupText() const {
 
 void TConversionModeScratch::saveCurves() {
   checkCurveFileTargets(getCurveFileNames(), fInputFiles);
-  for (const auto& writer : fCurves) writer->save();
+  saveAll(fCurves);
 }
 
 std::vector<ICurveScratchPtr> TConversionModeScratch::getScratchCurves() const {
@@ -108,7 +123,7 @@ void TConversionModeScratch::applyInputData(TCurveQVSKQ& aWriter,
 
 void TConversionModeScratch::addCurve(ICurveScratchPtr aCurve, const std::string& aFileName) {
   auto writer = std::make_shared<TCurveQVSKQ>();
-  writer->setFileName(changeFileExt(aFileName, ".qvskq"));
+  writer->setFileName(changeFileExt(aFileName, std::string(qvskq::kExtension)));
   writer->setData(std::move(aCurve));
   applyInputData(*writer, *fInputAccess);
   fCurves.push_back(std::move(writer));

@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "curvefiles/iniFileCreator.h"
+#include "model/asciiCase.h"
 #include "model/exceptions.h"
 #include "model/numberText.h"
 #include "modes/modeTable.h"
@@ -138,7 +139,7 @@ std::string rangeText(const TSettingInfo& aInfo) {
     case TSettingKind::unitIndex:
       return "a unit index from 0 to " + formatDouble(aInfo.maximum, '.');
     case TSettingKind::column:
-      return "a column from 1 to 20";
+      return "a column from " + std::to_string(kColumnMin) + " to " + std::to_string(kColumnMax);
   }
   return std::string();
 }
@@ -211,8 +212,7 @@ bool applyPanelSetting(TPanelValues& aValues, const std::string& aKey, const std
                        std::string& aError) {
   const auto& table = bindings();
   auto it = std::find_if(table.begin(), table.end(), [&](const TBinding& b) {
-    return std::equal(b.info.key.begin(), b.info.key.end(), aKey.begin(), aKey.end(),
-                      [](char x, char y) { return std::tolower(x) == std::tolower(y); });
+    return equalIgnoringAsciiCase(b.info.key, aKey);
   });
   if (it == table.end()) {
     aError = "unknown settings key \"" + aKey + "\"";

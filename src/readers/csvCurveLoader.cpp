@@ -156,7 +156,7 @@ TColumns TCurveLoaderCSV::loadText(std::string aBytes, const std::string& aFileN
 
   const std::string_view separator = chooseSeparator(first);
   std::vector<std::string_view> tokens;
-  tokenizeView(first, separator, false, tokens);
+  tokenizeView(first, separator, tokens);
   TColumns columns(tokens.size());
 
   // Reserve for the remaining lines, so that large files fill their columns without
@@ -172,7 +172,7 @@ TColumns TCurveLoaderCSV::loadText(std::string aBytes, const std::string& aFileN
   std::string_view line = first;
   do {
     if (trimText(line).empty()) continue;
-    tokenizeView(line, separator, false, tokens);
+    tokenizeView(line, separator, tokens);
     if (tokens.size() > columns.size()) {
       throw RangeError("'" + aFileName + "': line " + std::to_string(lines.lineNumber()) + " has " +
                        std::to_string(tokens.size()) + " fields, but the first data line has " +

@@ -25,46 +25,26 @@ bool contains(std::string_view aText, std::string_view aSeparator) {
 
 }  // namespace
 
-bool tokenizeView(std::string_view aText, std::string_view aSeparator, bool aIgnoreBlankToken,
+bool tokenizeView(std::string_view aText, std::string_view aSeparator,
                   std::vector<std::string_view>& aTokens) {
   if (aText.empty()) return false;
-  if (!contains(aText, aSeparator)) aIgnoreBlankToken = false;
 
   aTokens.clear();
-  std::string_view rest = aText;
-  Split s;
-  do {
-    s = splitFirst(rest, aSeparator);
-    rest = s.rest;
-  } while (s.token.empty() && aIgnoreBlankToken && !rest.empty());
-  aTokens.push_back(s.token);
+  const Split first = splitFirst(aText, aSeparator);
+  std::string_view rest = first.rest;
+  aTokens.push_back(first.token);
 
   if (rest.size() == aText.size() && rest.data() == aText.data()) {
     aTokens.assign(1, aText);
     return true;
   }
   while (contains(rest, aSeparator)) {
-    s = splitFirst(rest, aSeparator);
+    const Split s = splitFirst(rest, aSeparator);
     rest = s.rest;
-    if (!(aIgnoreBlankToken && s.token.empty())) aTokens.push_back(s.token);
+    aTokens.push_back(s.token);
   }
   if (!rest.empty()) aTokens.push_back(rest);
   return true;
-}
-
-void TStringTokenizer::tokenize(const std::string& aText, const std::string& aSeparator,
-                                bool aIgnoreBlankToken) {
-  fActToken = 0;
-  std::vector<std::string_view> views;
-  if (!tokenizeView(aText, aSeparator, aIgnoreBlankToken, views)) return;
-  fTokenArray.assign(views.begin(), views.end());
-  fTokenCount = static_cast<int>(fTokenArray.size());
-}
-
-std::string TStringTokenizer::getNextToken() {
-  int index = fActToken++;
-  if (index < 0 || index >= static_cast<int>(fTokenArray.size())) return std::string();
-  return fTokenArray[static_cast<size_t>(index)];
 }
 
 }  // namespace kvt

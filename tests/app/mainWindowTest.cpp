@@ -27,7 +27,7 @@
 #include "errors/warnings.h"
 #include "modes/modeTable.h"
 #include "modes/panelSettings.h"
-#include "modes/scriptedOpenDialog.h"
+#include "support/scriptedOpenDialog.h"
 
 using namespace kvt;
 

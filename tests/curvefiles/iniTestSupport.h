@@ -7,23 +7,10 @@
 
 #include "curvefiles/iniFileCreator.h"
 #include "model/numberText.h"
+#include "support/separatorGuard.h"
 #include "testSupport.h"
 
 namespace kvt::test {
-
-// Sets the process-wide decimal separator for one test and restores it afterwards.
-class SeparatorGuard {
- public:
-  explicit SeparatorGuard(char aSeparator) : fOld(decimalSeparator()) {
-    setDecimalSeparator(aSeparator);
-  }
-  ~SeparatorGuard() { setDecimalSeparator(fOld); }
-  SeparatorGuard(const SeparatorGuard&) = delete;
-  SeparatorGuard& operator=(const SeparatorGuard&) = delete;
-
- private:
-  char fOld;
-};
 
 // Writes aBytes to aName in aDir and opens it through the layer.
 inline IUVOIniFilePtr openIniText(const TempDir& aDir, const std::string& aName,

@@ -11,7 +11,7 @@
 #include "errors/errorUtil.h"
 #include "errors/messageBus.h"
 #include "errors/standardErrorHandler.h"
-#include "recordingMessageDialog.h"
+#include "support/recordingMessageDialog.h"
 
 namespace kvt {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "errors/errorUtil.h"
 #include "errors/standardErrorHandler.h"
-#include "recordingMessageDialog.h"
+#include "support/recordingMessageDialog.h"
 
 namespace kvt {
 namespace {

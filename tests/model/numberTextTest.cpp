@@ -10,18 +10,12 @@
 #include <random>
 
 #include "model/exceptions.h"
+#include "support/separatorGuard.h"
 
 namespace kvt {
 namespace {
 
-class SeparatorGuard {
- public:
-  explicit SeparatorGuard(char aSep) : fOld(decimalSeparator()) { setDecimalSeparator(aSep); }
-  ~SeparatorGuard() { setDecimalSeparator(fOld); }
-
- private:
-  char fOld;
-};
+using test::SeparatorGuard;
 
 TEST(FormatDouble, FollowsTheNumberTextRule) {
   struct Case {

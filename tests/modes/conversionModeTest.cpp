@@ -247,6 +247,34 @@ TEST_F(ModeTest, FailedSeriesKeepsEarlierWritersButSavesNothing) {
   EXPECT_TRUE(filesWithExtension(".qvop").empty());
 }
 
+// A curve file that cannot be written stops the saving; the error names that file and how
+// many files before it were written.
+TEST_F(ModeTest, SaveErrorNamesTheFailedFileAndTheFilesWrittenBefore) {
+  const std::vector<std::string> outputs = {
+      "indent_series Test 1.qvop", "indent_series Test 2.qvop", "indent_series Test 4.qvop"};
+  for (size_t blocked = 0; blocked < outputs.size(); ++blocked) {
+    SCOPED_TRACE(outputs[blocked]);
+    TempDir dir;
+    const std::string input = dir.file("indent_series.xlsx");
+    std::filesystem::copy_file(dataFile("modes/indent_series.xlsx"), input);
+    std::filesystem::create_directory(dir.file(outputs[blocked]));
+    IConversionMode& mode = *fModes[kModeIndentSeriesExcel];
+    auto dialog = TScriptedOpenDialog::selecting({input});
+    ASSERT_TRUE(mode.loadData(*dialog, createPanelInputAccess(indentationPanel())));
+    try {
+      mode.saveCurves();
+      ADD_FAILURE() << "saveCurves wrote over a folder";
+    } catch (const TCurveSaveError& e) {
+      EXPECT_EQ(e.fileName(), dir.file(outputs[blocked]));
+      EXPECT_EQ(e.writtenCount(), blocked);
+      EXPECT_NE(std::string(e.what()).find(outputs[blocked]), std::string::npos) << e.what();
+    }
+    for (size_t i = 0; i < outputs.size(); ++i) {
+      EXPECT_EQ(std::filesystem::is_regular_file(dir.file(outputs[i])), i < blocked) << i;
+    }
+  }
+}
+
 TEST_F(ModeTest, SparseSummarySheetIsReadQuickly) {
   const std::string input = copyFixture("indent_series_sparse.xlsx");
   ASSERT_TRUE(convert(kModeIndentSeriesExcel, input, indentationPanel()));

@@ -7,7 +7,7 @@
 
 #include "modes/dialogFilterBuilder.h"
 #include "modes/filterUtil.h"
-#include "scriptedOpenDialog.h"
+#include "support/scriptedOpenDialog.h"
 
 namespace kvt {
 namespace {

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "errors/recordingMessageDialog.h"
 #include "errors/standardErrorHandler.h"
 #include "modes/conversionModeInterface.h"
 #include "modes/panelValues.h"
-#include "scriptedOpenDialog.h"
+#include "support/recordingMessageDialog.h"
+#include "support/scriptedOpenDialog.h"
 #include "testSupport.h"
 
 namespace kvt::test {

@@ -13,58 +13,10 @@
 
 #include "model/exceptions.h"
 #include "model/numberText.h"
-#include "readers/stringTokenizer.h"
 #include "testSupport.h"
 
 namespace kvt {
 namespace {
-
-std::vector<std::string> tokensOf(const std::string& aText, const std::string& aSep,
-                                  bool aIgnoreBlank = false) {
-  TStringTokenizer t;
-  t.tokenize(aText, aSep, aIgnoreBlank);
-  std::vector<std::string> out;
-  for (int i = 0; i < t.getTokenCount(); ++i) out.push_back(t.getNextToken());
-  EXPECT_EQ(t.getNextToken(), "");  // past the end
-  return out;
-}
-
-using Tokens = std::vector<std::string>;
-
-TEST(StringTokenizer, SplitsLikeTheColumnFilesNeed) {
-  struct Case {
-    const char* text;
-    const char* sep;
-    Tokens tokens;
-  };
-  const Case cases[] = {
-      {"1\t2\t3", "\t", {"1", "2", "3"}},
-      {"1\t\t3", "\t", {"1", "3"}},  // the empty field between the tabs is lost
-      {"\t2\t3", "\t", {"", "2", "3"}},
-      {"1\t2\t", "\t", {"1", "2"}},
-      {"1   2", " ", {"1", "2"}},
-      {" 1 2", " ", {"", "1", "2"}},
-      {"12.5", "\t", {"12.5"}},
-      {"  12.5", "\t", {"", "12.5"}},
-      {"a;;b", ";", {"a", "", "b"}},
-      {"0.1,-0.2,,", ",", {"0.1", "-0.2", ""}},
-      {"x", "", {"x"}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(tokensOf(c.text, c.sep), c.tokens);
-  }
-  EXPECT_EQ(tokensOf(";;a;;b", ";", true), (Tokens{"a", "b"}));
-}
-
-TEST(StringTokenizer, EmptyTextKeepsPreviousTokens) {
-  TStringTokenizer t;
-  t.tokenize("a b", " ", false);
-  t.getNextToken();
-  t.tokenize("", " ", false);
-  EXPECT_EQ(t.getTokenCount(), 2);
-  EXPECT_EQ(t.getNextToken(), "a");  // the position was reset
-}
 
 TColumns load(const std::string& aText) { return TCurveLoaderCSV::loadText(aText, "test.txt"); }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "model/asciiCase.h"
 #include "model/exceptions.h"
 
 namespace kvt::excel {
@@ -29,16 +30,8 @@ std::uint64_t u64(const char* p) {
   return static_cast<std::uint64_t>(u32(p)) | (static_cast<std::uint64_t>(u32(p + 4)) << 32);
 }
 
-char16_t asciiLower(char16_t c) { return (c >= u'A' && c <= u'Z') ? c + (u'a' - u'A') : c; }
-
 bool sameNameIgnoringCase(const std::u16string& a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (asciiLower(a[i]) != asciiLower(static_cast<char16_t>(static_cast<unsigned char>(b[i])))) {
-      return false;
-    }
-  }
-  return true;
+  return equalIgnoringAsciiCase(std::u16string_view(a), b);
 }
 
 }  // namespace

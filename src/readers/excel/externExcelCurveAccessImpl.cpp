@@ -3,6 +3,7 @@
 #include <fstream>
 #include <limits>
 
+#include "model/asciiCase.h"
 #include "model/exceptions.h"
 #include "readers/excel/excelAccess.h"
 #include "readers/excel/externExcelSheetImpl.h"
@@ -14,16 +15,6 @@ namespace {
 
 // Largest workbook file read into memory.
 constexpr std::uintmax_t kMaxFileBytes = 1024ull << 20;
-
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equalIgnoringAsciiCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (asciiLower(a[i]) != asciiLower(b[i])) return false;
-  }
-  return true;
-}
 
 std::string readWholeFile(const std::string& aFileName) {
   std::error_code ec;

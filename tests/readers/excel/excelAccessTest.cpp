@@ -9,6 +9,7 @@
 #include "model/exceptions.h"
 #include "model/numberText.h"
 #include "readers/excel/excelAccess.h"
+#include "support/separatorGuard.h"
 #include "testSupport.h"
 
 namespace kvt {
@@ -22,16 +23,7 @@ IAccessCurveExcelPtr openWorkbook(const std::string& aFile) {
   return book;
 }
 
-class SeparatorGuard {
- public:
-  explicit SeparatorGuard(char aSeparator) : fOld(decimalSeparator()) {
-    setDecimalSeparator(aSeparator);
-  }
-  ~SeparatorGuard() { setDecimalSeparator(fOld); }
-
- private:
-  char fOld;
-};
+using test::SeparatorGuard;
 
 class BasicWorkbook : public testing::TestWithParam<std::string> {
  protected:

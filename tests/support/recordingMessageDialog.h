@@ -24,6 +24,17 @@ class TRecordingMessageDialog : public IMessageDialog {
   }
 
   const std::vector<Shown>& shown() const { return fShown; }
+  // The numbers and the additional texts of every error shown, in order.
+  std::vector<int> numbers() const {
+    std::vector<int> out;
+    for (const auto& s : fShown) out.push_back(s.number);
+    return out;
+  }
+  std::vector<std::string> texts() const {
+    std::vector<std::string> out;
+    for (const auto& s : fShown) out.push_back(s.text);
+    return out;
+  }
   // Runs while the "box" is open, e.g. to check what the poster sees at that moment.
   void onDisplay(std::function<void(int, const std::string&)> aAction) {
     fOnDisplay = std::move(aAction);
