@@ -11,7 +11,7 @@
 #include "app/kurvatoMain.h"
 #include "app/recorders.h"
 #include "chart/qt/tchartlinegraph.h"
-#include "modes/scriptedOpenDialog.h"
+#include "support/scriptedOpenDialog.h"
 
 using namespace kvt;
 
