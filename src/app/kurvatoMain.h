@@ -58,6 +58,9 @@ struct TFormServices {
   std::function<void(const std::string& aWhat, const std::string& aAddress)> showOpenFailure;
   // Shows an information box (the About box).
   std::function<void(const std::string& aTitle, const std::string& aText)> showInformation;
+  // Asks for curve files to open into the chart; an empty list means cancelled. Empty: the
+  // desktop's file dialog.
+  std::function<std::vector<std::string>()> chooseCurveFiles;
 };
 
 // The window is also the panel as the conversions see it: every IConversionInputAccess call
@@ -88,6 +91,13 @@ class TForm1 : public QMainWindow, public TPanelInputAccess {
   void MenuItemReportBugClick();
   void MenuItemHandbookClick();
   void MenuItemAboutClick();
+  // Asks for curve files and opens them into the chart.
+  void MenuItemOpenCurvesClick();
+  // Reads the curve files and shows them on the chart: the indentation curves or the scratch
+  // curves, the kind of the first file that reads, in place of what the chart showed. Files
+  // that are no curve files, and files of the other kind, are named in one failure box.
+  // Returns the number of curves shown.
+  int openCurveFiles(const std::vector<std::string>& aFiles);
   // The manual viewer (non-modal), once "User Manual" has opened it.
   QWidget* manualViewer() const { return fManualViewer; }
 
@@ -242,6 +252,7 @@ class TForm1 : public QMainWindow, public TPanelInputAccess {
   QAction* MenuItemAddFormat = nullptr;
   QAction* MenuItemReportBug = nullptr;
   QAction* MenuItemAbout = nullptr;
+  QAction* MenuItemOpenCurves = nullptr;
 
  protected:
   void showEvent(QShowEvent* aEvent) override;

@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -307,6 +308,8 @@ void TForm1::createOptions() {
 
 void TForm1::createMenu() {
   MainMenu1 = menuBar();
+  QMenu* fileMenu = MainMenu1->addMenu(QStringLiteral("&File"));
+  MenuItemOpenCurves = fileMenu->addAction(QStringLiteral("Open &curve files..."));
   MenuItemHandbook = MainMenu1->addAction(QStringLiteral("&User Manual"));
   MenuItemRelease = MainMenu1->addAction(QStringLiteral("&Release Notes"));
   MenuItemAddFormat = MainMenu1->addAction(QStringLiteral("Missing format"));
@@ -500,6 +503,7 @@ void TForm1::connectEvents() {
   connect(MenuItemReportBug, &QAction::triggered, this, [this] { MenuItemReportBugClick(); });
   connect(MenuItemHandbook, &QAction::triggered, this, [this] { MenuItemHandbookClick(); });
   connect(MenuItemAbout, &QAction::triggered, this, [this] { MenuItemAboutClick(); });
+  connect(MenuItemOpenCurves, &QAction::triggered, this, [this] { MenuItemOpenCurvesClick(); });
 }
 
 std::vector<QRadioButton*> TForm1::modeRadioButtons() const {

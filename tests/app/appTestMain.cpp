@@ -7,6 +7,7 @@
 
 QObject* createMainWindowTest();
 QObject* createHelpActionsTest();
+QObject* createCurveFilesTest();
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
@@ -14,7 +15,7 @@ int main(int argc, char* argv[]) {
   QStandardPaths::setTestModeEnabled(true);
   kvt::setDecimalSeparator('.');
   int status = 0;
-  for (QObject* test : {createMainWindowTest(), createHelpActionsTest()}) {
+  for (QObject* test : {createMainWindowTest(), createHelpActionsTest(), createCurveFilesTest()}) {
     // A function name on the command line selects it in the class that has it.
     const QByteArray wanted = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     const QByteArray prefix = QByteArray(test->metaObject()->className()) + "::";
