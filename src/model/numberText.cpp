@@ -1,5 +1,6 @@
 #include "model/numberText.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <charconv>
@@ -88,6 +89,44 @@ bool hasNumberForm(std::string_view t) {
   size_t expDigits = 0;
   for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) ++expDigits;
   return expDigits > 0 && i == t.size();
+}
+
+// Decimal exponent of the first significant digit of a text of number form (hasNumberForm):
+// 2 for "123.4", -3 for "0.00123", 0 for "1e0"; exponents far beyond any double are clamped.
+// Not meaningful for a text whose digits are all zero.
+long long decimalMagnitude(std::string_view t) {
+  constexpr long long kClamp = 1'000'000'000;
+  size_t i = (t[0] == '+' || t[0] == '-') ? 1 : 0;
+  long long magnitude = 0;
+  bool significant = false;  // a nonzero digit was met
+  long long integerDigits = 0;
+  long long leadingFractionZeros = 0;
+  bool fraction = false;
+  for (; i < t.size() && t[i] != 'e' && t[i] != 'E'; ++i) {
+    if (t[i] == '.') {
+      fraction = true;
+      continue;
+    }
+    if (!significant && t[i] == '0') {
+      if (fraction) ++leadingFractionZeros;
+      continue;
+    }
+    if (!significant) {
+      significant = true;
+      if (fraction) magnitude = -(leadingFractionZeros + 1);
+    }
+    if (!fraction && integerDigits < kClamp) ++integerDigits;
+  }
+  if (integerDigits > 0) magnitude = integerDigits - 1;
+  if (i < t.size()) {
+    ++i;
+    const bool negative = t[i] == '-';
+    if (t[i] == '-' || t[i] == '+') ++i;
+    long long exponent = 0;
+    for (; i < t.size(); ++i) exponent = std::min(kClamp, exponent * 10 + (t[i] - '0'));
+    magnitude += negative ? -exponent : exponent;
+  }
+  return magnitude;
 }
 
 }  // namespace
@@ -246,11 +285,9 @@ ParseResult parseNumber(std::string_view aText, double& aValue) noexcept {
   double value = 0.0;
   auto res = std::from_chars(first, text.data() + text.size(), value);
   if (res.ec == std::errc::result_out_of_range) {
-    // Underflow gives zero; overflow is no representable number.
-    size_t ePos = text.find_first_of("eE");
-    bool negativeExponent = ePos != std::string_view::npos && text[ePos + 1] == '-';
-    std::string_view mantissa = text.substr(0, ePos);
-    if (negativeExponent || mantissa.find_first_of("123456789") == std::string_view::npos) {
+    // Too small for a double (rounds to zero) or too large: the decimal magnitude of the text
+    // tells which, whether or not it has an exponent.
+    if (decimalMagnitude(text) < 0) {
       aValue = text[0] == '-' ? -0.0 : 0.0;
       return ParseResult::Ok;
     }
