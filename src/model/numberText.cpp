@@ -159,67 +159,82 @@ void setDecimalSeparator(char aSeparator) {
 std::string formatDouble(double aValue) { return formatDouble(aValue, decimalSeparator()); }
 
 std::string formatDouble(double aValue, char aSeparator) {
-  if (std::isnan(aValue)) return "NAN";
-  if (std::isinf(aValue)) return aValue < 0 ? "-INF" : "INF";
-  if (aValue == 0.0) return "0";
+  char buffer[kMaxNumberTextChars];
+  return std::string(buffer, formatDoubleTo(buffer, aValue, aSeparator));
+}
+
+char* formatDoubleTo(char* aOut, double aValue, char aSeparator) {
+  auto put = [&aOut](std::string_view aText) {
+    std::memcpy(aOut, aText.data(), aText.size());
+    aOut += aText.size();
+  };
+  if (std::isnan(aValue)) {
+    put("NAN");
+    return aOut;
+  }
+  if (std::isinf(aValue)) {
+    put(aValue < 0 ? "-INF" : "INF");
+    return aOut;
+  }
+  if (aValue == 0.0) {
+    *aOut++ = '0';
+    return aOut;
+  }
 
   // Correctly rounded to 15 significant digits: d.dddddddddddddde[+-]xx. The shortest form
   // that reads back is tried first: when it has at most 15 digits it is that rounding already
   // (a normal double carries more than 15 digits), and it is much cheaper to produce.
-  std::array<char, 40> buf{};
-  auto res =
-      std::to_chars(buf.data(), buf.data() + buf.size(), aValue, std::chars_format::scientific);
-  std::string_view sci(buf.data(), static_cast<size_t>(res.ptr - buf.data()));
+  char buf[40];
+  auto res = std::to_chars(buf, buf + sizeof buf, aValue, std::chars_format::scientific);
+  std::string_view sci(buf, static_cast<size_t>(res.ptr - buf));
   const size_t mantissaChars = sci.find('e') - (sci.front() == '-' ? 1 : 0);
   // Subnormal numbers carry fewer digits than that: they always take the rounding path.
   if (mantissaChars > 16 || std::fabs(aValue) < std::numeric_limits<double>::min()) {
-    res = std::to_chars(buf.data(), buf.data() + buf.size(), aValue, std::chars_format::scientific,
-                        14);
-    sci = std::string_view(buf.data(), static_cast<size_t>(res.ptr - buf.data()));
+    res = std::to_chars(buf, buf + sizeof buf, aValue, std::chars_format::scientific, 14);
+    sci = std::string_view(buf, static_cast<size_t>(res.ptr - buf));
   }
-  bool negative = sci.front() == '-';
+  const bool negative = sci.front() == '-';
   if (negative) sci.remove_prefix(1);
-  size_t ePos = sci.find('e');
-  std::string digits;
-  digits.reserve(15);
-  digits.push_back(sci[0]);
-  if (ePos > 1) digits.append(sci.substr(2, ePos - 2));  // "5e+00" has no point
+  const size_t ePos = sci.find('e');
+  char digits[20];
+  size_t count = 0;
+  digits[count++] = sci[0];
+  for (size_t i = 2; i < ePos; ++i) digits[count++] = sci[i];  // "5e+00" has no point
   int exponent = 0;
   std::from_chars(sci.data() + ePos + 1 + (sci[ePos + 1] == '+' ? 1 : 0), sci.data() + sci.size(),
                   exponent);
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  while (count > 1 && digits[count - 1] == '0') --count;
+  const std::string_view digitText(digits, count);
 
-  std::string out;
-  out.reserve(24);
-  if (negative) out.push_back('-');
+  if (negative) *aOut++ = '-';
   if (exponent >= -4 && exponent < 15) {
     // Fixed notation.
     if (exponent < 0) {
-      out.push_back('0');
-      out.push_back(aSeparator);
-      out.append(static_cast<size_t>(-exponent - 1), '0');
-      out.append(digits);
+      *aOut++ = '0';
+      *aOut++ = aSeparator;
+      for (int z = 0; z < -exponent - 1; ++z) *aOut++ = '0';
+      put(digitText);
     } else {
-      size_t intDigits = static_cast<size_t>(exponent) + 1;
-      if (digits.size() <= intDigits) {
-        out.append(digits);
-        out.append(intDigits - digits.size(), '0');
+      const size_t intDigits = static_cast<size_t>(exponent) + 1;
+      if (count <= intDigits) {
+        put(digitText);
+        for (size_t z = count; z < intDigits; ++z) *aOut++ = '0';
       } else {
-        out.append(digits, 0, intDigits);
-        out.push_back(aSeparator);
-        out.append(digits, intDigits, std::string::npos);
+        put(digitText.substr(0, intDigits));
+        *aOut++ = aSeparator;
+        put(digitText.substr(intDigits));
       }
     }
   } else {
-    out.push_back(digits[0]);
-    if (digits.size() > 1) {
-      out.push_back(aSeparator);
-      out.append(digits, 1, std::string::npos);
+    *aOut++ = digits[0];
+    if (count > 1) {
+      *aOut++ = aSeparator;
+      put(digitText.substr(1));
     }
-    out.push_back('E');
-    out.append(std::to_string(exponent));
+    *aOut++ = 'E';
+    aOut = std::to_chars(aOut, aOut + 8, exponent).ptr;
   }
-  return out;
+  return aOut;
 }
 
 std::string_view trimText(std::string_view aText) {
