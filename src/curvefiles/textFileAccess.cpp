@@ -21,18 +21,6 @@ namespace {
   throw FileError(describeFileError(aWhat, aFileName, aErrno));
 }
 
-// Closes a descriptor on every path out of readWholeFile.
-class TFdCloser {
- public:
-  explicit TFdCloser(int aFd) : fFd(aFd) {}
-  ~TFdCloser() { ::close(fFd); }
-  TFdCloser(const TFdCloser&) = delete;
-  TFdCloser& operator=(const TFdCloser&) = delete;
-
- private:
-  int fFd;
-};
-
 std::string folderOf(const std::string& aPath) {
   const auto slash = aPath.find_last_of('/');
   if (slash == std::string::npos) return ".";
@@ -57,14 +45,21 @@ std::string resolveTarget(const std::string& aFileName) {
 
 }  // namespace
 
-bool readWholeFile(const std::string& aFileName, std::string& aBytes) {
-  aBytes.clear();
+TFileReader::~TFileReader() {
+  if (fFd >= 0) ::close(fFd);
+}
+
+bool TFileReader::open(const std::string& aFileName) {
+  if (fFd >= 0) ::close(fFd);
+  fFd = -1;
+  fFileName = aFileName;
+  fRead = 0;
   const int fd = ::open(aFileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return false;
     throwFileError("cannot open", aFileName, errno);
   }
-  TFdCloser closer(fd);
+  fFd = fd;  // closed by the destructor, also when a check below throws
   struct stat st {};
   if (::fstat(fd, &st) != 0) throwFileError("cannot read", aFileName, errno);
   if (S_ISDIR(st.st_mode)) throwFileError("cannot read", aFileName, EISDIR);
@@ -74,27 +69,54 @@ bool readWholeFile(const std::string& aFileName, std::string& aBytes) {
   if (static_cast<std::size_t>(st.st_size) > kMaxTextFileSize) {
     throwFileError("cannot read", aFileName, EFBIG);
   }
+  fSize = static_cast<std::size_t>(st.st_size);
+  return true;
+}
 
+std::size_t TFileReader::read(char* aData, std::size_t aCount) {
+  for (;;) {
+    const ssize_t got = ::read(fFd, aData, aCount);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      throwFileError("cannot read", fFileName, errno);
+    }
+    fRead += static_cast<std::size_t>(got);
+    if (fRead > kMaxTextFileSize) throwFileError("cannot read", fFileName, EFBIG);
+    return static_cast<std::size_t>(got);
+  }
+}
+
+std::size_t TFileReader::readAt(char* aData, std::size_t aCount, std::size_t aOffset) {
+  for (;;) {
+    const ssize_t got = ::pread(fFd, aData, aCount, static_cast<off_t>(aOffset));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      throwFileError("cannot read", fFileName, errno);
+    }
+    return static_cast<std::size_t>(got);
+  }
+}
+
+bool readWholeFile(const std::string& aFileName, std::string& aBytes) {
+  aBytes.clear();
+  TFileReader file;
+  if (!file.open(aFileName)) return false;
   // One read for the size the file has now; the loop only continues when the file grew
   // meanwhile, and the size limit still holds then.
   std::size_t filled = 0;
-  aBytes.reserve(static_cast<std::size_t>(st.st_size) + 1);
+  aBytes.reserve(file.sizeAtOpen() + 1);
   if (aBytes.capacity() >= kLargeBufferBytes) adviseHugePages(aBytes.data(), aBytes.capacity());
-  aBytes.resize(static_cast<std::size_t>(st.st_size) + 1);
-  for (;;) {
-    if (filled == aBytes.size()) {
-      if (aBytes.size() > kMaxTextFileSize) throwFileError("cannot read", aFileName, EFBIG);
-      aBytes.resize(aBytes.size() + aBytes.size() / 2 + 4096);
+  aBytes.resize(file.sizeAtOpen() + 1);
+  try {
+    for (;;) {
+      if (filled == aBytes.size()) aBytes.resize(aBytes.size() + aBytes.size() / 2 + 4096);
+      const std::size_t got = file.read(aBytes.data() + filled, aBytes.size() - filled);
+      if (got == 0) break;
+      filled += got;
     }
-    const ssize_t got = ::read(fd, aBytes.data() + filled, aBytes.size() - filled);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      aBytes.clear();
-      throwFileError("cannot read", aFileName, err);
-    }
-    if (got == 0) break;
-    filled += static_cast<std::size_t>(got);
+  } catch (...) {
+    aBytes.clear();
+    throw;
   }
   aBytes.resize(filled);
   return true;

@@ -17,6 +17,32 @@ inline constexpr std::size_t kMaxTextFileSize = std::size_t{1} << 30;
 // permission, an I/O error, or a size above kMaxTextFileSize.
 bool readWholeFile(const std::string& aFileName, std::string& aBytes);
 
+// A regular file open for reading block by block, with the checks of readWholeFile.
+class TFileReader {
+ public:
+  TFileReader() = default;
+  ~TFileReader();
+  TFileReader(const TFileReader&) = delete;
+  TFileReader& operator=(const TFileReader&) = delete;
+
+  // Opens the file. Returns false when it does not exist; throws FileError as readWholeFile
+  // does when it cannot be read or is larger than kMaxTextFileSize.
+  bool open(const std::string& aFileName);
+  // The size the file had when it was opened.
+  std::size_t sizeAtOpen() const { return fSize; }
+  // Reads up to aCount bytes; 0 at the end of the file. Throws FileError on a read error and
+  // when the file has grown beyond kMaxTextFileSize meanwhile.
+  std::size_t read(char* aData, std::size_t aCount);
+  // Reads up to aCount bytes from aOffset without moving the read position.
+  std::size_t readAt(char* aData, std::size_t aCount, std::size_t aOffset);
+
+ private:
+  std::string fFileName;
+  int fFd = -1;
+  std::size_t fSize = 0;
+  std::size_t fRead = 0;
+};
+
 // Replaces a file without ever leaving a half-written one behind: the bytes go to a fresh
 // temporary file in the same folder, which is flushed to disk and then renamed over the
 // target. An existing target keeps its permission bits; a new file gets 0666 less the umask.

@@ -45,4 +45,8 @@ double stringToDouble(std::string_view aText);
 // stringToDouble, or aDefault when the text is empty or no number. Never throws.
 double stringToDoubleDef(std::string_view aText, double aDefault) noexcept;
 
+// stringToDouble without exceptions: true and the value when the text is a number, false
+// (aValue unchanged) when stringToDouble would throw.
+bool tryStringToDouble(std::string_view aText, double& aValue) noexcept;
+
 }  // namespace kvt

@@ -1,5 +1,7 @@
 #include "readers/curveExtraction.h"
 
+#include <algorithm>
+
 #include "model/exceptions.h"
 #include "model/numberText.h"
 #include "readers/csvCurveLoader.h"
@@ -18,12 +20,12 @@ IDataContainerPtr shiftedChannel(IDataContainerPtr aChannel, int aShift) {
   return aChannel;
 }
 
-// Appends row after row of the chosen columns, as the text table's first column is long.
-void fillFromColumns(const TColumns& aColumns, const std::string& aFileName,
+// Fills each channel with its column, as long as the text table's first column. A column
+// that no later choice needs hands its storage over instead of being copied.
+void fillFromColumns(TColumns& aColumns, const std::string& aFileName,
                      std::vector<ChannelChoice>& aChoices) {
   const size_t rows = aColumns.empty() ? 0 : aColumns[0].size();
   for (auto& choice : aChoices) {
-    choice.channel->reserve(static_cast<int>(rows));
     if (choice.column >= 0 && static_cast<size_t>(choice.column) < aColumns.size() &&
         aColumns[static_cast<size_t>(choice.column)].size() < rows) {
       const auto& col = aColumns[static_cast<size_t>(choice.column)];
@@ -32,11 +34,23 @@ void fillFromColumns(const TColumns& aColumns, const std::string& aFileName,
                        std::to_string(rows));
     }
   }
-  for (size_t r = 0; r < rows; ++r) {
-    for (auto& choice : aChoices) {
-      const bool inTable =
-          choice.column >= 0 && static_cast<size_t>(choice.column) < aColumns.size();
-      choice.channel->addValue(inTable ? aColumns[static_cast<size_t>(choice.column)][r] : 0.0);
+  for (size_t c = 0; c < aChoices.size(); ++c) {
+    ChannelChoice& choice = aChoices[c];
+    const bool inTable = choice.column >= 0 && static_cast<size_t>(choice.column) < aColumns.size();
+    if (!inTable) {
+      choice.channel->appendValues(std::vector<double>(rows, 0.0));
+      continue;
+    }
+    std::vector<double>& column = aColumns[static_cast<size_t>(choice.column)];
+    const bool neededLater =
+        std::any_of(aChoices.begin() + static_cast<std::ptrdiff_t>(c) + 1, aChoices.end(),
+                    [&](const ChannelChoice& aLater) { return aLater.column == choice.column; });
+    if (neededLater) {
+      choice.channel->appendValues(std::vector<double>(column.begin(), column.begin() + rows));
+    } else {
+      column.resize(rows);
+      choice.channel->appendValues(std::move(column));
+      column = std::vector<double>();
     }
   }
   for (auto& choice : aChoices) choice.channel->optimizeScale();
@@ -49,7 +63,7 @@ ICurveIndentationPtr loadIndentationCurveFromText(const IConversionInputAccess& 
   auto load = shiftedChannel(createLoadContainer(), aInput.getLoadScale());
   auto depth = shiftedChannel(createDepthContainer(), aInput.getDepthScale());
   auto time = shiftedChannel(createTimeContainer(), aInput.getTimeScale());
-  const TColumns columns = TCurveLoaderCSV::loadFile(aFileName);
+  TColumns columns = TCurveLoaderCSV::loadFile(aFileName);
   std::vector<ChannelChoice> choices{{load, aInput.getLoadColumn() - 1},
                                      {depth, aInput.getDepthColumn() - 1},
                                      {time, aInput.getTimeColumn() - 1}};
@@ -68,7 +82,7 @@ ICurveScratchPtr loadScratchCurveFromText(const IConversionInputAccess& aInput,
   auto penetration = shiftedChannel(createDepthContainer(), aInput.getDepthScale());
   auto path = shiftedChannel(createDepthContainer(), aInput.getPathScale());
   auto postScan = shiftedChannel(createDepthContainer(), aInput.getPostScanScale());
-  const TColumns columns = TCurveLoaderCSV::loadFile(aFileName);
+  TColumns columns = TCurveLoaderCSV::loadFile(aFileName);
   std::vector<ChannelChoice> choices{{normal, aInput.getLoadColumn() - 1},
                                      {lateral, aInput.getLateralLoadColumn() - 1},
                                      {penetration, aInput.getDepthColumn() - 1},
