@@ -9,6 +9,7 @@
 #include "cli/cliOptions.h"
 #include "errors/errorUtil.h"
 #include "errors/standardErrorHandler.h"
+#include "errors/warnings.h"
 #include "modes/inputChecks.h"
 
 namespace kvt {
@@ -71,6 +72,11 @@ int runConversions(IConversionMode& aMode, const TPanelValues& aValues,
   if (queryErrorOccurred()) return kCliExitFailed;
 
   const IConversionInputAccessPtr input = createPanelInputAccess(aValues);
+  // Warnings never stop a conversion and leave the exit status alone.
+  const TSubscription warnings = subscribeWarnings([&aErr](const std::string& aText) {
+    aErr << "warning: " << aText << '\n';
+    aErr.flush();
+  });
   bool allOk = true;
   for (size_t i = 0; i < aInputs.size(); ++i) {
     const std::string& file = aInputs[i];

@@ -4,7 +4,6 @@
 
 #include "model/exceptions.h"
 #include "model/numberText.h"
-#include "readers/csvCurveLoader.h"
 
 namespace kvt {
 
@@ -20,24 +19,23 @@ IDataContainerPtr shiftedChannel(IDataContainerPtr aChannel, int aShift) {
   return aChannel;
 }
 
-// Fills each channel with its column, as long as the text table's first column. A column
-// that no later choice needs hands its storage over instead of being copied.
-void fillFromColumns(TColumns& aColumns, const std::string& aFileName,
+// Fills each channel with its column, as long as the block's first column. A column that no
+// later choice needs hands its storage over instead of being copied.
+void fillFromColumns(TColumns& aColumns, const std::string& aSourceName,
                      std::vector<ChannelChoice>& aChoices) {
   const size_t rows = aColumns.empty() ? 0 : aColumns[0].size();
   for (auto& choice : aChoices) {
     if (choice.column >= 0 && static_cast<size_t>(choice.column) < aColumns.size() &&
         aColumns[static_cast<size_t>(choice.column)].size() < rows) {
       const auto& col = aColumns[static_cast<size_t>(choice.column)];
-      throw RangeError("'" + aFileName + "': column " + std::to_string(choice.column + 1) +
+      throw RangeError("'" + aSourceName + "': column " + std::to_string(choice.column + 1) +
                        " holds " + std::to_string(col.size()) + " values, but the first column " +
                        std::to_string(rows));
     }
   }
   for (size_t c = 0; c < aChoices.size(); ++c) {
     ChannelChoice& choice = aChoices[c];
-    const bool inTable = choice.column >= 0 && static_cast<size_t>(choice.column) < aColumns.size();
-    if (!inTable) {
+    if (choice.column < 0 || static_cast<size_t>(choice.column) >= aColumns.size()) {
       choice.channel->appendValues(std::vector<double>(rows, 0.0));
       continue;
     }
@@ -56,46 +54,60 @@ void fillFromColumns(TColumns& aColumns, const std::string& aFileName,
   for (auto& choice : aChoices) choice.channel->optimizeScale();
 }
 
+ChannelChoice choose(IDataContainerPtr aChannel, const TChannelSource& aSource) {
+  return {shiftedChannel(std::move(aChannel), aSource.scale), aSource.column - 1};
+}
+
+std::vector<int> chosenColumns(const TIndentationSources& aSources) {
+  return {aSources.load.column, aSources.depth.column, aSources.time.column};
+}
+
+std::vector<int> chosenColumns(const TScratchSources& aSources) {
+  return {aSources.normalLoad.column, aSources.lateralLoad.column, aSources.penetrationDepth.column,
+          aSources.path.column, aSources.postScan.column};
+}
+
 }  // namespace
 
-ICurveIndentationPtr loadIndentationCurveFromText(const IConversionInputAccess& aInput,
-                                                  const std::string& aFileName) {
-  auto load = shiftedChannel(createLoadContainer(), aInput.getLoadScale());
-  auto depth = shiftedChannel(createDepthContainer(), aInput.getDepthScale());
-  auto time = shiftedChannel(createTimeContainer(), aInput.getTimeScale());
-  TColumns columns = TCurveLoaderCSV::loadFile(aFileName);
-  std::vector<ChannelChoice> choices{{load, aInput.getLoadColumn() - 1},
-                                     {depth, aInput.getDepthColumn() - 1},
-                                     {time, aInput.getTimeColumn() - 1}};
-  fillFromColumns(columns, aFileName, choices);
+ICurveIndentationPtr indentationCurveFromColumns(TColumns aColumns,
+                                                 const TIndentationSources& aSources,
+                                                 const std::string& aSourceName) {
+  std::vector<ChannelChoice> choices{choose(createLoadContainer(), aSources.load),
+                                     choose(createDepthContainer(), aSources.depth),
+                                     choose(createTimeContainer(), aSources.time)};
+  fillFromColumns(aColumns, aSourceName, choices);
   auto curve = createIndentationCurve();
-  curve->setLoad(load);
-  curve->setDepth(depth);
-  curve->setTime(time);
+  curve->setLoad(choices[0].channel);
+  curve->setDepth(choices[1].channel);
+  curve->setTime(choices[2].channel);
   return curve;
 }
 
-ICurveScratchPtr loadScratchCurveFromText(const IConversionInputAccess& aInput,
-                                          const std::string& aFileName) {
-  auto normal = shiftedChannel(createLoadContainer(), aInput.getLoadScale());
-  auto lateral = shiftedChannel(createLoadContainer(), aInput.getLateralLoadScale());
-  auto penetration = shiftedChannel(createDepthContainer(), aInput.getDepthScale());
-  auto path = shiftedChannel(createDepthContainer(), aInput.getPathScale());
-  auto postScan = shiftedChannel(createDepthContainer(), aInput.getPostScanScale());
-  TColumns columns = TCurveLoaderCSV::loadFile(aFileName);
-  std::vector<ChannelChoice> choices{{normal, aInput.getLoadColumn() - 1},
-                                     {lateral, aInput.getLateralLoadColumn() - 1},
-                                     {penetration, aInput.getDepthColumn() - 1},
-                                     {path, aInput.getPathColumn() - 1},
-                                     {postScan, aInput.getPostScanColumn() - 1}};
-  fillFromColumns(columns, aFileName, choices);
+ICurveScratchPtr scratchCurveFromColumns(TColumns aColumns, const TScratchSources& aSources,
+                                         const std::string& aSourceName) {
+  std::vector<ChannelChoice> choices{choose(createLoadContainer(), aSources.normalLoad),
+                                     choose(createLoadContainer(), aSources.lateralLoad),
+                                     choose(createDepthContainer(), aSources.penetrationDepth),
+                                     choose(createDepthContainer(), aSources.path),
+                                     choose(createDepthContainer(), aSources.postScan)};
+  fillFromColumns(aColumns, aSourceName, choices);
   auto curve = createScratchCurve();
-  curve->setNormalLoad(normal);
-  curve->setLateralLoad(lateral);
-  curve->setPenetrationDepth(penetration);
-  curve->setPostScan(postScan);
-  curve->setPath(path);
+  curve->setNormalLoad(choices[0].channel);
+  curve->setLateralLoad(choices[1].channel);
+  curve->setPenetrationDepth(choices[2].channel);
+  curve->setPath(choices[3].channel);
+  curve->setPostScan(choices[4].channel);
   return curve;
+}
+
+ICurveIndentationPtr readIndentationCurveFromText(const std::string& aFileName,
+                                                  const TIndentationSources& aSources) {
+  return indentationCurveFromColumns(TCurveLoaderCSV::loadFile(aFileName), aSources, aFileName);
+}
+
+ICurveScratchPtr readScratchCurveFromText(const std::string& aFileName,
+                                          const TScratchSources& aSources) {
+  return scratchCurveFromColumns(TCurveLoaderCSV::loadFile(aFileName), aSources, aFileName);
 }
 
 IExcelSheetPtr getFirstSheet(IAccessCurveExcel& aWorkbook) {
@@ -113,52 +125,39 @@ void readSheetColumn(const IExcelSheet& aSheet, int aColIdx, IDataContainer& aCh
   }
 }
 
-namespace {
-
-IDataContainerPtr sheetChannel(const IExcelSheet& aSheet, IDataContainerPtr aChannel, int aColumn,
-                               int aShift) {
-  readSheetColumn(aSheet, aColumn - 1, *aChannel);
-  aChannel->getUnit()->shiftScale(aShift);
-  aChannel->optimizeScale();
-  return aChannel;
+TColumns readSheetColumns(const IExcelSheet& aSheet, const std::vector<int>& aChosen, int aFirstRow,
+                          int aLastRow) {
+  const int highest = aChosen.empty() ? 0 : *std::max_element(aChosen.begin(), aChosen.end());
+  const int width = std::max(0, std::min(aSheet.getLastColumnIndex() + 1, highest));
+  const size_t rows = aLastRow >= aFirstRow ? static_cast<size_t>(aLastRow - aFirstRow) + 1 : 0;
+  TColumns columns(static_cast<size_t>(width), std::vector<double>(rows, 0.0));
+  std::vector<bool> read(static_cast<size_t>(width), false);
+  for (int column : aChosen) {
+    if (column < 1 || column > width || read[static_cast<size_t>(column - 1)]) continue;
+    read[static_cast<size_t>(column - 1)] = true;
+    auto& values = columns[static_cast<size_t>(column - 1)];
+    for (size_t r = 0; r < rows; ++r) {
+      values[r] = stringToDoubleDef(
+          aSheet.getCellAsString(column - 1, aFirstRow + static_cast<int>(r)), 0.0);
+    }
+  }
+  return columns;
 }
 
-}  // namespace
-
-ICurveIndentationPtr loadIndentationCurveFromSheet(const IExcelSheet& aSheet,
-                                                   const IConversionInputAccess& aInput) {
-  auto curve = createIndentationCurve();
-  auto load =
-      sheetChannel(aSheet, createLoadContainer(), aInput.getLoadColumn(), aInput.getLoadScale());
-  auto depth =
-      sheetChannel(aSheet, createDepthContainer(), aInput.getDepthColumn(), aInput.getDepthScale());
-  auto time =
-      sheetChannel(aSheet, createTimeContainer(), aInput.getTimeColumn(), aInput.getTimeScale());
-  curve->setLoad(load);
-  curve->setDepth(depth);
-  curve->setTime(time);
-  return curve;
+ICurveIndentationPtr readIndentationCurveFromSheet(const IExcelSheet& aSheet,
+                                                   const TIndentationSources& aSources,
+                                                   const std::string& aSourceName) {
+  TColumns columns = readSheetColumns(aSheet, chosenColumns(aSources), aSheet.getFirstRowIndex(),
+                                      aSheet.getLastRowIndex());
+  return indentationCurveFromColumns(std::move(columns), aSources, aSourceName);
 }
 
-ICurveScratchPtr loadScratchCurveFromSheet(const IExcelSheet& aSheet,
-                                           const IConversionInputAccess& aInput) {
-  auto curve = createScratchCurve();
-  auto normal =
-      sheetChannel(aSheet, createLoadContainer(), aInput.getLoadColumn(), aInput.getLoadScale());
-  auto lateral = sheetChannel(aSheet, createLoadContainer(), aInput.getLateralLoadColumn(),
-                              aInput.getLateralLoadScale());
-  auto penetration =
-      sheetChannel(aSheet, createDepthContainer(), aInput.getDepthColumn(), aInput.getDepthScale());
-  auto postScan = sheetChannel(aSheet, createDepthContainer(), aInput.getPostScanColumn(),
-                               aInput.getPostScanScale());
-  auto path =
-      sheetChannel(aSheet, createDepthContainer(), aInput.getPathColumn(), aInput.getPathScale());
-  curve->setNormalLoad(normal);
-  curve->setLateralLoad(lateral);
-  curve->setPenetrationDepth(penetration);
-  curve->setPostScan(postScan);
-  curve->setPath(path);
-  return curve;
+ICurveScratchPtr readScratchCurveFromSheet(const IExcelSheet& aSheet,
+                                           const TScratchSources& aSources,
+                                           const std::string& aSourceName) {
+  TColumns columns = readSheetColumns(aSheet, chosenColumns(aSources), aSheet.getFirstRowIndex(),
+                                      aSheet.getLastRowIndex());
+  return scratchCurveFromColumns(std::move(columns), aSources, aSourceName);
 }
 
 }  // namespace kvt

@@ -1,23 +1,49 @@
-// Builds complete curves from a column text file or a worksheet, with the columns and units
-// chosen on the input panel. Every channel is created fresh, shifted once by the panel's unit
-// choice and optimised once; all channels of a curve get the same number of values.
+// Builds complete curves from a column text file or a worksheet. What to read comes as plain
+// data: per channel the column (counted from 1) and the decimal exponent of its unit. Every
+// channel is created fresh, shifted once by that exponent and optimised once; all channels of
+// a curve get the same number of values.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "model/measurementCurve.h"
-#include "modes/conversionInputAccessInterface.h"
+#include "readers/csvCurveLoader.h"
 #include "readers/excel/excelAccess.h"
 
 namespace kvt {
 
-// Load, depth and time from the text table. A column number beyond the table's width gives a
-// channel of zeros; a chosen column shorter than the first one raises RangeError.
-ICurveIndentationPtr loadIndentationCurveFromText(const IConversionInputAccess& aInput,
-                                                  const std::string& aFileName);
+// Where one channel comes from: its column, counted from 1, and the decimal exponent by which
+// the chosen unit shifts the channel's base scale (N, µm, s).
+struct TChannelSource {
+  int column = 1;
+  int scale = 0;
+};
+
+struct TIndentationSources {
+  TChannelSource load, depth, time;
+};
+
+struct TScratchSources {
+  TChannelSource normalLoad, lateralLoad, penetrationDepth, path, postScan;
+};
+
+// The columns-to-curve step. aColumns is one block of columns, its first column as long as
+// the block; aSourceName names the block in messages. A chosen column beyond the block's
+// width gives a channel of zeros; a chosen column shorter than the first one raises
+// RangeError.
+ICurveIndentationPtr indentationCurveFromColumns(TColumns aColumns,
+                                                 const TIndentationSources& aSources,
+                                                 const std::string& aSourceName);
+ICurveScratchPtr scratchCurveFromColumns(TColumns aColumns, const TScratchSources& aSources,
+                                         const std::string& aSourceName);
+
+// Load, depth and time from the text table (TCurveLoaderCSV) of the file.
+ICurveIndentationPtr readIndentationCurveFromText(const std::string& aFileName,
+                                                  const TIndentationSources& aSources);
 // Normal load, lateral load, penetration depth, path and post scan from the text table.
-ICurveScratchPtr loadScratchCurveFromText(const IConversionInputAccess& aInput,
-                                          const std::string& aFileName);
+ICurveScratchPtr readScratchCurveFromText(const std::string& aFileName,
+                                          const TScratchSources& aSources);
 
 // The workbook's first sheet (found again by its name). Throws RangeError for a workbook
 // without sheets.
@@ -27,9 +53,20 @@ IExcelSheetPtr getFirstSheet(IAccessCurveExcel& aWorkbook);
 // 0 for empty and non-numeric cells.
 void readSheetColumn(const IExcelSheet& aSheet, int aColIdx, IDataContainer& aChannel);
 
-ICurveIndentationPtr loadIndentationCurveFromSheet(const IExcelSheet& aSheet,
-                                                   const IConversionInputAccess& aInput);
-ICurveScratchPtr loadScratchCurveFromSheet(const IExcelSheet& aSheet,
-                                           const IConversionInputAccess& aInput);
+// The block of rows aFirstRow .. aLastRow (0-based, inclusive) as columns for the
+// columns-to-curve step: as many columns as the sheet's used range has, at most up to the
+// highest of aChosen (columns counted from 1). Cells of the chosen columns are read as numbers,
+// 0 for empty and non-numeric cells; the other columns hold zeros and are never read.
+TColumns readSheetColumns(const IExcelSheet& aSheet, const std::vector<int>& aChosen, int aFirstRow,
+                          int aLastRow);
+
+// The same as the text functions for every row of the sheet's used range; aSourceName names
+// the sheet in messages.
+ICurveIndentationPtr readIndentationCurveFromSheet(const IExcelSheet& aSheet,
+                                                   const TIndentationSources& aSources,
+                                                   const std::string& aSourceName);
+ICurveScratchPtr readScratchCurveFromSheet(const IExcelSheet& aSheet,
+                                           const TScratchSources& aSources,
+                                           const std::string& aSourceName);
 
 }  // namespace kvt

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 #include "model/exceptions.h"
-#include "modes/panelValues.h"
 #include "readers/qvfCurveLoader.h"
 #include "testSupport.h"
 
@@ -33,19 +33,19 @@ class FakeSheet : public IExcelSheet {
   std::vector<std::vector<std::string>> fRows;
 };
 
-TPanelValues textPanel() {
-  TPanelValues v;
-  v.loadColumn = 2, v.loadDimension = 2;    // mN
-  v.depthColumn = 3, v.depthDimension = 3;  // nm
-  v.timeColumn = 1, v.timeDimension = 0;    // s
-  return v;
+// Load in column 2 in mN, depth in column 3 in nm, time in column 1 in s.
+TIndentationSources textSources() {
+  TIndentationSources s;
+  s.load = {2, -3};
+  s.depth = {3, -3};
+  s.time = {1, 0};
+  return s;
 }
 
 TEST(CurveExtraction, TextTableWithUnitChoices) {
   test::TempDir dir;
   test::writeFile(dir.file("t.txt"), "t\tF\th\tx\n0.5\t2500\t120\t9\n1\t5000\t800\t9\n");
-  auto curve =
-      loadIndentationCurveFromText(*createPanelInputAccess(textPanel()), dir.file("t.txt"));
+  auto curve = readIndentationCurveFromText(dir.file("t.txt"), textSources());
   // Load 2500 .. 5000 mN is optimised to 2.5 .. 5 N; depth stays in nm; time in s.
   EXPECT_EQ(curve->getLoad()->values(), (std::vector<double>{2.5, 5}));
   EXPECT_EQ(curve->getLoad()->getUnit()->getScale(), 0);
@@ -53,31 +53,30 @@ TEST(CurveExtraction, TextTableWithUnitChoices) {
   EXPECT_EQ(curve->getDepth()->getUnit()->getScale(), -9);
   EXPECT_EQ(curve->getTime()->getUnit()->getScale(), 0);
 
-  TPanelValues wide = textPanel();
-  wide.timeColumn = 5;  // beyond the table: zeros, one per row of the first column
-  auto zeros = loadIndentationCurveFromText(*createPanelInputAccess(wide), dir.file("t.txt"));
+  TIndentationSources wide = textSources();
+  wide.time.column = 5;  // beyond the table: zeros, one per row of the first column
+  auto zeros = readIndentationCurveFromText(dir.file("t.txt"), wide);
   EXPECT_EQ(zeros->getTime()->values(), (std::vector<double>{0, 0}));
 }
 
 TEST(CurveExtraction, ShortColumnFailsOnlyWhenChosen) {
   test::TempDir dir;
   test::writeFile(dir.file("s.txt"), "1 2 3\n4 5\n");
-  TPanelValues v;
-  v.loadColumn = 1, v.depthColumn = 2, v.timeColumn = 3;
-  EXPECT_THROW(loadIndentationCurveFromText(*createPanelInputAccess(v), dir.file("s.txt")),
-               RangeError);
-  v.timeColumn = 7;
-  auto curve = loadIndentationCurveFromText(*createPanelInputAccess(v), dir.file("s.txt"));
+  TIndentationSources v;
+  v.load.column = 1, v.depth.column = 2, v.time.column = 3;
+  EXPECT_THROW(readIndentationCurveFromText(dir.file("s.txt"), v), RangeError);
+  v.time.column = 7;
+  auto curve = readIndentationCurveFromText(dir.file("s.txt"), v);
   EXPECT_EQ(curve->getLoad()->getCount(), 2);
 }
 
 TEST(CurveExtraction, MetresBecomeMicrometres) {
   test::TempDir dir;
   test::writeFile(dir.file("m.txt"), "0.000120 1 0\n0.000800 2 1\n");
-  TPanelValues v;
-  v.depthColumn = 1, v.depthDimension = 0;  // m
-  v.loadColumn = 2, v.timeColumn = 3;
-  auto curve = loadIndentationCurveFromText(*createPanelInputAccess(v), dir.file("m.txt"));
+  TIndentationSources v;
+  v.depth = {1, 6};  // m
+  v.load = {2, 0}, v.time = {3, 0};
+  auto curve = readIndentationCurveFromText(dir.file("m.txt"), v);
   EXPECT_EQ(curve->getDepth()->values(), (std::vector<double>{120, 800}));
   EXPECT_EQ(curve->getDepth()->getUnit()->getScale(), -6);
 }
@@ -88,23 +87,22 @@ TEST(CurveExtraction, SheetRowsIncludeTheTitleRow) {
     rows.push_back({std::to_string(i), std::to_string(i * 2), std::to_string(i * 3)});
   }
   FakeSheet sheet(rows);
-  auto curve = loadIndentationCurveFromSheet(sheet, *createPanelInputAccess(textPanel()));
+  auto curve = readIndentationCurveFromSheet(sheet, textSources(), "sheet");
   EXPECT_EQ(curve->getLoad()->getCount(), 101);
   EXPECT_EQ(curve->getLoad()->getValue(0), 0);
   EXPECT_EQ(curve->getTime()->getValue(100), 100);
 }
 
 TEST(CurveExtraction, ScratchChannelsTakeTheirOwnUnits) {
-  TPanelValues v;
-  v.loadColumn = 1, v.lateralLoadColumn = 2, v.depthColumn = 3, v.pathColumn = 4,
-  v.postScanColumn = 5;
-  v.depthDimension = 2;     // µm
-  v.postScanDimension = 3;  // nm
-  v.pathDimension = 1;      // mm
-  v.loadDimension = 1, v.lateralLoadDimension = 2;
+  TScratchSources v;
+  v.normalLoad = {1, 0};        // N
+  v.lateralLoad = {2, -3};      // mN
+  v.penetrationDepth = {3, 0};  // µm
+  v.path = {4, 3};              // mm
+  v.postScan = {5, -3};         // nm
   // Values that optimizeScale leaves alone show the exponent the unit choice gave.
   FakeSheet sheet({{"5", "5", "5", "5", "5"}, {"0", "0", "0", "0", "0"}});
-  auto s = loadScratchCurveFromSheet(sheet, *createPanelInputAccess(v));
+  auto s = readScratchCurveFromSheet(sheet, v, "sheet");
   EXPECT_EQ(s->getNormalLoad()->getUnit()->getScale(), 0);
   EXPECT_EQ(s->getLateralLoad()->getUnit()->getScale(), -3);
   EXPECT_EQ(s->getPenetrationDepth()->getUnit()->getScale(), -6);
@@ -113,10 +111,76 @@ TEST(CurveExtraction, ScratchChannelsTakeTheirOwnUnits) {
 
   test::TempDir dir;
   test::writeFile(dir.file("s.txt"), "5 5 5 5 5\n0 0 0 0 0\n");
-  auto t = loadScratchCurveFromText(*createPanelInputAccess(v), dir.file("s.txt"));
+  auto t = readScratchCurveFromText(dir.file("s.txt"), v);
   EXPECT_EQ(t->getPostScan()->getUnit()->getScale(), -9);
   EXPECT_EQ(t->getPenetrationDepth()->getUnit()->getScale(), -6);
   EXPECT_EQ(t->getPath()->values(), (std::vector<double>{5, 0}));
+}
+
+TEST(CurveExtraction, OneBlockOfColumnsBecomesOneCurve) {
+  // A block as a multi-curve file hands it over: columns of equal length, no file behind them.
+  const TColumns block{{0, 1, 2}, {10, 20, 30}, {5, 6, 7}};
+  TIndentationSources v;
+  v.load = {2, -3}, v.depth = {3, -3}, v.time = {1, 0};
+  auto curve = indentationCurveFromColumns(block, v, "block 2");
+  EXPECT_EQ(curve->getLoad()->values(), (std::vector<double>{10, 20, 30}));
+  EXPECT_EQ(curve->getLoad()->getUnit()->getScale(), -3);
+  EXPECT_EQ(curve->getDepth()->values(), (std::vector<double>{5, 6, 7}));
+  EXPECT_EQ(curve->getTime()->values(), (std::vector<double>{0, 1, 2}));
+
+  const TColumns ragged{{1, 2, 3}, {1, 2}};
+  v.load.column = 2;
+  try {
+    indentationCurveFromColumns(ragged, v, "block 2");
+    ADD_FAILURE() << "a short chosen column was accepted";
+  } catch (const RangeError& e) {
+    EXPECT_NE(std::string(e.what()).find("'block 2': column 2"), std::string::npos) << e.what();
+  }
+
+  TScratchSources sc;
+  sc.normalLoad = {1, 0}, sc.lateralLoad = {2, 0}, sc.penetrationDepth = {3, 0}, sc.path = {1, 0},
+  sc.postScan = {3, 0};
+  auto scratch = scratchCurveFromColumns(block, sc, "block 1");
+  EXPECT_EQ(scratch->getPath()->values(), (std::vector<double>{0, 1, 2}));
+  EXPECT_EQ(scratch->getLateralLoad()->values(), (std::vector<double>{10, 20, 30}));
+  EXPECT_EQ(scratch->getPostScan()->values(), (std::vector<double>{5, 6, 7}));
+}
+
+// A worksheet that records which columns were read.
+class CountingSheet : public FakeSheet {
+ public:
+  using FakeSheet::FakeSheet;
+  std::string getCellAsString(int aCol, int aRow) const override {
+    read.insert(aCol);
+    return FakeSheet::getCellAsString(aCol, aRow);
+  }
+  mutable std::set<int> read;
+};
+
+TEST(CurveExtraction, SheetBlockReadsOnlyChosenColumnsAndRows) {
+  CountingSheet sheet({{"a", "b", "c", "d", "e"},
+                       {"1", "x", "3", "9", "9"},
+                       {"4", "", "6", "9", "9"},
+                       {"7", "8", "9", "9", "9"}});
+  struct Case {
+    std::vector<int> chosen;
+    int first, last;
+    TColumns want;
+    std::set<int> read;
+  };
+  const std::vector<Case> cases{
+      {{1, 3}, 1, 2, {{1, 4}, {0, 0}, {3, 6}}, {0, 2}},
+      {{2}, 1, 3, {{0, 0, 0}, {0, 0, 8}}, {1}},    // text and empty cells give 0
+      {{3, 3, 0}, 3, 3, {{0}, {0}, {9}}, {2}},     // a column chosen twice is read once
+      {{9}, 0, 0, {{0}, {0}, {0}, {0}, {0}}, {}},  // beyond the used range: not read
+      {{1}, 2, 1, {{}}, {}},                       // an empty block
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.chosen) + " rows " + std::to_string(c.first));
+    sheet.read.clear();
+    EXPECT_EQ(readSheetColumns(sheet, c.chosen, c.first, c.last), c.want);
+    EXPECT_EQ(sheet.read, c.read);
+  }
 }
 
 TEST(QvfReader, ReadsCountFactorsAndValues) {

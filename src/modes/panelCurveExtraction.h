@@ -1,0 +1,33 @@
+// The curve extraction with the columns and units chosen on the input panel: reads the panel
+// once per call and hands plain channel sources to the readers (readers/curveExtraction.h).
+#pragma once
+
+#include <string>
+
+#include "modes/conversionInputAccessInterface.h"
+#include "readers/curveExtraction.h"
+
+namespace kvt {
+
+// The panel's load, depth and time columns with the exponents of their unit choices.
+TIndentationSources indentationSourcesOf(const IConversionInputAccess& aInput);
+// The panel's normal load, lateral load, penetration depth, path and post scan channels.
+TScratchSources scratchSourcesOf(const IConversionInputAccess& aInput);
+
+// Load, depth and time from the text table. A column number beyond the table's width gives a
+// channel of zeros; a chosen column shorter than the first one raises RangeError.
+ICurveIndentationPtr loadIndentationCurveFromText(const IConversionInputAccess& aInput,
+                                                  const std::string& aFileName);
+// Normal load, lateral load, penetration depth, path and post scan from the text table.
+ICurveScratchPtr loadScratchCurveFromText(const IConversionInputAccess& aInput,
+                                          const std::string& aFileName);
+
+// Every row of the sheet's used range; aSourceName names the sheet in messages.
+ICurveIndentationPtr loadIndentationCurveFromSheet(const IExcelSheet& aSheet,
+                                                   const IConversionInputAccess& aInput,
+                                                   const std::string& aSourceName = "worksheet");
+ICurveScratchPtr loadScratchCurveFromSheet(const IExcelSheet& aSheet,
+                                           const IConversionInputAccess& aInput,
+                                           const std::string& aSourceName = "worksheet");
+
+}  // namespace kvt

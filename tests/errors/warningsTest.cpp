@@ -1,0 +1,72 @@
+#include "errors/warnings.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "errors/errorUtil.h"
+#include "errors/standardErrorHandler.h"
+#include "recordingMessageDialog.h"
+
+namespace kvt {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+TEST(Warnings, ReachEverySubscriberInPostingOrderWhileSubscribed) {
+  TMessageBus bus;
+  Texts first, second;
+  auto a = subscribeWarnings([&](const std::string& t) { first.push_back(t); }, bus);
+  {
+    auto b = subscribeWarnings([&](const std::string& t) { second.push_back(t); }, bus);
+    postWarning("one", bus);
+    postWarning("two", bus);
+  }
+  postWarning("three", bus);
+  EXPECT_EQ(first, Texts({"one", "two", "three"}));
+  EXPECT_EQ(second, Texts({"one", "two"}));
+  a.reset();
+  postWarning("four", bus);
+  EXPECT_EQ(first.size(), 3u);
+  EXPECT_EQ(bus.listenerCount<TWarningMsg>(), 0u);
+}
+
+TEST(Warnings, CollectorKeepsWarningsOfItsBusOnly) {
+  TMessageBus bus, other;
+  TWarningCollector collector(bus);
+  postWarning("sheet \"Test 3\" is missing", bus);
+  postWarning("elsewhere", other);
+  postWarning("", bus);  // an empty text is still a warning
+  EXPECT_EQ(collector.warnings(), Texts({"sheet \"Test 3\" is missing", ""}));
+  collector.clear();
+  EXPECT_TRUE(collector.warnings().empty());
+  postWarning("again", bus);
+  EXPECT_EQ(collector.warnings(), Texts({"again"}));
+}
+
+TEST(Warnings, NeitherAreErrorsNorResetByThem) {
+  TMessageBus bus;
+  auto dialog = std::make_shared<test::TRecordingMessageDialog>();
+  TStandardErrorHandler handler(dialog, bus);
+  TWarningCollector collector(bus);
+  postWarning("unit differs", bus);
+  EXPECT_FALSE(queryErrorOccurred(bus));
+  EXPECT_TRUE(dialog->shown().empty());
+  postFlowError(kErrLoadFromSheet, "broken", bus);
+  EXPECT_EQ(dialog->shown().size(), 1u);
+  postReset(bus);
+  EXPECT_EQ(collector.warnings(), Texts({"unit differs"}));
+}
+
+TEST(Warnings, CollectorUnsubscribesWhenDestroyed) {
+  TMessageBus bus;
+  {
+    TWarningCollector collector(bus);
+    EXPECT_EQ(bus.listenerCount<TWarningMsg>(), 1u);
+  }
+  EXPECT_EQ(bus.listenerCount<TWarningMsg>(), 0u);
+  postWarning("nobody listens", bus);  // must not reach a destroyed collector
+}
+
+}  // namespace
+}  // namespace kvt
