@@ -43,11 +43,18 @@ class TFileReader {
   std::size_t fRead = 0;
 };
 
-// Replaces a file without ever leaving a half-written one behind: the bytes go to a fresh
-// temporary file in the same folder, which is flushed to disk and then renamed over the
-// target. An existing target keeps its permission bits; a new file gets 0666 less the umask.
-// When anything fails the temporary file is removed, the target is untouched, and FileError
-// names the target and the system's reason.
+// Removes the temporary files that writers of this program left in aFolder when they died
+// before committing (".NAME.PID-N-R.tmp" whose process no longer exists).
+void removeStaleTemporaryFiles(const std::string& aFolder);
+
+// Replaces a file without ever leaving a half-written one behind: the bytes go to an unnamed
+// temporary file in the same folder (a named one where the file system has none), which is
+// flushed to disk and then linked under the target's name (a new file) or under a temporary
+// name and renamed over the target. A program that dies before that leaves nothing behind;
+// named temporary files of dead writers are removed at the next save in the folder. An existing
+// target keeps its permission bits; a new file gets 0666 less the umask. When anything fails the
+// temporary file is removed, the target is untouched, and FileError names the target and the
+// system's reason.
 class TAtomicFileWriter {
  public:
   // Creates the temporary file. Throws FileError when the target is a folder or the folder
@@ -63,10 +70,13 @@ class TAtomicFileWriter {
   // Flushes, closes and renames the temporary file over the target. Throws FileError.
   void commit();
 
-  // Name of the temporary file while it exists (for diagnostics and tests).
+  // Name of the temporary file while it has one (for diagnostics and tests); empty while it
+  // is unnamed.
   const std::string& temporaryName() const { return fTempName; }
 
  private:
+  // Links the unnamed file under aName; 0 or the system's error number.
+  int linkUnnamed(const std::string& aName) const;
   [[noreturn]] void fail(int aErrno);
   void discard() noexcept;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "errors/warnings.h"
 #include "model/exceptions.h"
 #include "model/numberText.h"
 
@@ -54,6 +55,15 @@ void fillFromColumns(TColumns& aColumns, const std::string& aSourceName,
   for (auto& choice : aChoices) choice.channel->optimizeScale();
 }
 
+// One warning per file for the fields that were no number and became 0.
+void warnOfReplacedFields(const TTextTable& aTable, const std::string& aFileName) {
+  if (aTable.replacedFields == 0) return;
+  postWarning("'" + aFileName + "': " + std::to_string(aTable.replacedFields) +
+              (aTable.replacedFields == 1 ? " field is" : " fields are") +
+              " no number and read as 0, the first on line " +
+              std::to_string(aTable.firstReplacedLine));
+}
+
 ChannelChoice choose(IDataContainerPtr aChannel, const TChannelSource& aSource) {
   return {shiftedChannel(std::move(aChannel), aSource.scale), aSource.column - 1};
 }
@@ -102,12 +112,16 @@ ICurveScratchPtr scratchCurveFromColumns(TColumns aColumns, const TScratchSource
 
 ICurveIndentationPtr readIndentationCurveFromText(const std::string& aFileName,
                                                   const TIndentationSources& aSources) {
-  return indentationCurveFromColumns(TCurveLoaderCSV::loadFile(aFileName), aSources, aFileName);
+  TTextTable table = TCurveLoaderCSV::loadTable(aFileName);
+  warnOfReplacedFields(table, aFileName);
+  return indentationCurveFromColumns(std::move(table.columns), aSources, aFileName);
 }
 
 ICurveScratchPtr readScratchCurveFromText(const std::string& aFileName,
                                           const TScratchSources& aSources) {
-  return scratchCurveFromColumns(TCurveLoaderCSV::loadFile(aFileName), aSources, aFileName);
+  TTextTable table = TCurveLoaderCSV::loadTable(aFileName);
+  warnOfReplacedFields(table, aFileName);
+  return scratchCurveFromColumns(std::move(table.columns), aSources, aFileName);
 }
 
 IExcelSheetPtr getFirstSheet(IAccessCurveExcel& aWorkbook) {

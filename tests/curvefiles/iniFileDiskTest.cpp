@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +15,7 @@
 
 #include "curvefiles/iniFileCreator.h"
 #include "curvefiles/rawIniFile.h"
+#include "curvefiles/textFileAccess.h"
 #include "iniTestSupport.h"
 #include "model/exceptions.h"
 
@@ -337,6 +339,58 @@ TEST(IniWrite, DiskFullMidwayLeavesTheOldFileAndNoTemporaryFile) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << "2: no error, 3: message without file or reason";
   EXPECT_EQ(readFile(dir.file("full.ini")), original);
   EXPECT_EQ(folderEntries(dir.path().string()), (std::vector<std::string>{"full.ini"}));
+}
+
+// A writer that dies before commit (as under kill -9) leaves no temporary file behind, and
+// named temporary files that dead writers of this program left are removed by the next save
+// in the folder; anything else in the folder stays.
+TEST(IniWrite, DyingWriterLeavesNothingAndStaleTemporaryFilesAreRemoved) {
+  TempDir dir;
+  const std::string original = "[keep]\r\nk=old\r\n";
+  for (const char* name : {"a.ini", "new.ini"}) {
+    SCOPED_TRACE(name);
+    if (std::string(name) == "a.ini") writeFile(dir.file(name), original);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      TAtomicFileWriter writer(dir.file(name));
+      writer.write(std::string(1 << 20, 'x'));
+      ::_exit(0);  // no commit, no destructor
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+  }
+  EXPECT_EQ(folderEntries(dir.path().string()), (std::vector<std::string>{"a.ini"}));
+  EXPECT_EQ(readFile(dir.file("a.ini")), original);
+
+  // A process id that is surely gone: a child that has been waited for.
+  const pid_t gone = ::fork();
+  ASSERT_GE(gone, 0);
+  if (gone == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  const std::string dead = std::to_string(gone);
+  const std::string alive = std::to_string(::getppid());
+  const std::vector<std::string> stale = {".a.ini." + dead + "-0-123456.tmp",
+                                          ".other.qvop." + dead + "-12-7.tmp"};
+  const std::vector<std::string> kept = {
+      ".a.ini." + alive + "-0-1.tmp",  // a live writer's
+      ".a.ini." + dead + "-0.tmp",     // not of this program's form
+      "a.ini." + dead + "-0-1.tmp",    // not hidden
+      ".a.ini." + dead + "-0-1.tmp.bak",
+  };
+  for (const std::string& f : stale) writeFile(dir.file(f), "stale");
+  for (const std::string& f : kept) writeFile(dir.file(f), "kept");
+  auto ini = createIniFile(dir.file("b.ini"));
+  ini->setActiveSection("s");
+  ini->writeIntegerValue("n", 1);
+  ini->write2Disk();
+  std::vector<std::string> expected = kept;
+  expected.push_back("a.ini");
+  expected.push_back("b.ini");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(folderEntries(dir.path().string()), expected);
+  EXPECT_EQ(readFile(dir.file("b.ini")), "[s]\r\nn=1\r\n\r\n");
 }
 
 // A Windows-1252 file whose only bytes that are no UTF-8 sit in lines the reader drops: the

@@ -11,8 +11,10 @@
 #include <fstream>
 #include <thread>
 
+#include "errors/warnings.h"
 #include "model/exceptions.h"
 #include "model/numberText.h"
+#include "readers/curveExtraction.h"
 #include "readers/stringTokenizer.h"
 #include "testSupport.h"
 
@@ -255,6 +257,28 @@ TEST(CurveLoaderCSV, CountsTheFieldsThatBecameZero) {
     EXPECT_EQ(fromFile.firstReplacedLine, c.firstLine);
     EXPECT_EQ(fromFile.columns, table.columns);
   }
+}
+
+// The conversion reports the replaced fields once per file, naming the file and the first
+// line concerned; a file without them gives no warning.
+TEST(CurveLoaderCSV, ReplacedFieldsGiveOneWarningPerFile) {
+  test::TempDir dir;
+  test::writeFile(dir.file("bad.txt"), "t\tF\th\n0\t1\t2\n1\t1,234.5\t3..5\n2\t1e\t4\n");
+  test::writeFile(dir.file("good.txt"), "t\tF\th\n0\t1\t2\n1\t2\t3\n");
+  TIndentationSources sources;
+  sources.time = {1, 0};
+  sources.load = {2, 0};
+  sources.depth = {3, 0};
+  TWarningCollector warnings;
+  readIndentationCurveFromText(dir.file("good.txt"), sources);
+  EXPECT_TRUE(warnings.warnings().empty());
+  auto curve = readIndentationCurveFromText(dir.file("bad.txt"), sources);
+  ASSERT_EQ(warnings.warnings().size(), 1u);
+  const std::string& text = warnings.warnings().front();
+  EXPECT_NE(text.find(dir.file("bad.txt")), std::string::npos) << text;
+  EXPECT_NE(text.find("3 fields"), std::string::npos) << text;
+  EXPECT_NE(text.find("line 3"), std::string::npos) << text;
+  EXPECT_EQ(curve->getLoad()->values(), (std::vector<double>{1, 0, 0}));
 }
 
 std::string utf16Bytes(const std::string& aAscii, bool aBigEndian) {
