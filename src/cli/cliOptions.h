@@ -23,6 +23,8 @@ struct TCliOptions {
   bool effectiveModulus = true;
   TContactInput contactInput = TContactInput::hardness;
   bool keepSurfaceDetection = false;
+  // -0/--null: each written path ends in a NUL character, unescaped, instead of a line end.
+  bool nullSeparated = false;
   std::vector<std::string> inputs;
 };
 

@@ -11,6 +11,8 @@
 #include "errors/errorUtil.h"
 #include "errors/standardErrorHandler.h"
 #include "errors/warnings.h"
+#include "modes/curveFileGuard.h"
+#include "modes/fileNameUtil.h"
 #include "modes/inputChecks.h"
 
 namespace kvt {
@@ -67,7 +69,7 @@ void TStreamMessageDialog::displayInputError(int aNumber, const std::string& aTe
 
 int runConversions(IConversionMode& aMode, const TPanelValues& aValues,
                    const std::vector<std::string>& aInputs, std::ostream& aOut, std::ostream& aErr,
-                   bool aProgress) {
+                   bool aProgress, bool aNullSeparated) {
   postReset();
   checkInputs(aMode, aValues);
   if (queryErrorOccurred()) return kCliExitFailed;
@@ -96,11 +98,19 @@ int runConversions(IConversionMode& aMode, const TPanelValues& aValues,
             aMode.saveCurves();
             written = curveFiles.size();
             ok = true;
+          } catch (const CurveFileRefused& e) {
+            aErr << kProgramName << ": " << e.what() << '\n';
           } catch (const std::exception& e) {
             written = writtenBeforeFailure(curveFiles, e.what());
             aErr << kProgramName << ": " << e.what() << '\n';
           }
-          for (size_t k = 0; k < written; ++k) aOut << curveFiles[k] << '\n';
+          for (size_t k = 0; k < written; ++k) {
+            if (aNullSeparated) {
+              aOut << curveFiles[k] << '\0';
+            } else {
+              aOut << nameAsLine(curveFiles[k]) << '\n';
+            }
+          }
           if (ok && curveFiles.empty()) {
             aErr << kProgramName << ": '" << file << "': no measurement found, nothing written\n";
           }
@@ -157,7 +167,7 @@ int runCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std::ostre
   const std::vector<IConversionModePtr> modes = createModes();
   const int modeIndex = options.modeIndex.value_or(defaultModeIndex(values));
   return runConversions(*modes.at(static_cast<size_t>(modeIndex)), values, options.inputs, aOut,
-                        aErr, aProgress);
+                        aErr, aProgress, options.nullSeparated);
 }
 
 }  // namespace kvt

@@ -32,11 +32,13 @@ class TStreamMessageDialog : public IMessageDialog {
 
 // Checks the panel values once for the mode, then converts every input in turn: the mode's
 // loadData with a dialog selecting that one file, then saveCurves. Written curve files go to
-// aOut, one path per line; errors to aErr; with aProgress a line per input on aErr as well.
-// Needs an error handler on the process bus. Returns kCliExitOk or kCliExitFailed.
+// aOut, one path per line (nameAsLine: a name holding a control character is escaped), or
+// with aNullSeparated each path as it is followed by a NUL character; errors to aErr; with
+// aProgress a line per input on aErr as well. Needs an error handler on the process bus.
+// Returns kCliExitOk or kCliExitFailed.
 int runConversions(IConversionMode& aMode, const TPanelValues& aValues,
                    const std::vector<std::string>& aInputs, std::ostream& aOut, std::ostream& aErr,
-                   bool aProgress);
+                   bool aProgress, bool aNullSeparated = false);
 
 // The whole program behind main(): options, settings, error handler, modes, conversions.
 int runCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std::ostream& aErr,

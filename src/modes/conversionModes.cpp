@@ -205,6 +205,7 @@ bool TConversionIndentSeriesExcelAndTextFile::convertFile(const std::string& aFi
       postFlowError(kErrTextFileMissing, textFile);
       return false;
     }
+    fInputFiles.push_back(textFile);
     const bool converted = reportingFailures(kErrLoadFromTextFile, [&] {
       auto writer = std::make_shared<TCurveQVOP>();
       writer->setData(loadIndentationCurveFromText(*fInputAccess, textFile));

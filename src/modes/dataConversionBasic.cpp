@@ -1,5 +1,6 @@
 #include "modes/dataConversionBasic.h"
 
+#include "modes/curveFileGuard.h"
 #include "modes/fileNameUtil.h"
 
 namespace kvt {
@@ -32,6 +33,8 @@ bool TDataConversionBasic::loadData(IDelphiOpenDialog& aDialog, IConversionInput
   if (!aDialog.selectFiles()) return false;
   clearCurves();
   const std::vector<std::string> names = aDialog.getSelectedFileNames();
+  fInputFiles.clear();
+  if (!names.empty()) fInputFiles.push_back(names.front());
   bool result = !names.empty() && convertFile(names.front());
   cleanCurves();
   return result;
@@ -42,6 +45,7 @@ std::string TConversionModeIndentation::getDataSetupText() const {
 }
 
 void TConversionModeIndentation::saveCurves() {
+  checkCurveFileTargets(getCurveFileNames(), fInputFiles);
   for (const auto& writer : fCurves) writer->save();
 }
 
@@ -79,6 +83,7 @@ std::string TConversionModeScratch::getDataSetupText() const {
 }
 
 void TConversionModeScratch::saveCurves() {
+  checkCurveFileTargets(getCurveFileNames(), fInputFiles);
   for (const auto& writer : fCurves) writer->save();
 }
 
