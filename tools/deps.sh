@@ -9,7 +9,7 @@ KVT_PACKAGES=(
   libzip-dev libexpat1-dev libfmt-dev libcli11-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
-  python3-openpyxl python3-xlwt python3-xlrd
+  python3-openpyxl python3-xlwt python3-xlrd python3-numpy time
   nlohmann-json3-dev
 )
 

@@ -48,6 +48,13 @@ std::string_view trimRight(std::string_view aText) {
   return aText.substr(0, e);
 }
 
+bool hasHighByte(std::string_view aText) {
+  for (char c : aText) {
+    if (static_cast<unsigned char>(c) >= 0x80) return true;
+  }
+  return false;
+}
+
 std::uint32_t checkedLength(std::size_t aLength) {
   if (aLength > std::numeric_limits<std::uint32_t>::max() - 1) {
     throw RangeError("text of " + std::to_string(aLength) + " bytes is too long for an INI entry");
@@ -223,6 +230,7 @@ void TIniDocument::clear() {
   fLastSection = nullptr;
   fArena = std::make_unique<TArena>();
   fWaste = 0;
+  fEncodingEvidence.clear();
 }
 
 TIniSection* TIniDocument::lookupSection(std::string_view aName) const {
@@ -248,18 +256,24 @@ TIniSection& TIniDocument::obtainSection(std::string_view aName) {
   return *section;
 }
 
-void TIniDocument::addLine(TIniSection*& aCurrent, std::string_view aLine, bool aCopyText,
-                           std::size_t aLinesLeft) {
+bool TIniDocument::addLine(TIniSection*& aCurrent, std::string_view aLine, bool aCopyText) {
   const std::string_view line = trimRight(trimLeft(aLine));
-  if (line.empty() || line.front() == ';') return;
+  if (line.empty()) return false;
+  if (line.front() == ';') {
+    noteDroppedLine(line);
+    return false;
+  }
   if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
     const std::string_view name = trimRight(trimLeft(line.substr(1, line.size() - 2)));
     // Only the first occurrence of a section counts; the lines under a repeated header are
     // dropped up to the next header.
     aCurrent = lookupSection(name) != nullptr ? nullptr : &obtainSection(name);
-    return;
+    return true;
   }
-  if (aCurrent == nullptr) return;  // before the first header, or under a repeated one
+  if (aCurrent == nullptr) {  // before the first header, or under a repeated one
+    noteDroppedLine(line);
+    return false;
+  }
   TIniEntry entry;
   std::string_view key = line;
   std::string_view value;
@@ -274,23 +288,82 @@ void TIniDocument::addLine(TIniSection*& aCurrent, std::string_view aLine, bool 
     entry.valueLength = checkedLength(value.size());
     entry.value = aCopyText ? fArena->store(value) : value.data();
   }
-  TIniEntries& entries = aCurrent->fEntries;
-  if (entries.size() == entries.capacity() && entries.size() >= 1024) {
-    // A large section usually runs to the end of the file: grow it once for all the lines
-    // that are left instead of doubling it again and again. parse() trims the excess.
-    entries.reserve(entries.size() + aLinesLeft + 1);
-  }
   aCurrent->appendUnindexed(entry);
+  return false;
 }
 
-void TIniDocument::parse(std::string&& aText) {
+void TIniDocument::noteDroppedLine(std::string_view aLine) {
+  if (fEncoding != TTextEncoding::windows1252 || !fEncodingEvidence.empty() ||
+      !hasHighByte(aLine)) {
+    return;
+  }
+  std::string original;
+  encodeFromUtf8(aLine, TTextEncoding::windows1252, original);
+  if (!isValidUtf8(original)) fEncodingEvidence = aLine;
+}
+
+bool TIniDocument::needsEncodingEvidence() const {
+  if (fEncoding != TTextEncoding::windows1252 || fEncodingEvidence.empty()) return false;
+  // The evidence is needed when something kept holds a byte above 127 and every such text is
+  // also valid UTF-8 in its Windows-1252 form (so the next read would take it for UTF-8).
+  bool high = false;
+  std::string original;
+  auto ambiguous = [&](std::string_view aText) {
+    if (!hasHighByte(aText)) return true;
+    high = true;
+    original.clear();
+    encodeFromUtf8(aText, TTextEncoding::windows1252, original);
+    return isValidUtf8(original);
+  };
+  for (const auto& section : fSections) {
+    if (!ambiguous(section->getName())) return false;
+    for (const TIniEntry& e : section->getEntries()) {
+      if (!ambiguous(e.getKey()) || !ambiguous(e.getValue())) return false;
+    }
+  }
+  return high;
+}
+
+std::string TIniDocument::evidenceLine() const {
+  return fEncodingEvidence.front() == ';' ? fEncodingEvidence : "; " + fEncodingEvidence;
+}
+
+namespace {
+
+// Start of the next section header line at or after aFrom (a line whose trimmed text starts
+// with "[" and ends with "]"), or aSize.
+std::size_t nextHeaderLine(const char* aText, std::size_t aSize, std::size_t aFrom) {
+  std::size_t pos = aFrom;
+  while (pos < aSize) {
+    const void* hit = std::memchr(aText + pos, '[', aSize - pos);
+    if (hit == nullptr) return aSize;
+    const std::size_t bracket = static_cast<std::size_t>(static_cast<const char*>(hit) - aText);
+    std::size_t lineStart = bracket;
+    while (lineStart > 0 && aText[lineStart - 1] != '\n' && aText[lineStart - 1] != '\r' &&
+           isBlank(aText[lineStart - 1])) {
+      --lineStart;
+    }
+    const bool atLineStart =
+        lineStart == 0 || aText[lineStart - 1] == '\n' || aText[lineStart - 1] == '\r';
+    std::size_t lineEnd = bracket;
+    while (lineEnd < aSize && aText[lineEnd] != '\n' && aText[lineEnd] != '\r') ++lineEnd;
+    if (atLineStart) {
+      const std::string_view line = trimRight(std::string_view(aText + bracket, lineEnd - bracket));
+      if (line.size() >= 2 && line.back() == ']') return lineStart;
+    }
+    pos = lineEnd;
+  }
+  return aSize;
+}
+
+}  // namespace
+
+void TIniDocument::parse(std::string&& aText, const std::vector<std::string_view>& aSkipped) {
   clear();
   const std::size_t n = aText.size();
   const char* base = fArena->adopt(std::move(aText));
   TIniSection* current = nullptr;
-  // An upper bound of the lines still to come, for growing large sections in one step.
-  std::size_t linesLeft = static_cast<std::size_t>(std::count(base, base + n, '\n')) +
-                          static_cast<std::size_t>(std::count(base, base + n, '\r'));
+  std::vector<std::string> skipped;
   // Positions of the next LF and CR at or after the current line start; each is searched
   // again only when passed, so a file with one kind of line end is scanned once per kind.
   std::size_t nextLf = 0;
@@ -310,11 +383,30 @@ void TIniDocument::parse(std::string&& aText) {
       crSearched = true;
     }
     const std::size_t end = std::min(nextLf, nextCr);
-    addLine(current, std::string_view(base + pos, end - pos), false, linesLeft);
-    if (linesLeft > 0) --linesLeft;
+    const bool header = addLine(current, std::string_view(base + pos, end - pos), false);
     pos = end + 1;
     if (end < n && base[end] == '\r' && pos < n && base[pos] == '\n') ++pos;
+    if (!header || current == nullptr || aSkipped.empty()) continue;
+    const std::string_view name = current->getName();
+    if (std::none_of(aSkipped.begin(), aSkipped.end(),
+                     [name](std::string_view aName) { return iniNamesEqual(aName, name); })) {
+      continue;
+    }
+    // Pass over the section's lines up to the next header without splitting them.
+    skipped.emplace_back(name);
+    const std::size_t next = nextHeaderLine(base, n, std::min(pos, n));
+    // The reader drops these lines; one of them may be what tells the encoding.
+    for (std::size_t at = pos;
+         at < next && fEncoding == TTextEncoding::windows1252 && fEncodingEvidence.empty();) {
+      std::size_t stop = at;
+      while (stop < next && base[stop] != '\n' && base[stop] != '\r') ++stop;
+      noteDroppedLine(trimRight(trimLeft(std::string_view(base + at, stop - at))));
+      at = stop + 1;
+    }
+    pos = next;
+    current = nullptr;
   }
+  for (const std::string& name : skipped) deleteSection(name);
   std::size_t live = 0;
   for (const auto& section : fSections) {
     for (const TIniEntry& e : section->getEntries()) live += e.keyLength + e.valueLength;
@@ -322,13 +414,13 @@ void TIniDocument::parse(std::string&& aText) {
     if (entries.capacity() > entries.size() + entries.size() / 4 + 1024) entries.shrink_to_fit();
   }
   fWaste = fArena->size() - live;
+  compactIfWasteful();
 }
 
 void TIniDocument::parseLines(const std::vector<std::string>& aLines) {
   clear();
   TIniSection* current = nullptr;
-  std::size_t linesLeft = aLines.size();
-  for (const std::string& line : aLines) addLine(current, line, true, --linesLeft);
+  for (const std::string& line : aLines) addLine(current, line, true);
 }
 
 void TIniDocument::deleteSection(std::string_view aName) {
@@ -415,8 +507,13 @@ void TIniDocument::compactIfWasteful() {
   fWaste = 0;
 }
 
+void TIniDocument::setGenerator(std::string_view aSection, TSectionGenerator aGenerator) {
+  obtainSection(aSection).fGenerator = std::move(aGenerator);
+}
+
 void TIniDocument::forEachLine(const std::function<void(std::string_view)>& aLine) const {
   std::string line;
+  if (needsEncodingEvidence()) aLine(evidenceLine());
   for (const auto& section : fSections) {
     line.assign("[").append(section->getName()).append("]");
     aLine(line);
@@ -431,26 +528,61 @@ void TIniDocument::forEachLine(const std::function<void(std::string_view)>& aLin
 
 void TIniDocument::writeText(const std::function<void(std::string_view)>& aBlock,
                              std::size_t aBlockSize) const {
-  std::string block;
-  block.reserve(aBlockSize + 256);
-  auto flushIfFull = [&] {
-    if (block.size() >= aBlockSize) {
-      aBlock(block);
-      block.clear();
-    }
-  };
+  TIniTextOutput out(aBlock, aBlockSize);
+  if (needsEncodingEvidence()) out.append(evidenceLine() + "\r\n");
   for (const auto& section : fSections) {
-    block.append("[").append(section->getName()).append("]\r\n");
-    flushIfFull();
+    const std::string& name = section->getName();
+    char* p = out.room(name.size() + 4);
+    *p++ = '[';
+    p = std::copy(name.begin(), name.end(), p);
+    *p++ = ']';
+    *p++ = '\r';
+    *p++ = '\n';
+    out.advance(p);
     for (const TIniEntry& e : section->getEntries()) {
-      block.append(e.getKey());
-      if (e.hasValue()) block.append("=").append(e.getValue());
-      block.append("\r\n");
-      flushIfFull();
+      p = out.room(std::size_t{e.keyLength} + e.valueLength + 3);
+      std::memcpy(p, e.key, e.keyLength);
+      p += e.keyLength;
+      if (e.hasValue()) {
+        *p++ = '=';
+        std::memcpy(p, e.value, e.valueLength);
+        p += e.valueLength;
+      }
+      *p++ = '\r';
+      *p++ = '\n';
+      out.advance(p);
     }
-    block.append("\r\n");
+    if (section->fGenerator) section->fGenerator(out);
+    out.append("\r\n");
   }
-  if (!block.empty()) aBlock(block);
+  out.finish();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TIniTextOutput::TIniTextOutput(const std::function<void(std::string_view)>& aBlock,
+                               std::size_t aBlockSize)
+    : fBlock(aBlock) {
+  fBuffer.resize(std::max<std::size_t>(aBlockSize, 256));
+}
+
+void TIniTextOutput::append(std::string_view aText) {
+  char* p = room(aText.size());
+  std::memcpy(p, aText.data(), aText.size());
+  advance(p + aText.size());
+}
+
+void TIniTextOutput::makeRoom(std::size_t aBytes) {
+  if (fUsed > 0) {
+    fBlock(std::string_view(fBuffer.data(), fUsed));
+    fUsed = 0;
+  }
+  if (aBytes > fBuffer.size()) fBuffer.resize(aBytes);
+}
+
+void TIniTextOutput::finish() {
+  if (fUsed > 0) fBlock(std::string_view(fBuffer.data(), fUsed));
+  fUsed = 0;
 }
 
 }  // namespace kvt

@@ -34,6 +34,39 @@ struct TIniEntry {
 
 using TIniEntries = std::vector<TIniEntry, TLargeBufferAllocator<TIniEntry>>;
 
+// The text form on its way to the file: lines are formatted straight into a reused block
+// buffer, which is handed on whenever the next line would not fit. Blocks end at line ends.
+class TIniTextOutput {
+ public:
+  TIniTextOutput(const std::function<void(std::string_view)>& aBlock, std::size_t aBlockSize);
+  TIniTextOutput(const TIniTextOutput&) = delete;
+  TIniTextOutput& operator=(const TIniTextOutput&) = delete;
+
+  // Room for aBytes more bytes at the returned position; call advance with the end of what
+  // was written there. Ask for a whole line at once, so no block ends inside a line.
+  char* room(std::size_t aBytes) {
+    if (fUsed + aBytes > fBuffer.size()) makeRoom(aBytes);
+    return fBuffer.data() + fUsed;
+  }
+  void advance(const char* aEnd) { fUsed = static_cast<std::size_t>(aEnd - fBuffer.data()); }
+  // Appends a whole line (or several) at once.
+  void append(std::string_view aText);
+  // Hands on what is left.
+  void finish();
+
+ private:
+  void makeRoom(std::size_t aBytes);
+
+  const std::function<void(std::string_view)>& fBlock;
+  std::string fBuffer;
+  std::size_t fUsed = 0;
+};
+
+// Writes the lines of a section whose entries are not kept in the document (for example the
+// point keys of a curve); they appear after the section's stored entries, in the text form
+// that goes to the file only.
+using TSectionGenerator = std::function<void(TIniTextOutput&)>;
+
 // ASCII case-insensitive comparison, the one rule for section names and keys.
 bool iniNamesEqual(std::string_view aLeft, std::string_view aRight);
 
@@ -59,6 +92,7 @@ class TIniSection {
 
   std::string fName;
   TIniEntries fEntries;
+  TSectionGenerator fGenerator;
   // Open-addressing hash table of entry numbers (kEmptySlot when free); only the first entry
   // of a repeated key is in it. Entries from fIndexed on are not yet in the table.
   mutable std::vector<std::uint32_t, TLargeBufferAllocator<std::uint32_t>> fSlots;
@@ -79,8 +113,11 @@ class TIniDocument {
   TIniDocument& operator=(const TIniDocument&) = delete;
 
   // Replaces the document by the text of a file (UTF-8, already decoded). The buffer is kept
-  // and the entries point into it.
-  void parse(std::string&& aText);
+  // and the entries point into it. Sections named in aSkipped are left out as if they had been
+  // deleted right after reading: their lines are passed over without being split into entries
+  // (a caller that replaces them anyway saves that work). When most of the text was passed
+  // over, the kept entries are copied out and the buffer is released.
+  void parse(std::string&& aText, const std::vector<std::string_view>& aSkipped = {});
   // Replaces the document by the given lines, parsed as the lines of a file.
   void parseLines(const std::vector<std::string>& aLines);
 
@@ -104,6 +141,10 @@ class TIniDocument {
   void reserveEntries(std::string_view aSection, std::size_t aCount);
   // Removes the first entry with this key; an absent key does nothing.
   void deleteKey(std::string_view aSection, std::string_view aKey);
+  // Sets the generator of the section (creating the section at the end of the document if
+  // needed). Its lines follow the section's entries in writeText only; reads, forEachLine and
+  // getData do not see them. The generator must stay valid until the last writeText.
+  void setGenerator(std::string_view aSection, TSectionGenerator aGenerator);
 
   // Text form: per section "[name]", one line per entry, one empty line. aLine receives each
   // line without line end.
@@ -117,8 +158,11 @@ class TIniDocument {
 
   TIniSection* lookupSection(std::string_view aName) const;
   TIniSection& obtainSection(std::string_view aName);
-  void addLine(TIniSection*& aCurrent, std::string_view aLine, bool aCopyText,
-               std::size_t aLinesLeft);
+  // Returns true when the line is a section header.
+  bool addLine(TIniSection*& aCurrent, std::string_view aLine, bool aCopyText);
+  void noteDroppedLine(std::string_view aLine);
+  bool needsEncodingEvidence() const;
+  std::string evidenceLine() const;
   void clear();
   void addWaste(std::size_t aBytes);
   void compactIfWasteful();
@@ -131,6 +175,11 @@ class TIniDocument {
   mutable TIniSection* fLastSection = nullptr;
   std::unique_ptr<TArena> fArena;
   std::size_t fWaste = 0;  // arena bytes no entry refers to any more
+  // For a document read as Windows-1252: the first line the reader dropped (a comment, text
+  // before the first section) whose bytes are no UTF-8. When nothing that is kept tells the
+  // two encodings apart, the text form starts with it as a comment, so the rewritten file is
+  // read in the same encoding again.
+  std::string fEncodingEvidence;
 };
 
 }  // namespace kvt

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "curvefiles/rawIniFile.h"
 
@@ -29,5 +30,20 @@ class TPointKeyWriter {
   TUVOIniDiskFile* fDisk;
   std::string fKey;
 };
+
+// One channel of the point lines: the key prefix and the values.
+struct TPointColumn {
+  std::string_view prefix;
+  const std::vector<double>* values;
+};
+
+// Formats, for every point i < aCount, one line "<prefix><i>=<number text>" per column, in the
+// order of aColumns, straight into the output (number text of formatDouble with aSeparator).
+// REQUIRES: every column holds at least aCount values.
+void writePointLines(TIniTextOutput& aOut, const std::vector<TPointColumn>& aColumns,
+                     std::size_t aCount, char aSeparator);
+
+// Appends the line "<aKey>=<aValue>" to the output.
+void writeKeyLine(TIniTextOutput& aOut, std::string_view aKey, std::string_view aValue);
 
 }  // namespace kvt

@@ -1,7 +1,6 @@
 #include "curvefiles/qvopCurve.h"
 
 #include "curvefiles/curveFileFormat.h"
-#include "curvefiles/iniFileCreator.h"
 #include "curvefiles/pointKeyWriter.h"
 #include "model/exceptions.h"
 #include "model/numberText.h"
@@ -48,6 +47,22 @@ TEffectivePair effectivePair(const IEffectiveAndReducedEmodData& aEmod,
   return {red->getNy(), trio->getEffectiveData()->getEmodInGPa()};
 }
 
+// The number of points: the load channel's count. Throws KvtError when a channel is missing or
+// the depth or time channel holds fewer values.
+std::size_t checkedPointCount(const ICurveIndentation& aCurve) {
+  const IDataContainerPtr load = aCurve.getLoad();
+  const IDataContainerPtr depth = aCurve.getDepth();
+  const IDataContainerPtr time = aCurve.getTime();
+  if (!load || !depth || !time) throw KvtError("the indentation curve lacks a channel");
+  const int count = load->getCount();
+  if (depth->getCount() < count || time->getCount() < count) {
+    throw KvtError("the indentation curve has " + std::to_string(count) + " load values but " +
+                   std::to_string(depth->getCount()) + " depth and " +
+                   std::to_string(time->getCount()) + " time values");
+  }
+  return static_cast<std::size_t>(count);
+}
+
 }  // namespace
 
 void TCurveQVOP::setData(ICurveIndentationPtr aCurve) { fCurve = std::move(aCurve); }
@@ -81,41 +96,51 @@ void TCurveQVOP::save() {
   const TEffectivePair effective = effectivePair(*fEmodData, *indenter, fFileName);
   const double hardness = fContactData->getHardnessInGigaPascal();
 
-  const IUVOIniFilePtr ini = createIniFile(fFileName);
-  writeIndentationCurve(*ini, *fCurve);
+  const IDataContainerPtr load = fCurve->getLoad();
+  const IDataContainerPtr depth = fCurve->getDepth();
+  const IDataContainerPtr time = fCurve->getTime();
+  const std::size_t count = checkedPointCount(*fCurve);
 
-  // writeIndentationCurve has just rebuilt "curve" from point keys only.
-  ini->setActiveSection(qvop::kSectionCurve);
-  TPointKeyWriter keys(*ini);
-  keys.writeNewDouble(qvop::kXPos, fXPos);
-  keys.writeNewDouble(qvop::kYPos, fYPos);
+  // The sections this writer replaces are passed over unread; the point lines are formatted
+  // straight into the file when it is written.
+  TUVOIniDiskFile ini;
+  ini.createFileReplacing(fFileName,
+                          {qvop::kSectionPositions, qvop::kSectionCurve, qvop::kSectionIndenter});
+  const std::vector<TPointColumn> columns = {{qvop::kLoadPrefix, &load->values()},
+                                             {qvop::kDepthPrefix, &depth->values()},
+                                             {qvop::kTimePrefix, &time->values()}};
+  const char separator = decimalSeparator();
+  ini.setActiveSection(qvop::kSectionCurve);
+  ini.setSectionGenerator([&](TIniTextOutput& aOut) {
+    writeKeyLine(aOut, qvop::kPointCount, std::to_string(count));
+    writeKeyLine(aOut, qvop::kLoadFactor, std::to_string(load->getUnit()->getScale()));
+    writeKeyLine(aOut, qvop::kDepthFactor, std::to_string(depth->getUnit()->getScale()));
+    writeKeyLine(aOut, qvop::kTimeFactor, std::to_string(time->getUnit()->getScale()));
+    writePointLines(aOut, columns, count, separator);
+    writeKeyLine(aOut, qvop::kXPos, formatDouble(fXPos, separator));
+    writeKeyLine(aOut, qvop::kYPos, formatDouble(fYPos, separator));
+  });
 
-  ini->setActiveSection(qvop::kSectionIndenter);
-  ini->deleteSection();
-  ini->writeDoubleValue(qvop::kIndenterNy, indenter->getNy());
-  ini->writeDoubleValue(qvop::kIndenterEValue, indenter->getEmodInGPa());
-  ini->writeIntegerValue(qvop::kIndenterEFactor, qvop::kGigaExponent);
-  ini->writeDoubleValue(qvop::kEffectiveNy, effective.ny);
-  ini->writeDoubleValue(qvop::kEffectiveEValue, effective.emodInGPa);
-  ini->writeIntegerValue(qvop::kEffectiveEFactor, qvop::kGigaExponent);
-  ini->writeDoubleValue(qvop::kHardnessValue, hardness);
-  ini->writeDoubleValue(qvop::kHardnessFactor, qvop::kGigaExponent);
-  ini->writeIntegerValue(qvop::kRadiusAreaHardnessIndex, qvop::kHardnessIndex);
+  ini.setActiveSection(qvop::kSectionIndenter);
+  ini.writeDoubleValue(qvop::kIndenterNy, indenter->getNy());
+  ini.writeDoubleValue(qvop::kIndenterEValue, indenter->getEmodInGPa());
+  ini.writeIntegerValue(qvop::kIndenterEFactor, qvop::kGigaExponent);
+  ini.writeDoubleValue(qvop::kEffectiveNy, effective.ny);
+  ini.writeDoubleValue(qvop::kEffectiveEValue, effective.emodInGPa);
+  ini.writeIntegerValue(qvop::kEffectiveEFactor, qvop::kGigaExponent);
+  ini.writeDoubleValue(qvop::kHardnessValue, hardness);
+  ini.writeDoubleValue(qvop::kHardnessFactor, qvop::kGigaExponent);
+  ini.writeIntegerValue(qvop::kRadiusAreaHardnessIndex, qvop::kHardnessIndex);
 
-  ini->write2Disk();
-  ini->freeFile();
+  ini.write2Disk();
+  ini.freeFile();
 }
 
 void writeIndentationCurve(IUVOIniFile& aIni, const ICurveIndentation& aCurve) {
   const IDataContainerPtr load = aCurve.getLoad();
   const IDataContainerPtr depth = aCurve.getDepth();
   const IDataContainerPtr time = aCurve.getTime();
-  const int count = load->getCount();
-  if (depth->getCount() < count || time->getCount() < count) {
-    throw KvtError("the indentation curve has " + std::to_string(count) + " load values but " +
-                   std::to_string(depth->getCount()) + " depth and " +
-                   std::to_string(time->getCount()) + " time values");
-  }
+  const int count = static_cast<int>(checkedPointCount(aCurve));
 
   aIni.setActiveSection(qvop::kSectionPositions);
   aIni.deleteSection();

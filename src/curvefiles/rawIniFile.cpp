@@ -218,16 +218,23 @@ void TUVOIniDiskFile::writeBooleanValue(std::string_view aKey, bool aValue) {
   document().setValue(fSection, aKey, aValue ? "1" : "0");
 }
 
-void TUVOIniDiskFile::createFile(std::string_view aFileName) {
+void TUVOIniDiskFile::createFile(std::string_view aFileName) { createFileReplacing(aFileName, {}); }
+
+void TUVOIniDiskFile::createFileReplacing(std::string_view aFileName,
+                                          const std::vector<std::string_view>& aReplaced) {
   fFile.reset();
   fFileName = aFileName;
   auto doc = std::make_unique<TIniDocument>();
   std::string bytes;
   if (readWholeFile(fFileName, bytes)) {
     doc->setEncoding(decodeToUtf8(bytes));
-    doc->parse(std::move(bytes));
+    doc->parse(std::move(bytes), aReplaced);
   }
   fFile = std::move(doc);
+}
+
+void TUVOIniDiskFile::setSectionGenerator(TSectionGenerator aGenerator) {
+  document().setGenerator(fSection, std::move(aGenerator));
 }
 
 void TUVOIniDiskFile::setDataInterceptor(IProjectDataInterceptorPtr /*aInterceptor*/) {}

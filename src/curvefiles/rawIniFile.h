@@ -146,6 +146,14 @@ class TUVOIniDiskFile final : public IUVOIniFile {
   // Makes room for aCount more entries in the active section (creating it if needed), so a
   // bulk fill does not grow the section step by step.
   void reserveNewValues(std::size_t aCount);
+  // createFile for a writer that replaces the sections named in aReplaced: the document is
+  // the one createFile followed by deleteSection of each of them would give, but their lines
+  // are passed over unread.
+  void createFileReplacing(std::string_view aFileName,
+                           const std::vector<std::string_view>& aReplaced);
+  // Gives the active section (creating it at the end if needed) lines that are formatted
+  // straight into the file when it is written (see TIniDocument::setGenerator).
+  void setSectionGenerator(TSectionGenerator aGenerator);
 
  private:
   TIniDocument& document();

@@ -1,5 +1,6 @@
 #include "curvefiles/textEncoding.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -79,16 +80,7 @@ std::string cp1252ToUtf8(std::string_view aBytes) {
   std::string out;
   out.reserve(aBytes.size() + aBytes.size() / 8);
   adviseHugePages(out.data(), out.capacity());
-  for (char c : aBytes) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x80) {
-      out.push_back(c);
-    } else if (b < 0xA0) {
-      appendUtf8(kCp1252High[b - 0x80], out);
-    } else {
-      appendUtf8(b, out);
-    }
-  }
+  appendCp1252AsUtf8(aBytes, out);
   return out;
 }
 
@@ -104,25 +96,7 @@ std::string utf16ToUtf8(std::string_view aBytes, bool aBigEndian) {
   std::string out;
   out.reserve(aBytes.size() / 2 + aBytes.size() / 8);
   adviseHugePages(out.data(), out.capacity());
-  const std::size_t units = aBytes.size() / 2;
-  auto unitAt = [&](std::size_t i) -> char16_t {
-    const auto b0 = static_cast<unsigned char>(aBytes[2 * i]);
-    const auto b1 = static_cast<unsigned char>(aBytes[2 * i + 1]);
-    return static_cast<char16_t>(aBigEndian ? (b0 << 8) | b1 : (b1 << 8) | b0);
-  };
-  for (std::size_t i = 0; i < units; ++i) {
-    const char16_t u = unitAt(i);
-    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units) {
-      const char16_t low = unitAt(i + 1);
-      if (low >= 0xDC00 && low <= 0xDFFF) {
-        appendUtf8(0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (low - 0xDC00), out);
-        ++i;
-        continue;
-      }
-    }
-    appendUtf8((u >= 0xD800 && u <= 0xDFFF) ? kReplacement : u, out);
-  }
-  if (aBytes.size() % 2 != 0) appendUtf8(kReplacement, out);
+  appendUtf16AsUtf8(aBytes, aBigEndian, true, out);
   return out;
 }
 
@@ -143,6 +117,73 @@ bool startsWith(std::string_view aText, std::string_view aPrefix) {
 }
 
 }  // namespace
+
+void appendCp1252AsUtf8(std::string_view aBytes, std::string& aOut) {
+  for (char c : aBytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x80) {
+      aOut.push_back(c);
+    } else if (b < 0xA0) {
+      appendUtf8(kCp1252High[b - 0x80], aOut);
+    } else {
+      appendUtf8(b, aOut);
+    }
+  }
+}
+
+std::size_t appendUtf16AsUtf8(std::string_view aBytes, bool aBigEndian, bool aFinal,
+                              std::string& aOut) {
+  const std::size_t units = aBytes.size() / 2;
+  auto unitAt = [&](std::size_t i) -> char16_t {
+    const auto b0 = static_cast<unsigned char>(aBytes[2 * i]);
+    const auto b1 = static_cast<unsigned char>(aBytes[2 * i + 1]);
+    return static_cast<char16_t>(aBigEndian ? (b0 << 8) | b1 : (b1 << 8) | b0);
+  };
+  std::size_t i = 0;
+  for (; i < units; ++i) {
+    const char16_t u = unitAt(i);
+    if (u >= 0xD800 && u <= 0xDBFF) {
+      if (i + 1 < units) {
+        const char16_t low = unitAt(i + 1);
+        if (low >= 0xDC00 && low <= 0xDFFF) {
+          appendUtf8(0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (low - 0xDC00), aOut);
+          ++i;
+          continue;
+        }
+      } else if (!aFinal) {
+        break;  // its low surrogate may come with the next block
+      }
+    }
+    appendUtf8((u >= 0xD800 && u <= 0xDFFF) ? kReplacement : u, aOut);
+  }
+  std::size_t used = 2 * i;
+  if (aFinal && i == units && aBytes.size() % 2 != 0) {
+    appendUtf8(kReplacement, aOut);
+    used = aBytes.size();
+  }
+  return used;
+}
+
+bool looksLikeUtf16(std::string_view aBytes, bool& aBigEndian) {
+  const std::size_t pairs = std::min<std::size_t>(aBytes.size(), 4096) / 2;
+  if (pairs == 0) return false;
+  std::size_t evenNul = 0;
+  std::size_t oddNul = 0;
+  for (std::size_t i = 0; i < pairs; ++i) {
+    if (aBytes[2 * i] == '\0') ++evenNul;
+    if (aBytes[2 * i + 1] == '\0') ++oddNul;
+  }
+  // Nearly every unit of such a text has one NUL byte, in the same place.
+  if (oddNul >= pairs - pairs / 8 && evenNul <= pairs / 8) {
+    aBigEndian = false;
+    return true;
+  }
+  if (evenNul >= pairs - pairs / 8 && oddNul <= pairs / 8) {
+    aBigEndian = true;
+    return true;
+  }
+  return false;
+}
 
 bool isValidUtf8(std::string_view aText) {
   std::size_t pos = 0;

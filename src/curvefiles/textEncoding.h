@@ -2,6 +2,7 @@
 // in-memory document, and conversion back on writing.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,21 @@ bool isValidUtf8(std::string_view aText);
 // Windows-1252 cannot represent, and bytes that are not valid UTF-8, become "?" there and
 // U+FFFD in UTF-16. For the UTF-8 encodings the bytes are copied unchanged.
 void encodeFromUtf8(std::string_view aUtf8, TTextEncoding aEncoding, std::string& aOut);
+
+// Appends the UTF-8 form of UTF-16 bytes (without byte-order mark) to aOut and returns how
+// many bytes it used. Unless aFinal, a trailing odd byte or high surrogate is left for the
+// next call, so a text can be converted block by block; with aFinal they become U+FFFD, as do
+// lone surrogates anywhere.
+std::size_t appendUtf16AsUtf8(std::string_view aBytes, bool aBigEndian, bool aFinal,
+                              std::string& aOut);
+
+// Appends the UTF-8 form of Windows-1252 bytes to aOut.
+void appendCp1252AsUtf8(std::string_view aBytes, std::string& aOut);
+
+// True when the start of a file without byte-order mark looks like UTF-16: a NUL in nearly
+// every second byte and hardly ever in the others (text of Latin letters and digits). Sets
+// aBigEndian to the byte order. A run of NUL bytes is no UTF-16.
+bool looksLikeUtf16(std::string_view aBytes, bool& aBigEndian);
 
 // The byte-order mark written at the start of a file in this encoding (empty for the 8-bit
 // encodings and for UTF-8 without mark).

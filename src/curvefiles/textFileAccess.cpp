@@ -1,6 +1,8 @@
 #include "curvefiles/textFileAccess.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,18 +22,6 @@ namespace {
 [[noreturn]] void throwFileError(const char* aWhat, const std::string& aFileName, int aErrno) {
   throw FileError(describeFileError(aWhat, aFileName, aErrno));
 }
-
-// Closes a descriptor on every path out of readWholeFile.
-class TFdCloser {
- public:
-  explicit TFdCloser(int aFd) : fFd(aFd) {}
-  ~TFdCloser() { ::close(fFd); }
-  TFdCloser(const TFdCloser&) = delete;
-  TFdCloser& operator=(const TFdCloser&) = delete;
-
- private:
-  int fFd;
-};
 
 std::string folderOf(const std::string& aPath) {
   const auto slash = aPath.find_last_of('/');
@@ -55,16 +45,86 @@ std::string resolveTarget(const std::string& aFileName) {
   return aFileName;
 }
 
+// Makes a rename or link in the folder durable; a folder that cannot be synced is no error of
+// the file.
+void syncFolder(const std::string& aFolder) {
+  const int dirFd = ::open(aFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
+}
+
+// ".NAME.PID-N-R.tmp" beside the target.
+std::string temporaryNameFor(const std::string& aTarget) {
+  static std::atomic<unsigned> counter{0};
+  static thread_local std::mt19937 random{std::random_device{}()};
+  return folderOf(aTarget) + "/." + baseNameOf(aTarget) + "." + std::to_string(::getpid()) + "-" +
+         std::to_string(counter++) + "-" + std::to_string(random() % 1000000) + ".tmp";
+}
+
+// The writer's process id when aName is a temporary file name of this program
+// (".NAME.PID-N-R.tmp"), otherwise 0.
+long temporaryFileOwner(std::string_view aName) {
+  if (aName.size() < 10 || aName.front() != '.' || aName.substr(aName.size() - 4) != ".tmp") {
+    return 0;
+  }
+  std::string_view rest = aName.substr(0, aName.size() - 4);
+  // Three numbers separated by '-' after the last '.'.
+  const std::size_t dot = rest.find_last_of('.');
+  if (dot == 0 || dot == std::string_view::npos) return 0;
+  const std::string_view numbers = rest.substr(dot + 1);
+  long parts[3] = {0, 0, 0};
+  std::size_t part = 0;
+  bool digit = false;
+  for (char c : numbers) {
+    if (c >= '0' && c <= '9') {
+      if (parts[part] > 100000000) return 0;
+      parts[part] = parts[part] * 10 + (c - '0');
+      digit = true;
+    } else if (c == '-' && digit && part < 2) {
+      ++part;
+      digit = false;
+    } else {
+      return 0;
+    }
+  }
+  return part == 2 && digit ? parts[0] : 0;
+}
+
 }  // namespace
 
-bool readWholeFile(const std::string& aFileName, std::string& aBytes) {
-  aBytes.clear();
+void removeStaleTemporaryFiles(const std::string& aFolder) {
+  DIR* dir = ::opendir(aFolder.c_str());
+  if (dir == nullptr) return;
+  const long self = static_cast<long>(::getpid());
+  while (const dirent* entry = ::readdir(dir)) {
+    const long owner = temporaryFileOwner(entry->d_name);
+    if (owner <= 0 || owner == self) continue;
+    // Only a writer that is gone leaves its file for good; a live one removes its own.
+    if (::kill(static_cast<pid_t>(owner), 0) == 0 || errno != ESRCH) continue;
+    const std::string path = aFolder + "/" + entry->d_name;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
+  }
+  ::closedir(dir);
+}
+
+TFileReader::~TFileReader() {
+  if (fFd >= 0) ::close(fFd);
+}
+
+bool TFileReader::open(const std::string& aFileName) {
+  if (fFd >= 0) ::close(fFd);
+  fFd = -1;
+  fFileName = aFileName;
+  fRead = 0;
   const int fd = ::open(aFileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return false;
     throwFileError("cannot open", aFileName, errno);
   }
-  TFdCloser closer(fd);
+  fFd = fd;  // closed by the destructor, also when a check below throws
   struct stat st {};
   if (::fstat(fd, &st) != 0) throwFileError("cannot read", aFileName, errno);
   if (S_ISDIR(st.st_mode)) throwFileError("cannot read", aFileName, EISDIR);
@@ -74,27 +134,54 @@ bool readWholeFile(const std::string& aFileName, std::string& aBytes) {
   if (static_cast<std::size_t>(st.st_size) > kMaxTextFileSize) {
     throwFileError("cannot read", aFileName, EFBIG);
   }
+  fSize = static_cast<std::size_t>(st.st_size);
+  return true;
+}
 
+std::size_t TFileReader::read(char* aData, std::size_t aCount) {
+  for (;;) {
+    const ssize_t got = ::read(fFd, aData, aCount);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      throwFileError("cannot read", fFileName, errno);
+    }
+    fRead += static_cast<std::size_t>(got);
+    if (fRead > kMaxTextFileSize) throwFileError("cannot read", fFileName, EFBIG);
+    return static_cast<std::size_t>(got);
+  }
+}
+
+std::size_t TFileReader::readAt(char* aData, std::size_t aCount, std::size_t aOffset) {
+  for (;;) {
+    const ssize_t got = ::pread(fFd, aData, aCount, static_cast<off_t>(aOffset));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      throwFileError("cannot read", fFileName, errno);
+    }
+    return static_cast<std::size_t>(got);
+  }
+}
+
+bool readWholeFile(const std::string& aFileName, std::string& aBytes) {
+  aBytes.clear();
+  TFileReader file;
+  if (!file.open(aFileName)) return false;
   // One read for the size the file has now; the loop only continues when the file grew
   // meanwhile, and the size limit still holds then.
   std::size_t filled = 0;
-  aBytes.reserve(static_cast<std::size_t>(st.st_size) + 1);
+  aBytes.reserve(file.sizeAtOpen() + 1);
   if (aBytes.capacity() >= kLargeBufferBytes) adviseHugePages(aBytes.data(), aBytes.capacity());
-  aBytes.resize(static_cast<std::size_t>(st.st_size) + 1);
-  for (;;) {
-    if (filled == aBytes.size()) {
-      if (aBytes.size() > kMaxTextFileSize) throwFileError("cannot read", aFileName, EFBIG);
-      aBytes.resize(aBytes.size() + aBytes.size() / 2 + 4096);
+  aBytes.resize(file.sizeAtOpen() + 1);
+  try {
+    for (;;) {
+      if (filled == aBytes.size()) aBytes.resize(aBytes.size() + aBytes.size() / 2 + 4096);
+      const std::size_t got = file.read(aBytes.data() + filled, aBytes.size() - filled);
+      if (got == 0) break;
+      filled += got;
     }
-    const ssize_t got = ::read(fd, aBytes.data() + filled, aBytes.size() - filled);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      aBytes.clear();
-      throwFileError("cannot read", aFileName, err);
-    }
-    if (got == 0) break;
-    filled += static_cast<std::size_t>(got);
+  } catch (...) {
+    aBytes.clear();
+    throw;
   }
   aBytes.resize(filled);
   return true;
@@ -110,14 +197,18 @@ TAtomicFileWriter::TAtomicFileWriter(std::string aFileName)
       fOldMode = st.st_mode & 07777;
     }
   }
-
-  static std::atomic<unsigned> counter{0};
-  std::random_device random;
-  const std::string stem = folderOf(fTarget) + "/." + baseNameOf(fTarget) + ".";
+  const std::string folder = folderOf(fTarget);
+  removeStaleTemporaryFiles(folder);
+#ifdef O_TMPFILE
+  // An unnamed file in the target's folder: if the program dies before commit, nothing is
+  // left behind. 0666 lets the umask decide the bits of a new file, as for any other file.
+  fFd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fFd >= 0) return;
+#endif
+  // The file system offers no unnamed files: a named one, which removeStaleTemporaryFiles
+  // takes away on a later save in this folder should the program die before commit.
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = stem + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
-                       std::to_string(random() % 1000000) + ".tmp";
-    // 0666 lets the umask decide the bits of a new file, as for any other new file.
+    std::string name = temporaryNameFor(fTarget);
     fFd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fFd >= 0) {
       fTempName = std::move(name);
@@ -173,17 +264,43 @@ void TAtomicFileWriter::commit() {
   if (fFd < 0) throwFileError("cannot write", fFileName, EBADF);
   if (fHasOldMode && ::fchmod(fFd, static_cast<mode_t>(fOldMode)) != 0) fail(errno);
   if (::fsync(fFd) != 0) fail(errno);
+  if (fTempName.empty()) {
+    // The unnamed file gets a name only now, complete and on disk: the target's own name when
+    // there is no file yet, otherwise a temporary one that the rename below replaces at once.
+    if (!fHasOldMode && linkUnnamed(fTarget) == 0) {
+      fTempName.clear();
+      ::close(fFd);
+      fFd = -1;
+      syncFolder(folderOf(fTarget));
+      return;
+    }
+    int err = EEXIST;
+    for (int attempt = 0; attempt < 100 && err == EEXIST; ++attempt) {
+      std::string name = temporaryNameFor(fTarget);
+      err = linkUnnamed(name);
+      if (err == 0) fTempName = std::move(name);
+    }
+    if (err != 0) fail(err);
+  }
   const int fd = fFd;
   fFd = -1;
   if (::close(fd) != 0) fail(errno);
   if (::rename(fTempName.c_str(), fTarget.c_str()) != 0) fail(errno);
   fTempName.clear();
-  // Make the rename itself durable; a folder that cannot be synced is no error of the file.
-  const int dirFd = ::open(folderOf(fTarget).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
+  syncFolder(folderOf(fTarget));
+}
+
+int TAtomicFileWriter::linkUnnamed(const std::string& aName) const {
+  const std::string self = "/proc/self/fd/" + std::to_string(fFd);
+  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, aName.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+  int err = errno;
+#ifdef AT_EMPTY_PATH
+  if (err == ENOENT) {  // no /proc: the same by the descriptor (needs more privileges)
+    if (::linkat(fFd, "", AT_FDCWD, aName.c_str(), AT_EMPTY_PATH) == 0) return 0;
+    err = errno;
   }
+#endif
+  return err;
 }
 
 }  // namespace kvt

@@ -17,11 +17,44 @@ inline constexpr std::size_t kMaxTextFileSize = std::size_t{1} << 30;
 // permission, an I/O error, or a size above kMaxTextFileSize.
 bool readWholeFile(const std::string& aFileName, std::string& aBytes);
 
-// Replaces a file without ever leaving a half-written one behind: the bytes go to a fresh
-// temporary file in the same folder, which is flushed to disk and then renamed over the
-// target. An existing target keeps its permission bits; a new file gets 0666 less the umask.
-// When anything fails the temporary file is removed, the target is untouched, and FileError
-// names the target and the system's reason.
+// A regular file open for reading block by block, with the checks of readWholeFile.
+class TFileReader {
+ public:
+  TFileReader() = default;
+  ~TFileReader();
+  TFileReader(const TFileReader&) = delete;
+  TFileReader& operator=(const TFileReader&) = delete;
+
+  // Opens the file. Returns false when it does not exist; throws FileError as readWholeFile
+  // does when it cannot be read or is larger than kMaxTextFileSize.
+  bool open(const std::string& aFileName);
+  // The size the file had when it was opened.
+  std::size_t sizeAtOpen() const { return fSize; }
+  // Reads up to aCount bytes; 0 at the end of the file. Throws FileError on a read error and
+  // when the file has grown beyond kMaxTextFileSize meanwhile.
+  std::size_t read(char* aData, std::size_t aCount);
+  // Reads up to aCount bytes from aOffset without moving the read position.
+  std::size_t readAt(char* aData, std::size_t aCount, std::size_t aOffset);
+
+ private:
+  std::string fFileName;
+  int fFd = -1;
+  std::size_t fSize = 0;
+  std::size_t fRead = 0;
+};
+
+// Removes the temporary files that writers of this program left in aFolder when they died
+// before committing (".NAME.PID-N-R.tmp" whose process no longer exists).
+void removeStaleTemporaryFiles(const std::string& aFolder);
+
+// Replaces a file without ever leaving a half-written one behind: the bytes go to an unnamed
+// temporary file in the same folder (a named one where the file system has none), which is
+// flushed to disk and then linked under the target's name (a new file) or under a temporary
+// name and renamed over the target. A program that dies before that leaves nothing behind;
+// named temporary files of dead writers are removed at the next save in the folder. An existing
+// target keeps its permission bits; a new file gets 0666 less the umask. When anything fails the
+// temporary file is removed, the target is untouched, and FileError names the target and the
+// system's reason.
 class TAtomicFileWriter {
  public:
   // Creates the temporary file. Throws FileError when the target is a folder or the folder
@@ -38,6 +71,8 @@ class TAtomicFileWriter {
   void commit();
 
  private:
+  // Links the unnamed file under aName; 0 or the system's error number.
+  int linkUnnamed(const std::string& aName) const;
   [[noreturn]] void fail(int aErrno);
   void discard() noexcept;
 

@@ -100,6 +100,8 @@ class IDataContainer : public IDataContainerInfo {
   virtual void deleteValues(int aIndex, int aCount) = 0;
   // Keeps the values whose flag is true, in order; aKeep has getCount() flags.
   virtual void keepValues(const std::vector<bool>& aKeep) = 0;
+  // Appends the values, taking over the vector's storage when the channel is empty.
+  virtual void appendValues(std::vector<double>&& aValues) = 0;
 };
 
 // aValue x 10^aExponent with a single correctly rounded operation for |aExponent| <= 22

@@ -181,6 +181,14 @@ class TQVDataContainer final : public IDataContainer {
     fData.erase(fData.begin() + aIndex, fData.begin() + aIndex + aCount);
   }
 
+  void appendValues(std::vector<double>&& aValues) override {
+    if (fData.empty()) {
+      fData = std::move(aValues);
+    } else {
+      fData.insert(fData.end(), aValues.begin(), aValues.end());
+    }
+  }
+
   void keepValues(const std::vector<bool>& aKeep) override {
     size_t out = 0;
     for (size_t i = 0; i < fData.size(); ++i) {

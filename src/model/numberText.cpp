@@ -1,5 +1,6 @@
 #include "model/numberText.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <charconv>
@@ -90,6 +91,44 @@ bool hasNumberForm(std::string_view t) {
   return expDigits > 0 && i == t.size();
 }
 
+// Decimal exponent of the first significant digit of a text of number form (hasNumberForm):
+// 2 for "123.4", -3 for "0.00123", 0 for "1e0"; exponents far beyond any double are clamped.
+// Not meaningful for a text whose digits are all zero.
+long long decimalMagnitude(std::string_view t) {
+  constexpr long long kClamp = 1'000'000'000;
+  size_t i = (t[0] == '+' || t[0] == '-') ? 1 : 0;
+  long long magnitude = 0;
+  bool significant = false;  // a nonzero digit was met
+  long long integerDigits = 0;
+  long long leadingFractionZeros = 0;
+  bool fraction = false;
+  for (; i < t.size() && t[i] != 'e' && t[i] != 'E'; ++i) {
+    if (t[i] == '.') {
+      fraction = true;
+      continue;
+    }
+    if (!significant && t[i] == '0') {
+      if (fraction) ++leadingFractionZeros;
+      continue;
+    }
+    if (!significant) {
+      significant = true;
+      if (fraction) magnitude = -(leadingFractionZeros + 1);
+    }
+    if (!fraction && integerDigits < kClamp) ++integerDigits;
+  }
+  if (integerDigits > 0) magnitude = integerDigits - 1;
+  if (i < t.size()) {
+    ++i;
+    const bool negative = t[i] == '-';
+    if (t[i] == '-' || t[i] == '+') ++i;
+    long long exponent = 0;
+    for (; i < t.size(); ++i) exponent = std::min(kClamp, exponent * 10 + (t[i] - '0'));
+    magnitude += negative ? -exponent : exponent;
+  }
+  return magnitude;
+}
+
 }  // namespace
 
 char userLocaleDecimalSeparator() {
@@ -120,67 +159,82 @@ void setDecimalSeparator(char aSeparator) {
 std::string formatDouble(double aValue) { return formatDouble(aValue, decimalSeparator()); }
 
 std::string formatDouble(double aValue, char aSeparator) {
-  if (std::isnan(aValue)) return "NAN";
-  if (std::isinf(aValue)) return aValue < 0 ? "-INF" : "INF";
-  if (aValue == 0.0) return "0";
+  char buffer[kMaxNumberTextChars];
+  return std::string(buffer, formatDoubleTo(buffer, aValue, aSeparator));
+}
+
+char* formatDoubleTo(char* aOut, double aValue, char aSeparator) {
+  auto put = [&aOut](std::string_view aText) {
+    std::memcpy(aOut, aText.data(), aText.size());
+    aOut += aText.size();
+  };
+  if (std::isnan(aValue)) {
+    put("NAN");
+    return aOut;
+  }
+  if (std::isinf(aValue)) {
+    put(aValue < 0 ? "-INF" : "INF");
+    return aOut;
+  }
+  if (aValue == 0.0) {
+    *aOut++ = '0';
+    return aOut;
+  }
 
   // Correctly rounded to 15 significant digits: d.dddddddddddddde[+-]xx. The shortest form
   // that reads back is tried first: when it has at most 15 digits it is that rounding already
   // (a normal double carries more than 15 digits), and it is much cheaper to produce.
-  std::array<char, 40> buf{};
-  auto res =
-      std::to_chars(buf.data(), buf.data() + buf.size(), aValue, std::chars_format::scientific);
-  std::string_view sci(buf.data(), static_cast<size_t>(res.ptr - buf.data()));
+  char buf[40];
+  auto res = std::to_chars(buf, buf + sizeof buf, aValue, std::chars_format::scientific);
+  std::string_view sci(buf, static_cast<size_t>(res.ptr - buf));
   const size_t mantissaChars = sci.find('e') - (sci.front() == '-' ? 1 : 0);
   // Subnormal numbers carry fewer digits than that: they always take the rounding path.
   if (mantissaChars > 16 || std::fabs(aValue) < std::numeric_limits<double>::min()) {
-    res = std::to_chars(buf.data(), buf.data() + buf.size(), aValue, std::chars_format::scientific,
-                        14);
-    sci = std::string_view(buf.data(), static_cast<size_t>(res.ptr - buf.data()));
+    res = std::to_chars(buf, buf + sizeof buf, aValue, std::chars_format::scientific, 14);
+    sci = std::string_view(buf, static_cast<size_t>(res.ptr - buf));
   }
-  bool negative = sci.front() == '-';
+  const bool negative = sci.front() == '-';
   if (negative) sci.remove_prefix(1);
-  size_t ePos = sci.find('e');
-  std::string digits;
-  digits.reserve(15);
-  digits.push_back(sci[0]);
-  if (ePos > 1) digits.append(sci.substr(2, ePos - 2));  // "5e+00" has no point
+  const size_t ePos = sci.find('e');
+  char digits[20];
+  size_t count = 0;
+  digits[count++] = sci[0];
+  for (size_t i = 2; i < ePos; ++i) digits[count++] = sci[i];  // "5e+00" has no point
   int exponent = 0;
   std::from_chars(sci.data() + ePos + 1 + (sci[ePos + 1] == '+' ? 1 : 0), sci.data() + sci.size(),
                   exponent);
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  while (count > 1 && digits[count - 1] == '0') --count;
+  const std::string_view digitText(digits, count);
 
-  std::string out;
-  out.reserve(24);
-  if (negative) out.push_back('-');
+  if (negative) *aOut++ = '-';
   if (exponent >= -4 && exponent < 15) {
     // Fixed notation.
     if (exponent < 0) {
-      out.push_back('0');
-      out.push_back(aSeparator);
-      out.append(static_cast<size_t>(-exponent - 1), '0');
-      out.append(digits);
+      *aOut++ = '0';
+      *aOut++ = aSeparator;
+      for (int z = 0; z < -exponent - 1; ++z) *aOut++ = '0';
+      put(digitText);
     } else {
-      size_t intDigits = static_cast<size_t>(exponent) + 1;
-      if (digits.size() <= intDigits) {
-        out.append(digits);
-        out.append(intDigits - digits.size(), '0');
+      const size_t intDigits = static_cast<size_t>(exponent) + 1;
+      if (count <= intDigits) {
+        put(digitText);
+        for (size_t z = count; z < intDigits; ++z) *aOut++ = '0';
       } else {
-        out.append(digits, 0, intDigits);
-        out.push_back(aSeparator);
-        out.append(digits, intDigits, std::string::npos);
+        put(digitText.substr(0, intDigits));
+        *aOut++ = aSeparator;
+        put(digitText.substr(intDigits));
       }
     }
   } else {
-    out.push_back(digits[0]);
-    if (digits.size() > 1) {
-      out.push_back(aSeparator);
-      out.append(digits, 1, std::string::npos);
+    *aOut++ = digits[0];
+    if (count > 1) {
+      *aOut++ = aSeparator;
+      put(digitText.substr(1));
     }
-    out.push_back('E');
-    out.append(std::to_string(exponent));
+    *aOut++ = 'E';
+    aOut = std::to_chars(aOut, aOut + 8, exponent).ptr;
   }
-  return out;
+  return aOut;
 }
 
 std::string_view trimText(std::string_view aText) {
@@ -246,11 +300,9 @@ ParseResult parseNumber(std::string_view aText, double& aValue) noexcept {
   double value = 0.0;
   auto res = std::from_chars(first, text.data() + text.size(), value);
   if (res.ec == std::errc::result_out_of_range) {
-    // Underflow gives zero; overflow is no representable number.
-    size_t ePos = text.find_first_of("eE");
-    bool negativeExponent = ePos != std::string_view::npos && text[ePos + 1] == '-';
-    std::string_view mantissa = text.substr(0, ePos);
-    if (negativeExponent || mantissa.find_first_of("123456789") == std::string_view::npos) {
+    // Too small for a double (rounds to zero) or too large: the decimal magnitude of the text
+    // tells which, whether or not it has an exponent.
+    if (decimalMagnitude(text) < 0) {
       aValue = text[0] == '-' ? -0.0 : 0.0;
       return ParseResult::Ok;
     }
@@ -289,9 +341,32 @@ double stringToDouble(std::string_view aText) {
 }
 
 double stringToDoubleDef(std::string_view aText, double aDefault) noexcept {
-  if (aText.empty()) return aDefault;
+  double value = aDefault;
+  tryStringToDouble(aText, value);
+  return value;
+}
+
+bool tryStringToDouble(std::string_view aText, double& aValue) noexcept {
+  if (aText.empty()) return false;
+  // The common plain form ("-12.5", "3e-7") converts directly: a digit, or a minus or point
+  // followed by a digit, at the start rules out blanks, commas, a plus sign and the words, and
+  // from_chars accepts exactly the number form when it uses the whole text.
+  const char* p = aText.data();
+  const char* end = p + aText.size();
+  const char* digit = (*p == '-' || *p == '.') ? p + 1 : p;
+  if (digit < end && *digit == '.' && *p == '-') ++digit;
+  if (digit < end && *digit >= '0' && *digit <= '9') {
+    double value = 0.0;
+    const auto res = std::from_chars(p, end, value);
+    if (res.ec == std::errc() && res.ptr == end) {
+      aValue = value;
+      return true;
+    }
+  }
   double value = 0.0;
-  return parseNumber(aText, value) == ParseResult::Ok ? value : aDefault;
+  if (parseNumber(aText, value) != ParseResult::Ok) return false;
+  aValue = value;
+  return true;
 }
 
 }  // namespace kvt

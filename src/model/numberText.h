@@ -6,6 +6,7 @@
 // explicitly) and kept in a process-wide setting.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,12 @@ char userLocaleDecimalSeparator();
 std::string formatDouble(double aValue);
 std::string formatDouble(double aValue, char aSeparator);
 
+// Room formatDoubleTo needs at most ("-1.23456789012345E-308" and some spare).
+inline constexpr std::size_t kMaxNumberTextChars = 32;
+// Writes the number text of formatDouble to aOut (room for kMaxNumberTextChars) and returns
+// the end of what it wrote. No allocation.
+char* formatDoubleTo(char* aOut, double aValue, char aSeparator);
+
 // Removes leading and trailing characters with a code of 32 or less.
 std::string_view trimText(std::string_view aText);
 
@@ -37,5 +44,9 @@ double stringToDouble(std::string_view aText);
 
 // stringToDouble, or aDefault when the text is empty or no number. Never throws.
 double stringToDoubleDef(std::string_view aText, double aDefault) noexcept;
+
+// stringToDouble without exceptions: true and the value when the text is a number, false
+// (aValue unchanged) when stringToDouble would throw.
+bool tryStringToDouble(std::string_view aText, double& aValue) noexcept;
 
 }  // namespace kvt

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "curvefiles/largeBuffers.h"
 #include "curvefiles/textEncoding.h"
 #include "curvefiles/textFileAccess.h"
 #include "model/exceptions.h"
@@ -17,35 +18,6 @@ std::function<void(std::string_view)>& traceHook() {
   static std::function<void(std::string_view)> hook;
   return hook;
 }
-
-// Iterates over the lines of a text; lines end at CR LF, LF or CR.
-class TLineReader {
- public:
-  explicit TLineReader(std::string_view aText) : fText(aText) {}
-
-  bool next(std::string_view& aLine) {
-    if (fPos >= fText.size()) return false;
-    const char* begin = fText.data() + fPos;
-    const char* end = fText.data() + fText.size();
-    const char* p = begin;
-    while (p < end && *p != '\n' && *p != '\r') ++p;
-    aLine = std::string_view(begin, static_cast<size_t>(p - begin));
-    if (p < end) {
-      if (*p == '\r' && p + 1 < end && p[1] == '\n') ++p;  // CR LF is one line end
-      ++p;
-    }
-    fPos = static_cast<size_t>(p - fText.data());
-    ++fLineNumber;
-    return true;
-  }
-
-  size_t lineNumber() const { return fLineNumber; }
-
- private:
-  std::string_view fText;
-  size_t fPos = 0;
-  size_t fLineNumber = 0;
-};
 
 // Decodes one UTF-8 sequence at aText[i]; returns the code point and advances i. Invalid
 // bytes count as U+FFFD (the text has been validated or converted before).
@@ -110,79 +82,319 @@ std::string_view chooseSeparator(std::string_view aLine) {
   return std::string_view();
 }
 
+// Turns complete lines of UTF-8 text into the table, block after block: header lines on top,
+// then data lines split into fields.
+class TTableParser {
+ public:
+  TTableParser(const std::string& aFileName, TTextTable& aTable)
+      : fFileName(aFileName), fTable(aTable) {}
+
+  bool inHeader() const { return !fHaveData; }
+  bool failed() const { return !fError.empty(); }
+
+  // Reads the complete lines at the start of aText (all of it when aFinal) and returns how
+  // many bytes they took. A line ending in CR at the very end waits for the next block, which
+  // may start with its LF. aRemainingBytes bounds what is still to come, for reserving.
+  std::size_t feed(std::string_view aText, bool aFinal, std::size_t aRemainingBytes) {
+    std::size_t pos = 0;
+    const std::size_t n = aText.size();
+    const char* base = aText.data();
+    while (pos < n && !failed()) {
+      std::size_t end = pos;
+      while (end < n && base[end] != '\n' && base[end] != '\r') ++end;
+      std::size_t next = end + 1;
+      if (end == n) {
+        if (!aFinal) break;
+        next = n;
+      } else if (base[end] == '\r') {
+        if (end + 1 == n && !aFinal) break;
+        if (end + 1 < n && base[end + 1] == '\n') ++next;
+      }
+      ++fLineNumber;
+      const std::string_view line(base + pos, end - pos);
+      if (fHaveData) {
+        addDataLine(line);
+      } else {
+        headerLine(line, aRemainingBytes + (n - std::min(next, n)));
+      }
+      pos = std::min(next, n);
+    }
+    return pos;
+  }
+
+  // After the last block: the error of a bad line, or the check that data was found.
+  void finish() {
+    if (failed()) throw RangeError(fError);
+    if (!fHaveData) {
+      throw FormatError("'" + fFileName +
+                        "': no data line found (the file is empty or holds only "
+                        "header lines)");
+    }
+  }
+
+ private:
+  void headerLine(std::string_view aLine, std::size_t aRemainingBytes) {
+    if (!fTraced && traceHook()) traceHook()(aLine);
+    fTraced = true;
+    if (trimText(aLine).empty()) return;
+    if (isHeaderLine(aLine)) {
+      fTraced = false;
+      return;
+    }
+    fHaveData = true;
+    fSeparator = chooseSeparator(aLine);
+    std::vector<std::string_view> tokens;
+    tokenizeView(aLine, fSeparator, tokens);
+    fTable.columns.assign(tokens.size(), {});
+    // Every field takes at least two bytes of the text (a character and a separator), which
+    // bounds what is reserved however wide the first line is. Pages that stay unused are
+    // never touched.
+    const std::size_t perColumn = aRemainingBytes / (2 * tokens.size()) + 2;
+    for (auto& c : fTable.columns) {
+      c.reserve(perColumn);
+      if (c.capacity() * sizeof(double) >= kLargeBufferBytes) {
+        adviseHugePages(c.data(), c.capacity() * sizeof(double));
+      }
+    }
+    addDataLine(aLine);
+  }
+
+  void addField(std::string_view aToken) {
+    if (fField >= fTable.columns.size()) {
+      ++fField;
+      return;
+    }
+    double value = 0.0;
+    if (!aToken.empty() && !tryStringToDouble(aToken, value)) {
+      value = 0.0;
+      if (fTable.replacedFields++ == 0) fTable.firstReplacedLine = fLineNumber;
+    }
+    fTable.columns[fField++].push_back(value);
+  }
+
+  // Splits like tokenizeView(aLine, separator) and appends the fields.
+  void addDataLine(std::string_view aLine) {
+    if (trimText(aLine).empty()) return;
+    fField = 0;
+    const char sep = fSeparator.empty() ? '\0' : fSeparator.front();
+    std::size_t p = fSeparator.empty() ? std::string_view::npos : aLine.find(sep);
+    if (p == std::string_view::npos) {
+      const std::string_view rest = trimText(aLine);
+      if (rest.size() == aLine.size()) {
+        addField(aLine);
+      } else {
+        addField(std::string_view());
+        addField(rest);
+      }
+    } else {
+      addField(trimText(aLine.substr(0, p)));
+      std::string_view rest = trimText(aLine.substr(p + 1));
+      while ((p = rest.find(sep)) != std::string_view::npos) {
+        addField(trimText(rest.substr(0, p)));
+        rest = trimText(rest.substr(p + 1));
+      }
+      if (!rest.empty()) addField(rest);
+    }
+    if (fField > fTable.columns.size()) {
+      fError = "'" + fFileName + "': line " + std::to_string(fLineNumber) + " has " +
+               std::to_string(fField) + " fields, but the first data line has " +
+               std::to_string(fTable.columns.size());
+    }
+  }
+
+  const std::string& fFileName;
+  TTextTable& fTable;
+  bool fHaveData = false;
+  bool fTraced = false;
+  std::string_view fSeparator;
+  std::size_t fLineNumber = 0;
+  std::size_t fField = 0;
+  std::string fError;
+};
+
+[[noreturn]] void throwBinary(const std::string& aFileName) {
+  throw FormatError("'" + aFileName + "': not a text file (it holds binary data)");
+}
+
+bool hasNul(std::string_view aText) {
+  return std::memchr(aText.data(), '\0', aText.size()) != nullptr;
+}
+
+bool hasHighByte(std::string_view aText) {
+  return std::any_of(aText.begin(), aText.end(),
+                     [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+// Reads a text file block by block into the parser. The encoding follows the rules of
+// decodeToUtf8, and UTF-16 without byte-order mark is recognised by its NUL bytes. Without a
+// mark, the choice between UTF-8 and Windows-1252 only matters for the header lines (data
+// fields with such bytes are no numbers either way), so it is made when a header line holds
+// a byte above 127: then the whole file decides, as in decodeToUtf8.
+class TBlockLoader {
+ public:
+  static constexpr std::size_t kBlock = std::size_t{1} << 20;
+
+  TBlockLoader(const std::string& aFileName, TFileReader& aFile, TTableParser& aParser)
+      : fFileName(aFileName), fFile(aFile), fParser(aParser) {}
+
+  void run() {
+    std::string raw(kBlock, '\0');
+    std::size_t rawUsed = fFile.read(raw.data(), raw.size());
+    std::size_t consumed = rawUsed;  // bytes of the file read so far
+    std::string_view first(raw.data(), rawUsed);
+    std::size_t skip = 0;
+    bool wide = false;
+    bool bigEndian = false;
+    if (first.substr(0, 3) == "\xEF\xBB\xBF") {
+      skip = 3;
+      fDecided = true;  // UTF-8 by its mark
+    } else if (first.substr(0, 2) == "\xFF\xFE" || first.substr(0, 2) == "\xFE\xFF") {
+      skip = 2;
+      wide = true;
+      bigEndian = first[0] == '\xFE';
+    } else if (looksLikeUtf16(first, bigEndian)) {
+      wide = true;
+    }
+
+    std::string text;  // complete lines waiting for the parser, in UTF-8 (or raw 8-bit)
+    std::size_t rawStart = skip;
+    bool eof = rawUsed == 0;
+    for (;;) {
+      const std::string_view fresh(raw.data() + rawStart, rawUsed - rawStart);
+      const std::size_t textBefore = text.size();
+      if (wide) {
+        const std::size_t used = appendUtf16AsUtf8(fresh, bigEndian, eof, text);
+        // A trailing odd byte or high surrogate goes to the front of the next block.
+        std::memmove(raw.data(), raw.data() + rawStart + used, fresh.size() - used);
+        rawUsed = fresh.size() - used;
+      } else {
+        text.append(fresh);
+        rawUsed = 0;
+      }
+      rawStart = 0;
+      if (hasNul(std::string_view(text).substr(textBefore))) throwBinary(fFileName);
+      if (fParser.failed()) {
+        text.clear();  // only the NUL check goes on, so a binary file is still called so
+      } else {
+        feedParser(text, eof, consumed);
+      }
+      if (eof) break;
+      const std::size_t got = fFile.read(raw.data() + rawUsed, raw.size() - rawUsed);
+      rawUsed += got;
+      consumed += got;
+      eof = got == 0;
+    }
+  }
+
+ private:
+  void feedParser(std::string& aText, bool aEof, std::size_t aConsumed) {
+    const std::size_t remaining =
+        fFile.sizeAtOpen() > aConsumed ? fFile.sizeAtOpen() - aConsumed : 0;
+    std::string_view view(aText);
+    std::string converted;
+    if (!fDecided && fParser.inHeader() && hasHighByte(view)) decide(aConsumed - aText.size());
+    if (fCp1252 && fParser.inHeader()) {
+      // Header lines need their characters; data lines only their ASCII bytes.
+      appendCp1252AsUtf8(view, converted);
+      const std::size_t used = fParser.feed(converted, aEof, remaining);
+      // Map the converted length back to the bytes it came from: both hold the same lines.
+      std::size_t lines = 0;
+      for (std::size_t i = 0; i < used; ++i) lines += converted[i] == '\n' || converted[i] == '\r';
+      std::size_t from = 0;
+      for (std::size_t i = 0; i < aText.size() && lines > 0; ++i) {
+        if (aText[i] == '\n' || aText[i] == '\r') --lines;
+        from = i + 1;
+      }
+      if (used == converted.size()) from = aText.size();
+      aText.erase(0, from);
+      return;
+    }
+    const std::size_t used = fParser.feed(view, aEof, remaining);
+    aText.erase(0, used);
+  }
+
+  // Decides between UTF-8 and Windows-1252 for a file without byte-order mark: the file is
+  // UTF-8 when all of it is, from aOffset on (what came before was checked already).
+  void decide(std::size_t aOffset) {
+    fDecided = true;
+    std::string block(kBlock + 4, '\0');
+    std::size_t carry = 0;
+    for (std::size_t offset = aOffset;;) {
+      const std::size_t got = fFile.readAt(block.data() + carry, kBlock, offset);
+      offset += got;
+      std::size_t length = carry + got;
+      if (got == 0) {
+        fCp1252 = !isValidUtf8(std::string_view(block.data(), length));
+        return;
+      }
+      // Keep an incomplete sequence at the end for the next round.
+      std::size_t cut = length;
+      for (std::size_t k = 1; k <= 3 && k <= length; ++k) {
+        const auto b = static_cast<unsigned char>(block[length - k]);
+        if (b >= 0xC0) {
+          cut = length - k;
+          break;
+        }
+        if (b < 0x80) break;
+      }
+      if (!isValidUtf8(std::string_view(block.data(), cut))) {
+        fCp1252 = true;
+        return;
+      }
+      carry = length - cut;
+      std::memmove(block.data(), block.data() + cut, carry);
+    }
+  }
+
+  const std::string& fFileName;
+  TFileReader& fFile;
+  TTableParser& fParser;
+  bool fDecided = false;
+  bool fCp1252 = false;
+};
+
 }  // namespace
 
 void setCsvTraceHook(std::function<void(std::string_view)> aHook) {
   traceHook() = std::move(aHook);
 }
 
+TTextTable TCurveLoaderCSV::loadTable(const std::string& aFileName) {
+  TFileReader file;
+  if (!file.open(aFileName)) throw FileError(describeFileError("cannot open", aFileName, ENOENT));
+  TTextTable table;
+  TTableParser parser(aFileName, table);
+  TBlockLoader(aFileName, file, parser).run();
+  parser.finish();
+  return table;
+}
+
 TColumns TCurveLoaderCSV::loadFile(const std::string& aFileName) {
-  std::string bytes;
-  if (!readWholeFile(aFileName, bytes)) {
-    throw FileError(describeFileError("cannot open", aFileName, ENOENT));
+  return loadTable(aFileName).columns;
+}
+
+TTextTable TCurveLoaderCSV::loadTableFromText(std::string aBytes, const std::string& aFileName) {
+  bool bigEndian = false;
+  const bool mark = aBytes.size() >= 2 && (aBytes.compare(0, 2, "\xFF\xFE") == 0 ||
+                                           aBytes.compare(0, 2, "\xFE\xFF") == 0);
+  if (!mark && aBytes.compare(0, 3, "\xEF\xBB\xBF") != 0 && looksLikeUtf16(aBytes, bigEndian)) {
+    std::string text;
+    appendUtf16AsUtf8(aBytes, bigEndian, true, text);
+    aBytes = std::move(text);
+  } else {
+    decodeToUtf8(aBytes);
   }
-  return loadText(std::move(bytes), aFileName);
+  // Text exports never hold NUL bytes; workbooks and other binary files always do.
+  if (hasNul(aBytes)) throwBinary(aFileName);
+  TTextTable table;
+  TTableParser parser(aFileName, table);
+  parser.feed(aBytes, true, aBytes.size());
+  parser.finish();
+  return table;
 }
 
 TColumns TCurveLoaderCSV::loadText(std::string aBytes, const std::string& aFileName) {
-  decodeToUtf8(aBytes);
-  const std::string_view text(aBytes);
-  // Text exports never hold NUL bytes; workbooks and other binary files always do.
-  if (text.find('\0') != std::string_view::npos) {
-    throw FormatError("'" + aFileName + "': not a text file (it holds binary data)");
-  }
-
-  // Drop the header lines.
-  TLineReader lines(text);
-  std::string_view first;
-  bool found = false;
-  bool traced = false;
-  while (lines.next(first)) {
-    if (!traced && traceHook()) traceHook()(first);
-    traced = true;
-    if (trimText(first).empty()) continue;
-    if (isHeaderLine(first)) {
-      traced = false;
-      continue;
-    }
-    found = true;
-    break;
-  }
-  if (!found) {
-    throw FormatError("'" + aFileName +
-                      "': no data line found (the file is empty or holds only "
-                      "header lines)");
-  }
-
-  const std::string_view separator = chooseSeparator(first);
-  std::vector<std::string_view> tokens;
-  tokenizeView(first, separator, tokens);
-  TColumns columns(tokens.size());
-
-  // Reserve for the remaining lines, so that large files fill their columns without
-  // repeated reallocation.
-  const size_t remaining = text.size() - static_cast<size_t>(first.data() - text.data());
-  const size_t estimatedLines =
-      static_cast<size_t>(std::count(first.data(), first.data() + remaining, '\n')) + 1;
-  // Every field takes at least two bytes of the text (a character and a separator), which
-  // bounds what is reserved however wide the first line is.
-  const size_t reservePerColumn = std::min(estimatedLines, remaining / (2 * columns.size()) + 1);
-  for (auto& c : columns) c.reserve(reservePerColumn);
-
-  std::string_view line = first;
-  do {
-    if (trimText(line).empty()) continue;
-    tokenizeView(line, separator, tokens);
-    if (tokens.size() > columns.size()) {
-      throw RangeError("'" + aFileName + "': line " + std::to_string(lines.lineNumber()) + " has " +
-                       std::to_string(tokens.size()) + " fields, but the first data line has " +
-                       std::to_string(columns.size()));
-    }
-    for (size_t j = 0; j < tokens.size(); ++j) {
-      columns[j].push_back(stringToDoubleDef(tokens[j], 0.0));
-    }
-  } while (lines.next(line));
-  return columns;
+  return loadTableFromText(std::move(aBytes), aFileName).columns;
 }
 
 }  // namespace kvt

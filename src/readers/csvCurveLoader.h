@@ -1,6 +1,7 @@
 // Reads a column text file (one data point per line, header lines on top) into columns.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,15 @@ namespace kvt {
 
 // Column j holds, in line order, field j of every data line that has a field j.
 using TColumns = std::vector<std::vector<double>>;
+
+// A column text file as read: the columns, and the fields that were no number and became 0
+// (texts such as "1,234.5", "3..5", "1e" or a number beyond the range of a double; empty
+// fields are not counted).
+struct TTextTable {
+  TColumns columns;
+  std::size_t replacedFields = 0;
+  std::size_t firstReplacedLine = 0;  // 1-based line of the first such field; 0 when none
+};
 
 // Receives the first line of every header pass of loadFile (a debug trace; silent by
 // default). Not thread-safe; set it once at start-up.
@@ -23,10 +33,16 @@ class TCurveLoaderCSV {
   // else none. Fields that are no number become 0.
   // Throws FileError (cannot open or read), FormatError (no data line) or RangeError (a data
   // line with more fields than the first one); every message names the file.
+  // The file is read in blocks of 1 MiB: memory follows the columns, not the file size, and
+  // a binary file is refused at its first block with NUL bytes. UTF-16 without byte-order
+  // mark is recognised by its NUL bytes.
   static TColumns loadFile(const std::string& aFileName);
+  // loadFile with the count of replaced fields.
+  static TTextTable loadTable(const std::string& aFileName);
 
   // The same for text already in memory (UTF-8 or any encoding decodeToUtf8 detects).
   static TColumns loadText(std::string aBytes, const std::string& aFileName);
+  static TTextTable loadTableFromText(std::string aBytes, const std::string& aFileName);
 };
 
 }  // namespace kvt

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "errors/warnings.h"
 #include "model/exceptions.h"
 #include "model/numberText.h"
 
@@ -19,12 +20,12 @@ IDataContainerPtr shiftedChannel(IDataContainerPtr aChannel, int aShift) {
   return aChannel;
 }
 
-// Appends row after row of the chosen columns, as the block's first column is long.
-void fillFromColumns(const TColumns& aColumns, const std::string& aSourceName,
+// Fills each channel with its column, as long as the block's first column. A column that no
+// later choice needs hands its storage over instead of being copied.
+void fillFromColumns(TColumns& aColumns, const std::string& aSourceName,
                      std::vector<ChannelChoice>& aChoices) {
   const size_t rows = aColumns.empty() ? 0 : aColumns[0].size();
   for (auto& choice : aChoices) {
-    choice.channel->reserve(static_cast<int>(rows));
     if (choice.column >= 0 && static_cast<size_t>(choice.column) < aColumns.size() &&
         aColumns[static_cast<size_t>(choice.column)].size() < rows) {
       const auto& col = aColumns[static_cast<size_t>(choice.column)];
@@ -33,14 +34,34 @@ void fillFromColumns(const TColumns& aColumns, const std::string& aSourceName,
                        std::to_string(rows));
     }
   }
-  for (size_t r = 0; r < rows; ++r) {
-    for (auto& choice : aChoices) {
-      const bool inTable =
-          choice.column >= 0 && static_cast<size_t>(choice.column) < aColumns.size();
-      choice.channel->addValue(inTable ? aColumns[static_cast<size_t>(choice.column)][r] : 0.0);
+  for (size_t c = 0; c < aChoices.size(); ++c) {
+    ChannelChoice& choice = aChoices[c];
+    if (choice.column < 0 || static_cast<size_t>(choice.column) >= aColumns.size()) {
+      choice.channel->appendValues(std::vector<double>(rows, 0.0));
+      continue;
+    }
+    std::vector<double>& column = aColumns[static_cast<size_t>(choice.column)];
+    const bool neededLater =
+        std::any_of(aChoices.begin() + static_cast<std::ptrdiff_t>(c) + 1, aChoices.end(),
+                    [&](const ChannelChoice& aLater) { return aLater.column == choice.column; });
+    if (neededLater) {
+      choice.channel->appendValues(std::vector<double>(column.begin(), column.begin() + rows));
+    } else {
+      column.resize(rows);
+      choice.channel->appendValues(std::move(column));
+      column = std::vector<double>();
     }
   }
   for (auto& choice : aChoices) choice.channel->optimizeScale();
+}
+
+// One warning per file for the fields that were no number and became 0.
+void warnOfReplacedFields(const TTextTable& aTable, const std::string& aFileName) {
+  if (aTable.replacedFields == 0) return;
+  postWarning("'" + aFileName + "': " + std::to_string(aTable.replacedFields) +
+              (aTable.replacedFields == 1 ? " field is" : " fields are") +
+              " no number and read as 0, the first on line " +
+              std::to_string(aTable.firstReplacedLine));
 }
 
 ChannelChoice choose(IDataContainerPtr aChannel, const TChannelSource& aSource) {
@@ -58,7 +79,7 @@ std::vector<int> chosenColumns(const TScratchSources& aSources) {
 
 }  // namespace
 
-ICurveIndentationPtr indentationCurveFromColumns(const TColumns& aColumns,
+ICurveIndentationPtr indentationCurveFromColumns(TColumns aColumns,
                                                  const TIndentationSources& aSources,
                                                  const std::string& aSourceName) {
   std::vector<ChannelChoice> choices{choose(createLoadContainer(), aSources.load),
@@ -72,7 +93,7 @@ ICurveIndentationPtr indentationCurveFromColumns(const TColumns& aColumns,
   return curve;
 }
 
-ICurveScratchPtr scratchCurveFromColumns(const TColumns& aColumns, const TScratchSources& aSources,
+ICurveScratchPtr scratchCurveFromColumns(TColumns aColumns, const TScratchSources& aSources,
                                          const std::string& aSourceName) {
   std::vector<ChannelChoice> choices{choose(createLoadContainer(), aSources.normalLoad),
                                      choose(createLoadContainer(), aSources.lateralLoad),
@@ -91,12 +112,16 @@ ICurveScratchPtr scratchCurveFromColumns(const TColumns& aColumns, const TScratc
 
 ICurveIndentationPtr readIndentationCurveFromText(const std::string& aFileName,
                                                   const TIndentationSources& aSources) {
-  return indentationCurveFromColumns(TCurveLoaderCSV::loadFile(aFileName), aSources, aFileName);
+  TTextTable table = TCurveLoaderCSV::loadTable(aFileName);
+  warnOfReplacedFields(table, aFileName);
+  return indentationCurveFromColumns(std::move(table.columns), aSources, aFileName);
 }
 
 ICurveScratchPtr readScratchCurveFromText(const std::string& aFileName,
                                           const TScratchSources& aSources) {
-  return scratchCurveFromColumns(TCurveLoaderCSV::loadFile(aFileName), aSources, aFileName);
+  TTextTable table = TCurveLoaderCSV::loadTable(aFileName);
+  warnOfReplacedFields(table, aFileName);
+  return scratchCurveFromColumns(std::move(table.columns), aSources, aFileName);
 }
 
 IExcelSheetPtr getFirstSheet(IAccessCurveExcel& aWorkbook) {
@@ -136,17 +161,17 @@ TColumns readSheetColumns(const IExcelSheet& aSheet, const std::vector<int>& aCh
 ICurveIndentationPtr readIndentationCurveFromSheet(const IExcelSheet& aSheet,
                                                    const TIndentationSources& aSources,
                                                    const std::string& aSourceName) {
-  const TColumns columns = readSheetColumns(aSheet, chosenColumns(aSources),
-                                            aSheet.getFirstRowIndex(), aSheet.getLastRowIndex());
-  return indentationCurveFromColumns(columns, aSources, aSourceName);
+  TColumns columns = readSheetColumns(aSheet, chosenColumns(aSources), aSheet.getFirstRowIndex(),
+                                      aSheet.getLastRowIndex());
+  return indentationCurveFromColumns(std::move(columns), aSources, aSourceName);
 }
 
 ICurveScratchPtr readScratchCurveFromSheet(const IExcelSheet& aSheet,
                                            const TScratchSources& aSources,
                                            const std::string& aSourceName) {
-  const TColumns columns = readSheetColumns(aSheet, chosenColumns(aSources),
-                                            aSheet.getFirstRowIndex(), aSheet.getLastRowIndex());
-  return scratchCurveFromColumns(columns, aSources, aSourceName);
+  TColumns columns = readSheetColumns(aSheet, chosenColumns(aSources), aSheet.getFirstRowIndex(),
+                                      aSheet.getLastRowIndex());
+  return scratchCurveFromColumns(std::move(columns), aSources, aSourceName);
 }
 
 }  // namespace kvt

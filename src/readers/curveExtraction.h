@@ -32,10 +32,10 @@ struct TScratchSources {
 // the block; aSourceName names the block in messages. A chosen column beyond the block's
 // width gives a channel of zeros; a chosen column shorter than the first one raises
 // RangeError.
-ICurveIndentationPtr indentationCurveFromColumns(const TColumns& aColumns,
+ICurveIndentationPtr indentationCurveFromColumns(TColumns aColumns,
                                                  const TIndentationSources& aSources,
                                                  const std::string& aSourceName);
-ICurveScratchPtr scratchCurveFromColumns(const TColumns& aColumns, const TScratchSources& aSources,
+ICurveScratchPtr scratchCurveFromColumns(TColumns aColumns, const TScratchSources& aSources,
                                          const std::string& aSourceName);
 
 // Load, depth and time from the text table (TCurveLoaderCSV) of the file.

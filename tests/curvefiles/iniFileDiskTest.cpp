@@ -7,12 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <random>
 
 #include "curvefiles/iniFileCreator.h"
+#include "curvefiles/rawIniFile.h"
+#include "curvefiles/textFileAccess.h"
 #include "iniTestSupport.h"
 #include "model/exceptions.h"
 
@@ -336,6 +339,127 @@ TEST(IniWrite, DiskFullMidwayLeavesTheOldFileAndNoTemporaryFile) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << "2: no error, 3: message without file or reason";
   EXPECT_EQ(readFile(dir.file("full.ini")), original);
   EXPECT_EQ(folderEntries(dir.path().string()), (std::vector<std::string>{"full.ini"}));
+}
+
+// A writer that dies before commit (as under kill -9) leaves no temporary file behind, and
+// named temporary files that dead writers of this program left are removed by the next save
+// in the folder; anything else in the folder stays.
+TEST(IniWrite, DyingWriterLeavesNothingAndStaleTemporaryFilesAreRemoved) {
+  TempDir dir;
+  const std::string original = "[keep]\r\nk=old\r\n";
+  for (const char* name : {"a.ini", "new.ini"}) {
+    SCOPED_TRACE(name);
+    if (std::string(name) == "a.ini") writeFile(dir.file(name), original);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      TAtomicFileWriter writer(dir.file(name));
+      writer.write(std::string(1 << 20, 'x'));
+      ::_exit(0);  // no commit, no destructor
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+  }
+  EXPECT_EQ(folderEntries(dir.path().string()), (std::vector<std::string>{"a.ini"}));
+  EXPECT_EQ(readFile(dir.file("a.ini")), original);
+
+  // A process id that is surely gone: a child that has been waited for.
+  const pid_t gone = ::fork();
+  ASSERT_GE(gone, 0);
+  if (gone == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  const std::string dead = std::to_string(gone);
+  const std::string alive = std::to_string(::getppid());
+  const std::vector<std::string> stale = {".a.ini." + dead + "-0-123456.tmp",
+                                          ".other.qvop." + dead + "-12-7.tmp"};
+  const std::vector<std::string> kept = {
+      ".a.ini." + alive + "-0-1.tmp",  // a live writer's
+      ".a.ini." + dead + "-0.tmp",     // not of this program's form
+      "a.ini." + dead + "-0-1.tmp",    // not hidden
+      ".a.ini." + dead + "-0-1.tmp.bak",
+  };
+  for (const std::string& f : stale) writeFile(dir.file(f), "stale");
+  for (const std::string& f : kept) writeFile(dir.file(f), "kept");
+  auto ini = createIniFile(dir.file("b.ini"));
+  ini->setActiveSection("s");
+  ini->writeIntegerValue("n", 1);
+  ini->write2Disk();
+  std::vector<std::string> expected = kept;
+  expected.push_back("a.ini");
+  expected.push_back("b.ini");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(folderEntries(dir.path().string()), expected);
+  EXPECT_EQ(readFile(dir.file("b.ini")), "[s]\r\nn=1\r\n\r\n");
+}
+
+// A Windows-1252 file whose only bytes that are no UTF-8 sit in lines the reader drops: the
+// rewritten file must still read as Windows-1252, or "Ã©" would come back as "é".
+TEST(IniEncoding, Windows1252FileStaysWindows1252WhenItsEvidenceSitsInADroppedLine) {
+  struct Case {
+    const char* name;
+    std::string input;
+    std::string rewritten;
+  };
+  const Case cases[] = {
+      // The bytes of the robustness sample ini-cp1252-comment.ini.
+      {"comment after the value", "[a]\r\nk=\xC3\xA9\r\n;\xFC\r\n",
+       ";\xFC\r\n[a]\r\nk=\xC3\xA9\r\nn=1\r\n\r\n"},
+      {"text before the first section", "caf\xE9 notes\n[a]\nk=\xC3\xA9\n",
+       "; caf\xE9 notes\r\n[a]\r\nk=\xC3\xA9\r\nn=1\r\n\r\n"},
+      {"line under a repeated section", "[a]\nk=\xC3\xA9\n[A]\nx=\xFC\n",
+       "; x=\xFC\r\n[a]\r\nk=\xC3\xA9\r\nn=1\r\n\r\n"},
+      // Nothing kept tells the encodings apart, or something kept already does: no extra line.
+      {"only ASCII kept", "[a]\r\nk=plain\r\n;\xFC\r\n", "[a]\r\nk=plain\r\nn=1\r\n\r\n"},
+      {"kept text is no UTF-8 itself", "[a]\r\nk=\xE9\r\n;\xFC\r\n",
+       "[a]\r\nk=\xE9\r\nn=1\r\n\r\n"},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto ini = openIniText(dir, "w.ini", c.input);
+    ini->setActiveSection("a");
+    const std::string before = ini->readStringValue("k", "");
+    ini->writeIntegerValue("n", 1);
+    ini->write2Disk();
+    EXPECT_EQ(readFile(dir.file("w.ini")), c.rewritten);
+    // Read again (and rewritten again): the same value, the same bytes.
+    auto again = createIniFile(dir.file("w.ini"));
+    again->setActiveSection("a");
+    EXPECT_EQ(again->readStringValue("k", ""), before);
+    again->write2Disk();
+    EXPECT_EQ(readFile(dir.file("w.ini")), c.rewritten);
+  }
+}
+
+// Reading with sections to replace gives the document that reading and then deleting them
+// gives, also for the awkward places a section header can hide in.
+TEST(IniInput, ReplacedSectionsArePassedOverAsIfDeleted) {
+  const std::string inputs[] = {
+      "[keep]\r\na=1\r\n[curve]\r\nload_0=1\r\nload_1=2\r\n[tail]\r\nz=9\r\n",
+      "[curve]\nv=[not a header\nw=x]\n  [ Tail ]  \nz=9\n",
+      "[curve]\rk=1\r[positions]\rp=2\r[keep]\rk=3\r",
+      "[keep]\na=1\n[CURVE]\n;c\n[curve]\nagain=1\n[keep]\nb=2\n[other]\n[indenter]\nx=1",
+      "pre\n[curve]\nk=1\n\t[x]y\n[z]\n",
+      "[curve]",
+      "[curve]\n[indenter]\n",
+      "[a]\nk=[b]\n[curve]\n x [c] \n",
+  };
+  const std::vector<std::string_view> replaced = {"curve", "positions", "indenter"};
+  TempDir dir;
+  for (const std::string& input : inputs) {
+    SCOPED_TRACE(input);
+    writeFile(dir.file("r.ini"), input);
+    auto reference = createIniFile(dir.file("r.ini"));
+    for (std::string_view name : replaced) {
+      reference->setActiveSection(name);
+      reference->deleteSection();
+    }
+    TUVOIniDiskFile passed;
+    passed.createFileReplacing(dir.file("r.ini"), replaced);
+    EXPECT_EQ(joinLines(passed.getData()), joinLines(reference->getData()));
+    EXPECT_EQ(joinLines(passed.getSectionNames()), joinLines(reference->getSectionNames()));
+  }
 }
 
 }  // namespace

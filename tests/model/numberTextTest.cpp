@@ -149,6 +149,56 @@ TEST(StringToDouble, LargestDoubleReadsBack) {
   EXPECT_THROW(stringToDouble("1.8E308"), ConvertError);
 }
 
+// Texts beyond the range of a double, with and without exponents: what is too small reads as
+// zero of its sign (or the nearest subnormal while one is nearer than zero), what is too large
+// is no number.
+TEST(StringToDouble, OutOfRangeTextsUnderflowToZeroAndOverflowIsNoNumber) {
+  const std::string zeros330(330, '0');
+  const std::string zeros400(400, '0');
+  const double minSub = std::numeric_limits<double>::denorm_min();
+  struct Case {
+    std::string text;
+    double value;
+  };
+  const Case readable[] = {
+      {"0." + zeros330 + "1", 0.0},
+      {"-0." + zeros330 + "1", -0.0},
+      {"1e-400", 0.0},
+      {"-1E-400", -0.0},
+      {"1" + zeros400 + "e-800", 0.0},
+      {"0.0001e-321", 0.0},
+      {"2e-324", 0.0},
+      {"3e-324", minSub},
+      {"0." + std::string(323, '0') + "3", minSub},
+      {"1e-310", 1e-310},
+      {"0." + std::string(309, '0') + "1", 1e-310},
+      {"1" + zeros400 + "e-400", 1.0},
+      {"1.79769313486232E308", std::numeric_limits<double>::max()},
+  };
+  for (const Case& c : readable) {
+    SCOPED_TRACE(c.text.substr(0, 12) + "... (" + std::to_string(c.text.size()) + " chars)");
+    const double v = stringToDouble(c.text);
+    EXPECT_EQ(v, c.value);
+    EXPECT_EQ(std::signbit(v), std::signbit(c.value));
+    EXPECT_EQ(stringToDoubleDef(c.text, 7.0), c.value);
+  }
+  const std::string tooLarge[] = {
+      "1" + zeros400,
+      "-1" + zeros400 + ".5",
+      "1" + zeros400 + "e-1",
+      "0." + zeros330 + "1e700",
+      "1e309",
+      "-1.8E308",
+      "0.001e312",
+      "1e99999999999999999999999",
+  };
+  for (const std::string& text : tooLarge) {
+    SCOPED_TRACE(text.substr(0, 12) + "... (" + std::to_string(text.size()) + " chars)");
+    EXPECT_THROW(stringToDouble(text), ConvertError);
+    EXPECT_EQ(stringToDoubleDef(text, 7.0), 7.0);
+  }
+}
+
 TEST(StringToDouble, SpecialValues) {
   EXPECT_TRUE(std::isnan(stringToDouble("nan")));
   EXPECT_TRUE(std::isnan(stringToDouble("NaN")));

@@ -11,8 +11,11 @@
 #include <fstream>
 #include <thread>
 
+#include "errors/warnings.h"
 #include "model/exceptions.h"
 #include "model/numberText.h"
+#include "readers/curveExtraction.h"
+#include "readers/stringTokenizer.h"
 #include "testSupport.h"
 
 namespace kvt {
@@ -175,6 +178,143 @@ TEST(CurveLoaderCSV, TraceHookSeesTheFirstLineOfEachHeaderPass) {
   load("title\n\nunits\n1 2\n");
   setCsvTraceHook(nullptr);
   EXPECT_EQ(traced, (std::vector<std::string>{"title", "", "1 2"}));
+}
+
+// Fields that are no number become 0 as before, but the table counts them and names the
+// first line concerned; empty fields are not counted.
+TEST(CurveLoaderCSV, CountsTheFieldsThatBecameZero) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::size_t replaced;
+    std::size_t firstLine;
+  };
+  const Case cases[] = {
+      {"all numbers", "t\tF\n1\t2\n3\t4\n", 0, 0},
+      {"digit grouping", "t\tF\n1\t2\n3\t1,234.5\n", 1, 3},
+      {"two separators and a bare exponent", "1 2\n3..5 1e\n4 5\n", 2, 2},
+      {"out of range", "1\t2\n1" + std::string(400, '0') + "\t3\n", 1, 2},
+      {"empty fields are no replacement", "1;2;3\n4;;6\n", 0, 0},
+      {"text line below the data", "1 2\nSegment 2\n3 x\n", 2, 2},
+      {"header lines are not data", "Depth\tLoad\n\n1\t2\nx\t3\n", 1, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TTextTable table = TCurveLoaderCSV::loadTableFromText(c.text, "t.txt");
+    EXPECT_EQ(table.replacedFields, c.replaced);
+    EXPECT_EQ(table.firstReplacedLine, c.firstLine);
+    test::TempDir dir;
+    test::writeFile(dir.file("t.txt"), c.text);
+    const TTextTable fromFile = TCurveLoaderCSV::loadTable(dir.file("t.txt"));
+    EXPECT_EQ(fromFile.replacedFields, c.replaced);
+    EXPECT_EQ(fromFile.firstReplacedLine, c.firstLine);
+    EXPECT_EQ(fromFile.columns, table.columns);
+  }
+}
+
+// The conversion reports the replaced fields once per file, naming the file and the first
+// line concerned; a file without them gives no warning.
+TEST(CurveLoaderCSV, ReplacedFieldsGiveOneWarningPerFile) {
+  test::TempDir dir;
+  test::writeFile(dir.file("bad.txt"), "t\tF\th\n0\t1\t2\n1\t1,234.5\t3..5\n2\t1e\t4\n");
+  test::writeFile(dir.file("good.txt"), "t\tF\th\n0\t1\t2\n1\t2\t3\n");
+  TIndentationSources sources;
+  sources.time = {1, 0};
+  sources.load = {2, 0};
+  sources.depth = {3, 0};
+  TWarningCollector warnings;
+  readIndentationCurveFromText(dir.file("good.txt"), sources);
+  EXPECT_TRUE(warnings.warnings().empty());
+  auto curve = readIndentationCurveFromText(dir.file("bad.txt"), sources);
+  ASSERT_EQ(warnings.warnings().size(), 1u);
+  const std::string& text = warnings.warnings().front();
+  EXPECT_NE(text.find(dir.file("bad.txt")), std::string::npos) << text;
+  EXPECT_NE(text.find("3 fields"), std::string::npos) << text;
+  EXPECT_NE(text.find("line 3"), std::string::npos) << text;
+  EXPECT_EQ(curve->getLoad()->values(), (std::vector<double>{1, 0, 0}));
+}
+
+std::string utf16Bytes(const std::string& aAscii, bool aBigEndian) {
+  std::string out;
+  for (char c : aAscii) {
+    if (aBigEndian) out.push_back('\0');
+    out.push_back(c);
+    if (!aBigEndian) out.push_back('\0');
+  }
+  return out;
+}
+
+// UTF-16 without byte-order mark is read as text, not refused as binary; NUL bytes that are no
+// such pattern still are.
+TEST(CurveLoaderCSV, ReadsUtf16WithoutByteOrderMark) {
+  const std::string text = "Depth (nm)\tLoad (mN)\r\n1.5\t2\r\n3\t4,5\r\n";
+  const TColumns expected = {{1.5, 3}, {2, 4.5}};
+  test::TempDir dir;
+  for (bool bigEndian : {false, true}) {
+    SCOPED_TRACE(bigEndian ? "big endian" : "little endian");
+    const std::string bytes = utf16Bytes(text, bigEndian);
+    EXPECT_EQ(load(bytes), expected);
+    test::writeFile(dir.file("w.txt"), bytes);
+    EXPECT_EQ(TCurveLoaderCSV::loadFile(dir.file("w.txt")), expected);
+  }
+  for (const std::string& binary :
+       {std::string(64, '\0'), "1\t2\n" + std::string(16, '\0'), std::string("1\0002\0003\n", 6)}) {
+    test::writeFile(dir.file("b.txt"), binary);
+    EXPECT_THROW(TCurveLoaderCSV::loadFile(dir.file("b.txt")), FormatError);
+    EXPECT_THROW(load(binary), FormatError);
+  }
+}
+
+// Reading block by block gives the table that reading the whole text gives, wherever a block
+// ends: inside a number, between CR and LF, inside a UTF-16 surrogate pair or character.
+TEST(CurveLoaderCSV, BlockBoundariesDoNotChangeTheTable) {
+  std::string lines = "Time (s)\tLoad (\xC2\xB5N)\r\n";
+  for (int i = 0; i < 150000; ++i) {
+    lines += std::to_string(i) + "." + std::to_string(i % 7) + "\t" + std::to_string(i % 13) +
+             (i % 5 == 0 ? "\r" : "\r\n");
+  }
+  test::TempDir dir;
+  for (std::size_t shift = 0; shift < 4; ++shift) {
+    SCOPED_TRACE(shift);
+    const std::string text = std::string(shift, '\n') + lines;
+    const TColumns whole = load(text);
+    ASSERT_EQ(whole.size(), 2u);
+    ASSERT_EQ(whole[0].size(), 150000u);
+    test::writeFile(dir.file("b.txt"), text);
+    EXPECT_EQ(TCurveLoaderCSV::loadFile(dir.file("b.txt")), whole);
+  }
+  std::u16string wide = u"t\tF\U0001F600\n";
+  for (int i = 0; i < 300000; ++i) wide += u"1\t2\n";
+  std::string bytes = "\xFF\xFE";
+  for (char16_t u : wide) {
+    bytes.push_back(static_cast<char>(u & 0xFF));
+    bytes.push_back(static_cast<char>(u >> 8));
+  }
+  test::writeFile(dir.file("w.txt"), bytes);
+  const TColumns wideColumns = TCurveLoaderCSV::loadFile(dir.file("w.txt"));
+  ASSERT_EQ(wideColumns.size(), 2u);
+  EXPECT_EQ(wideColumns[1].size(), 300000u);
+}
+
+// A header line with a character above ASCII is judged in the encoding of the whole file, even
+// when the byte that decides it comes megabytes later.
+TEST(CurveLoaderCSV, HeaderIsReadInTheEncodingOfTheWholeFile) {
+  // "\xC3\x97" is "×" in UTF-8 (no letter: the line is data) but "Ã—" in Windows-1252 (a
+  // letter: the line is header).
+  const std::string first = "1\xC3\x97\t2\n";
+  std::string rest;
+  for (int i = 0; i < 400000; ++i) rest += "3\t4\n";
+  test::TempDir dir;
+  for (bool cp1252 : {false, true}) {
+    SCOPED_TRACE(cp1252 ? "Windows-1252" : "UTF-8");
+    const std::string text = first + rest + (cp1252 ? "\xB5\n" : "");
+    const TColumns whole = load(text);
+    test::writeFile(dir.file("h.txt"), text);
+    const TColumns blocks = TCurveLoaderCSV::loadFile(dir.file("h.txt"));
+    EXPECT_EQ(blocks, whole);
+    // As data, the first line's "1×" is no number and gives 0; as header it is dropped.
+    EXPECT_EQ(whole[0][0], cp1252 ? 3.0 : 0.0);
+  }
 }
 
 struct RealFile {
