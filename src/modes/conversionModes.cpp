@@ -6,6 +6,7 @@
 
 #include "errors/errorTypes.h"
 #include "errors/errorUtil.h"
+#include "errors/warnings.h"
 #include "model/exceptions.h"
 #include "modes/dialogFilterBuilder.h"
 #include "modes/fileNameUtil.h"
@@ -37,6 +38,11 @@ bool reportingFailures(int aNumber, F&& aStep) {
 bool fileExists(const std::string& aFileName) {
   struct stat st {};
   return ::stat(aFileName.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+// Names a measurement sheet in messages.
+std::string sheetSourceName(const std::string& aFileName, const std::string& aSheetName) {
+  return aFileName + " (sheet " + aSheetName + ")";
 }
 
 IAccessCurveExcelPtr openWorkbook(const std::string& aFileName) {
@@ -106,7 +112,7 @@ bool TConversionIndentExcelFile::convertFile(const std::string& aFileName) {
     IAccessCurveExcelPtr workbook = openWorkbook(aFileName);
     IExcelSheetPtr sheet = getFirstSheet(*workbook);
     auto writer = std::make_shared<TCurveQVOP>();
-    writer->setData(loadIndentationCurveFromSheet(*sheet, *fInputAccess));
+    writer->setData(loadIndentationCurveFromSheet(*sheet, *fInputAccess, aFileName));
     applyInputData(*writer, *fInputAccess);
     writer->setFileName(changeFileExt(aFileName, ".qvop"));
     fCurves.push_back(std::move(writer));
@@ -144,11 +150,16 @@ bool TConversionIndentSeriesExcelFile::convertFile(const std::string& aFileName)
       std::string sheetName;
       IExcelSheetPtr sheet = findMeasurementSheet(*workbook, n, sheetName);
       if (!sheet) {
-        throw KvtError("'" + aFileName + "' has no sheet named \"Test " + std::to_string(n) +
-                       "\" (nor with leading zeros), named in row " + std::to_string(row + 1) +
-                       " of \"Results\"");
+        const std::string missing = "'" + aFileName + "' has no sheet named \"Test " +
+                                    std::to_string(n) +
+                                    "\" (nor with leading zeros), named in row " +
+                                    std::to_string(row + 1) + " of \"Results\"";
+        if (!fInputAccess->skipMissingMeasurements()) throw KvtError(missing);
+        postWarning(missing + "; skipped");
+        continue;
       }
-      writer->setData(loadIndentationCurveFromSheet(*sheet, *fInputAccess));
+      writer->setData(loadIndentationCurveFromSheet(*sheet, *fInputAccess,
+                                                    sheetSourceName(aFileName, sheetName)));
       const double maxLoad = writer->getCurveData()->getMaxLoadInNewton();
       setContactDataFromSheet(*writer, *summary, *fInputAccess, maxLoad, row);
       setEmodDataFromSheet(*writer, *summary, *fInputAccess, row);
@@ -184,12 +195,22 @@ bool TConversionIndentSeriesExcelAndTextFile::convertFile(const std::string& aFi
     const std::string textFile =
         buildMeasurementTextFileName(summary->getCellAsString(keyColumn, row), folder);
     if (!fileExists(textFile)) {
+      if (fInputAccess->skipMissingMeasurements()) {
+        postWarning("'" + textFile + "', named in row " + std::to_string(row + 1) +
+                    " of the summary sheet, does not exist; skipped");
+        continue;
+      }
       postFlowError(kErrTextFileMissing, textFile);
       return false;
     }
+    auto writer = std::make_shared<TCurveQVOP>();
     const bool converted = reportingFailures(kErrLoadFromTextFile, [&] {
-      auto writer = std::make_shared<TCurveQVOP>();
       writer->setData(loadIndentationCurveFromText(*fInputAccess, textFile));
+      return true;
+    });
+    if (!converted) return false;
+    // The summary's cells are the sheet's: their failures are error 12.
+    const bool summarised = reportingFailures(kErrLoadFromSheet, [&] {
       setPositionFromSheet(*writer, *summary, *fInputAccess, row);
       const double maxLoad = writer->getCurveData()->getMaxLoadInNewton();
       setContactDataFromSheet(*writer, *summary, *fInputAccess, maxLoad, row);
@@ -198,7 +219,7 @@ bool TConversionIndentSeriesExcelAndTextFile::convertFile(const std::string& aFi
       fCurves.push_back(std::move(writer));
       return true;
     });
-    if (!converted) return false;
+    if (!summarised) return false;
   }
   return true;
 }
@@ -231,7 +252,7 @@ bool TConversionScratchExcelFile::convertFile(const std::string& aFileName) {
     IAccessCurveExcelPtr workbook = openWorkbook(aFileName);
     IExcelSheetPtr sheet = getFirstSheet(*workbook);
     fCurves.clear();
-    ICurveScratchPtr curve = loadScratchCurveFromSheet(*sheet, *fInputAccess);
+    ICurveScratchPtr curve = loadScratchCurveFromSheet(*sheet, *fInputAccess, aFileName);
     auto writer = std::make_shared<TCurveQVSKQ>();
     writer->setFileName(changeFileExt(aFileName, ".qvskq"));
     writer->setData(curve);
@@ -275,9 +296,15 @@ bool TConversionScratchSeriesExcelFile::convertFile(const std::string& aFileName
       if (n == 0) continue;
       std::string sheetName;
       IExcelSheetPtr sheet = findMeasurementSheet(*workbook, n, sheetName);
-      if (!sheet) continue;
-      addCurve(loadScratchCurveFromSheet(*sheet, *fInputAccess),
-               baseName + " " + sheetName + ".qvskq");
+      if (!sheet) {
+        postWarning("'" + aFileName + "' has no sheet named \"Test " + std::to_string(n) +
+                    "\" (nor with leading zeros), named in row " + std::to_string(row + 1) +
+                    " of \"Results\"; skipped");
+        continue;
+      }
+      addCurve(
+          loadScratchCurveFromSheet(*sheet, *fInputAccess, sheetSourceName(aFileName, sheetName)),
+          baseName + " " + sheetName + ".qvskq");
     }
     if (fCurves.empty()) throw KvtError(std::string("'") + aFileName + "': " + kNoMeasurement);
     return true;

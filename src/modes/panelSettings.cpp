@@ -29,8 +29,8 @@ std::vector<TBinding> makeBindings() {
   auto unit = [&](const std::string& key, int P::*m, size_t items) {
     b.push_back({{key, TSettingKind::unitIndex, 0, double(items) - 1, 1}, m, 0});
   };
-  auto column = [&](const char* key, int P::*m) {
-    b.push_back({{key, TSettingKind::column, kColumnMin, kColumnMax, 0}, m, 0});
+  auto column = [&](const char* key, int P::*m, int lowest = kColumnMin) {
+    b.push_back({{key, TSettingKind::column, double(lowest), kColumnMax, 0}, m, 0});
   };
   auto flag = [&](const char* key, bool P::*m, bool def, int group) {
     b.push_back({{key, TSettingKind::flag, 0, 1, def ? 1.0 : 0.0}, m, group});
@@ -58,13 +58,13 @@ std::vector<TBinding> makeBindings() {
   number("sample_ny", &P::sampleNy, 0, kPoissonMax);
   column("load_column", &P::loadColumn);
   unit("load_column_unit", &P::loadDimension, forces);
-  column("depth_column", &P::depthColumn);
+  column("depth_column", &P::depthColumn, kColumnNone);  // scratch: penetration depth
   unit("depth_column_unit", &P::depthDimension, lengths);
   column("time_column", &P::timeColumn);
   unit("time_column_unit", &P::timeDimension, timeUnitItems().size());
-  column("lateral_load_column", &P::lateralLoadColumn);
+  column("lateral_load_column", &P::lateralLoadColumn, kColumnNone);
   unit("lateral_load_column_unit", &P::lateralLoadDimension, forces);
-  column("post_scan_column", &P::postScanColumn);
+  column("post_scan_column", &P::postScanColumn, kColumnNone);
   unit("post_scan_column_unit", &P::postScanDimension, lengths);
   column("path_column", &P::pathColumn);
   unit("path_column_unit", &P::pathDimension, lengths);
@@ -73,8 +73,8 @@ std::vector<TBinding> makeBindings() {
   column("hardness_column", &P::hardnessColumn);
   column("cont_area_column", &P::contactAreaColumn);
   column("cont_radius_column", &P::contactRadiusColumn);
-  column("x_pos_column", &P::xPosColumn);
-  column("y_pos_column", &P::yPosColumn);
+  column("x_pos_column", &P::xPosColumn, kColumnNone);
+  column("y_pos_column", &P::yPosColumn, kColumnNone);
   flag("measurement_indentation", &P::measurementIndentation, true, 1);
   flag("measurement_scratch", &P::measurementScratch, false, 1);
   flag("mode_ind_single_text", &P::modeIndSingleText, true, 2);
@@ -135,7 +135,8 @@ std::string rangeText(const TSettingInfo& aInfo) {
     case TSettingKind::unitIndex:
       return "a unit index from 0 to " + formatDouble(aInfo.maximum, '.');
     case TSettingKind::column:
-      return "a column from 1 to 20";
+      return "a column from " + formatDouble(aInfo.minimum, '.') + " to " +
+             formatDouble(aInfo.maximum, '.');
   }
   return std::string();
 }

@@ -1,6 +1,8 @@
 #include "readers/curveExtraction.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "model/exceptions.h"
 #include "model/numberText.h"
@@ -19,15 +21,21 @@ IDataContainerPtr shiftedChannel(IDataContainerPtr aChannel, int aShift) {
   return aChannel;
 }
 
-// Appends row after row of the chosen columns, as the block's first column is long.
+// Appends row after row of the chosen columns, as the block's first column is long. Column
+// index -1 (column 0, "none") gives zeros on purpose.
 void fillFromColumns(const TColumns& aColumns, const std::string& aSourceName,
                      std::vector<ChannelChoice>& aChoices) {
   const size_t rows = aColumns.empty() ? 0 : aColumns[0].size();
   for (auto& choice : aChoices) {
     choice.channel->reserve(static_cast<int>(rows));
-    if (choice.column >= 0 && static_cast<size_t>(choice.column) < aColumns.size() &&
-        aColumns[static_cast<size_t>(choice.column)].size() < rows) {
-      const auto& col = aColumns[static_cast<size_t>(choice.column)];
+    if (choice.column < 0) continue;
+    if (static_cast<size_t>(choice.column) >= aColumns.size()) {
+      throw RangeError("'" + aSourceName + "': column " + std::to_string(choice.column + 1) +
+                       " is chosen, but the data have " + std::to_string(aColumns.size()) +
+                       (aColumns.size() == 1 ? " column" : " columns"));
+    }
+    const auto& col = aColumns[static_cast<size_t>(choice.column)];
+    if (col.size() < rows) {
       throw RangeError("'" + aSourceName + "': column " + std::to_string(choice.column + 1) +
                        " holds " + std::to_string(col.size()) + " values, but the first column " +
                        std::to_string(rows));
@@ -35,9 +43,8 @@ void fillFromColumns(const TColumns& aColumns, const std::string& aSourceName,
   }
   for (size_t r = 0; r < rows; ++r) {
     for (auto& choice : aChoices) {
-      const bool inTable =
-          choice.column >= 0 && static_cast<size_t>(choice.column) < aColumns.size();
-      choice.channel->addValue(inTable ? aColumns[static_cast<size_t>(choice.column)][r] : 0.0);
+      choice.channel->addValue(choice.column < 0 ? 0.0
+                                                 : aColumns[static_cast<size_t>(choice.column)][r]);
     }
   }
   for (auto& choice : aChoices) choice.channel->optimizeScale();
@@ -99,6 +106,10 @@ ICurveScratchPtr readScratchCurveFromText(const std::string& aFileName,
   return scratchCurveFromColumns(TCurveLoaderCSV::loadFile(aFileName), aSources, aFileName);
 }
 
+bool isNumberCell(const std::string& aText) {
+  return !std::isnan(stringToDoubleDef(aText, std::numeric_limits<double>::quiet_NaN()));
+}
+
 IExcelSheetPtr getFirstSheet(IAccessCurveExcel& aWorkbook) {
   IExcelSheetPtr sheet = aWorkbook.getSheetByName(aWorkbook.getSheetName(1));
   if (!sheet) throw RangeError("the first sheet of the workbook cannot be read");
@@ -133,19 +144,37 @@ TColumns readSheetColumns(const IExcelSheet& aSheet, const std::vector<int>& aCh
   return columns;
 }
 
+namespace {
+
+int firstNumberRow(const IExcelSheet& aSheet, const std::vector<int>& aChosen, int aFirstRow,
+                   int aLastRow) {
+  for (int row = aFirstRow; row <= aLastRow; ++row) {
+    for (int column : aChosen) {
+      if (column >= 1 && isNumberCell(aSheet.getCellAsString(column - 1, row))) return row;
+    }
+  }
+  return aLastRow + 1;
+}
+
+}  // namespace
+
 ICurveIndentationPtr readIndentationCurveFromSheet(const IExcelSheet& aSheet,
                                                    const TIndentationSources& aSources,
                                                    const std::string& aSourceName) {
-  const TColumns columns = readSheetColumns(aSheet, chosenColumns(aSources),
-                                            aSheet.getFirstRowIndex(), aSheet.getLastRowIndex());
+  const std::vector<int> chosen = chosenColumns(aSources);
+  const int last = aSheet.getLastRowIndex();
+  const TColumns columns = readSheetColumns(
+      aSheet, chosen, firstNumberRow(aSheet, chosen, aSheet.getFirstRowIndex(), last), last);
   return indentationCurveFromColumns(columns, aSources, aSourceName);
 }
 
 ICurveScratchPtr readScratchCurveFromSheet(const IExcelSheet& aSheet,
                                            const TScratchSources& aSources,
                                            const std::string& aSourceName) {
-  const TColumns columns = readSheetColumns(aSheet, chosenColumns(aSources),
-                                            aSheet.getFirstRowIndex(), aSheet.getLastRowIndex());
+  const std::vector<int> chosen = chosenColumns(aSources);
+  const int last = aSheet.getLastRowIndex();
+  const TColumns columns = readSheetColumns(
+      aSheet, chosen, firstNumberRow(aSheet, chosen, aSheet.getFirstRowIndex(), last), last);
   return scratchCurveFromColumns(columns, aSources, aSourceName);
 }
 
