@@ -34,6 +34,7 @@ class TSummingLineGraph : public kvt::ILineGraphAccess {
     for (std::size_t i = 0; i < aX.size(); ++i) fSum += aX[i] + aY[i];
   }
   void setLineTitle(int, const std::string& aTitle) override { fSum += aTitle.size(); }
+  void setLineVisible(int aIndex, bool) override { fSum += aIndex; }
   double sum() const { return fSum; }
 
  private:

@@ -10,6 +10,7 @@ KVT_PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
   python3-openpyxl python3-xlwt python3-xlrd
+  nlohmann-json3-dev
 )
 
 missing=()

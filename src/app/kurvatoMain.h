@@ -91,7 +91,6 @@ class TForm1 : public QMainWindow, public TPanelInputAccess {
   const IConversionModePtr& activeMode() const { return fActiveMode; }
   const std::vector<IConversionModePtr>& modes() const { return fModes; }
   TChartForm* chart() const { return fChart.get(); }
-  bool isStarted() const { return fStarted; }
 
   // The mode radio buttons in the order of the mode list (tag = index + 1 after start-up).
   std::vector<QRadioButton*> modeRadioButtons() const;

@@ -15,7 +15,6 @@ class TRoundedRect : public QWidget {
   explicit TRoundedRect(QWidget* aParent = nullptr, double aRadius = 16.0);
 
   void setFillColor(const QColor& aColor);
-  QColor fillColor() const { return fFill; }
   double radius() const { return fRadius; }
 
  protected:

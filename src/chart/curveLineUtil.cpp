@@ -17,6 +17,10 @@ void drawChannelLine(ILineGraphAccess& aChart, int aLine, const std::string& aTi
   }
 }
 
+void showFirstLines(ILineGraphAccess& aChart, const std::vector<int>& aLines, std::size_t aShown) {
+  for (std::size_t i = 0; i < aLines.size(); ++i) aChart.setLineVisible(aLines[i], i < aShown);
+}
+
 std::string axisTitle(const std::string& aQuantity, const IDataContainer& aChannel) {
   return aQuantity + " (" + aChannel.getScaledUnitText() + ")";
 }

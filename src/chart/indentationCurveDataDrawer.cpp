@@ -15,6 +15,13 @@ void TCurveDataDrawerIndentation::setCurves(std::vector<ICurveIndentationPtr> aC
   fNames = std::move(aNames);
   while (fLineIndexes.size() < fCurves.size()) fLineIndexes.push_back(fChart->addLine());
   for (std::size_t i = 0; i < fCurves.size(); ++i) drawCurve(i);
+  showFirstLines(*fChart, fLineIndexes, fCurves.size());
+}
+
+void TCurveDataDrawerIndentation::clear() {
+  fCurves.clear();
+  fNames.clear();
+  showFirstLines(*fChart, fLineIndexes, 0);
 }
 
 void TCurveDataDrawerIndentation::drawCurve(std::size_t aIndex) {

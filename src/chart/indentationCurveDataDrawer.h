@@ -15,8 +15,13 @@ class TCurveDataDrawerIndentation {
 
   // Takes the curves (shared) and their names (entry i names curve i) as the current set and
   // draws curve i into the drawer's line i. Lines are created on the chart only when the set
-  // has more curves than the drawer has lines; lines beyond the set keep what they showed.
+  // has more curves than the drawer has lines; lines beyond the set are hidden (they keep
+  // their points until they are reused), so the chart shows exactly the current set.
   void setCurves(std::vector<ICurveIndentationPtr> aCurves, std::vector<std::string> aNames);
+
+  // Takes the drawer's curves off the chart: every line of the drawer is hidden and the
+  // current set is dropped. Used when the other drawer's curves are shown.
+  void clear();
 
   // Chart line indexes used so far; entry i shows curve i of the current set.
   const std::vector<int>& getLineIndexes() const { return fLineIndexes; }

@@ -34,6 +34,9 @@ class ILineGraphAccess {
   virtual void addPoints(int aIndex, std::span<const double> aX, std::span<const double> aY) = 0;
   // Title of the line as the legend shows it.
   virtual void setLineTitle(int aIndex, const std::string& aTitle) = 0;
+  // Shows or hides the line; a hidden line keeps its points and title but is neither drawn,
+  // listed in the legend nor taken into the axis ranges. New lines are shown.
+  virtual void setLineVisible(int aIndex, bool aVisible) = 0;
 };
 
 }  // namespace kvt

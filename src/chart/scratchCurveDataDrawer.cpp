@@ -16,6 +16,13 @@ void TCurveDataDrawerScratch::setCurves(std::vector<ICurveScratchPtr> aCurves,
   fNames = std::move(aNames);
   while (fLineIndexes.size() < fCurves.size()) fLineIndexes.push_back(fChart->addLine());
   for (std::size_t i = 0; i < fCurves.size(); ++i) drawCurve(i);
+  showFirstLines(*fChart, fLineIndexes, fCurves.size());
+}
+
+void TCurveDataDrawerScratch::clear() {
+  fCurves.clear();
+  fNames.clear();
+  showFirstLines(*fChart, fLineIndexes, 0);
 }
 
 void TCurveDataDrawerScratch::setDrawMode(int aMode) {

@@ -21,6 +21,9 @@ class TCurveDataDrawerScratch {
   // As TCurveDataDrawerIndentation::setCurves; the set is drawn in the current draw mode.
   void setCurves(std::vector<ICurveScratchPtr> aCurves, std::vector<std::string> aNames);
 
+  // As TCurveDataDrawerIndentation::clear; the draw mode stays.
+  void clear();
+
   // Selects the quantity on the y axis (DRAW_MODE_...) and redraws the current set, if any.
   // Throws RangeError for any other mode and keeps the current one.
   void setDrawMode(int aMode);

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <exception>
+#include <filesystem>
 
 #include "errors/errorTypes.h"
 #include "errors/errorUtil.h"
@@ -43,6 +44,20 @@ bool fileExists(const std::string& aFileName) {
 // Names a measurement sheet in messages.
 std::string sheetSourceName(const std::string& aFileName, const std::string& aSheetName) {
   return aFileName + " (sheet " + aSheetName + ")";
+}
+
+// The folder of aFileName as a full path with its trailing delimiter. The file dialog hands over
+// full paths; a relative name (from a command line) is taken relative to the current folder.
+std::string absoluteFolder(const std::string& aFileName) {
+  const std::string folder = extractFilePath(aFileName);
+  const std::filesystem::path path(folder.empty() ? "." : folder);
+  if (path.is_absolute()) return folder;
+  std::error_code ec;
+  const std::filesystem::path full = std::filesystem::absolute(path, ec);
+  if (ec) return folder;
+  std::string text = full.lexically_normal().string();
+  if (text.empty() || !isPathDelimiter(text.back())) text += '/';
+  return text;
 }
 
 IAccessCurveExcelPtr openWorkbook(const std::string& aFileName) {
@@ -188,12 +203,15 @@ bool TConversionIndentSeriesExcelAndTextFile::convertFile(const std::string& aFi
   });
   if (!opened) return false;
 
+  // Messages name the text files by full path; the curve files keep the workbook's folder as
+  // given.
   const std::string folder = extractFilePath(aFileName);
+  const std::string fullFolder = absoluteFolder(aFileName);
   const int keyColumn = summary->getFirstColumnIndex();
   const int lastRow = summary->getLastRowIndex();
   for (int row = summary->getFirstRowIndex() + 1; row <= lastRow; ++row) {
-    const std::string textFile =
-        buildMeasurementTextFileName(summary->getCellAsString(keyColumn, row), folder);
+    const std::string key = summary->getCellAsString(keyColumn, row);
+    const std::string textFile = buildMeasurementTextFileName(key, fullFolder);
     if (!fileExists(textFile)) {
       if (fInputAccess->skipMissingMeasurements()) {
         postWarning("'" + textFile + "', named in row " + std::to_string(row + 1) +
@@ -215,11 +233,15 @@ bool TConversionIndentSeriesExcelAndTextFile::convertFile(const std::string& aFi
       const double maxLoad = writer->getCurveData()->getMaxLoadInNewton();
       setContactDataFromSheet(*writer, *summary, *fInputAccess, maxLoad, row);
       setEmodDataFromSheet(*writer, *summary, *fInputAccess, row);
-      writer->setFileName(changeFileExt(textFile, ".qvop"));
+      writer->setFileName(changeFileExt(buildMeasurementTextFileName(key, folder), ".qvop"));
       fCurves.push_back(std::move(writer));
       return true;
     });
     if (!summarised) return false;
+  }
+  if (fCurves.empty()) {
+    postFlowError(kErrLoadFromSheet, std::string("'") + aFileName + "': " + kNoMeasurement);
+    return false;
   }
   return true;
 }

@@ -106,6 +106,23 @@ class TestMainWindow : public QObject {
     w.sampleNyInputBox->setValue(0.3);
   }
 
+  // Scratch text columns: normal force, lateral force, penetration depth, path, post scan.
+  static QString scratchFixture() {
+    return QStringLiteral(
+        "Fn;Ft;Pd;X;Ps\n0;0;0;0;0\n1.5;0.25;12.5;10;2.5\n3;0.5;25;20;5\n4.5;0.75;37.5;30;7.5\n");
+  }
+
+  static void fillScratchPanel(TForm1& w) {
+    w.loadColumnSpinBox->setValue(1);
+    w.lateralLoadColumnSpinBox->setValue(2);
+    w.depthColumnSpinBox->setValue(3);
+    w.pathColumnSpinBox->setValue(4);
+    w.postScanColumnSpinBox->setValue(5);
+    w.indenterEmodInputBox->setValue(1141);
+    w.indenterNyInputBox->setValue(0.07);
+    w.sampleNyInputBox->setValue(0.3);
+  }
+
   static QString indentationFixture() {
     return QStringLiteral(
         "Time (s)\tLoad (mN)\tDepth (nm)\n"
@@ -178,6 +195,51 @@ class TestMainWindow : public QObject {
     TForm1& again = f.start();
     QCOMPARE(again.xPosInputBox->value(), -3.5);
     QCOMPARE(again.activeMode(), again.modes().at(7));
+  }
+
+  // Every field of the panel values reaches its control and comes back: each persisted key
+  // gets a value of its own (not its default), and each choice of the result radio groups.
+  void panelValuesRoundTripThroughTheControls() {
+    TFixture f;
+    TForm1& w = f.start();
+    TPanelValues values;
+    int i = 0;
+    for (const TSettingInfo& info : panelSettingTable()) {
+      ++i;
+      std::string text;
+      switch (info.kind) {
+        case TSettingKind::number:
+          text = std::to_string(info.minimum < 0 ? -i : i) + ".25";
+          if (info.maximum < 1) text = "0." + std::to_string(10 + i % 40);
+          break;
+        case TSettingKind::column:
+          text = std::to_string(2 + i % 19);
+          break;
+        case TSettingKind::unitIndex:
+          text = std::to_string(static_cast<int>(info.maximum) - i % 2);
+          break;
+        case TSettingKind::flag:
+          text = info.defaultValue != 0 ? "0" : "1";
+          break;
+      }
+      std::string error;
+      QVERIFY2(applyPanelSetting(values, info.key, text, error), error.c_str());
+    }
+    for (bool effective : {false, true}) {
+      for (TContactInput contact :
+           {TContactInput::area, TContactInput::radius, TContactInput::hardness}) {
+        values.effectiveModulusInput = effective;
+        values.contactInput = contact;
+        w.setPanelValues(values);
+        const TPanelValues back = w.panelValues();
+        QCOMPARE(back.effectiveModulusInput, effective);
+        QVERIFY(back.contactInput == contact);
+        savePanelSettings(f.path("expected.ini").toStdString(), values);
+        savePanelSettings(f.path("actual.ini").toStdString(), back);
+        QCOMPARE(readText(f.path("actual.ini")), readText(f.path("expected.ini")));
+      }
+    }
+    QVERIFY(readText(f.path("actual.ini")) != QString());
   }
 
   void settingsWithoutCheckedModeKeepTheIndentationTextMode() {
@@ -399,6 +461,49 @@ class TestMainWindow : public QObject {
     w.RadioButton1->click();
     w.chart()->updateNow();
     QCOMPARE(plot->yAxis->label(), normalTitle);
+  }
+
+  // Each conversion shows exactly its own curves: after an indentation load a scratch load
+  // leaves only the scratch curve on the chart (and in the legend), and the way back too.
+  void eachConversionShowsOnlyItsOwnCurves() {
+    TFixture f;
+    const QString indent = f.path("indent.txt");
+    writeText(indent, indentationFixture());
+    const QString scratch = f.path("scratch.txt");
+    writeText(scratch, scratchFixture());
+    TForm1& w = f.start();
+    fillIndentationPanel(w);
+    f.dialog->answerSelection({indent.toStdString()});
+    w.Button1->click();
+    w.measScrRB->click();
+    fillScratchPanel(w);
+    f.dialog->answerSelection({scratch.toStdString()});
+    w.Button1->click();
+    QVERIFY2(f.errors->numbers.empty(),
+             f.errors->texts.empty() ? "" : f.errors->texts.front().c_str());
+    w.chart()->updateNow();
+
+    auto shownNames = [&w] {
+      QStringList names;
+      QCustomPlot* plot = w.chart()->plot();
+      for (int i = 0; i < plot->plottableCount(); ++i)
+        if (plot->plottable(i)->visible()) names << plot->plottable(i)->name();
+      return names;
+    };
+    QCOMPARE(shownNames(), QStringList{"scratch.qvskq"});
+    QCOMPARE(w.chart()->legendList()->count(), 1);
+    QVERIFY(w.chart()->plot()->yAxis->label().startsWith("scratch normal load"));
+
+    // A draw mode click in indentation mode after an indentation load brings nothing back.
+    w.measIndRB->click();
+    fillIndentationPanel(w);
+    f.dialog->answerSelection({indent.toStdString()});
+    w.Button1->click();
+    QVERIFY(f.errors->numbers.empty());
+    w.RadioButton2->click();
+    w.chart()->updateNow();
+    QCOMPARE(shownNames(), QStringList{"indent.qvop"});
+    QVERIFY(w.chart()->plot()->yAxis->label().startsWith("indentation load"));
   }
 
   void curveFileThatCannotBeWrittenGivesOneBoxAndTheWindowGoesOn() {

@@ -107,7 +107,9 @@ TEST_F(IndentationDrawerTest, AxisTitlesNameTheScaleOfTheCurveDrawnLast) {
   }
 }
 
-TEST_F(IndentationDrawerTest, SmallerSetReusesLinesAndLeavesTheRestAsTheyWere) {
+// The chart shows exactly the current set: lines beyond it are hidden, though they keep their
+// points and titles until a larger set reuses them.
+TEST_F(IndentationDrawerTest, SmallerSetReusesLinesAndHidesTheRest) {
   drawer.setCurves({indentationCurve({{1, 10}}), indentationCurve({{2, 20}, {3, 30}}),
                     indentationCurve({{4, 40}})},
                    {"a.qvop", "b.qvop", "c.qvop"});
@@ -123,13 +125,15 @@ TEST_F(IndentationDrawerTest, SmallerSetReusesLinesAndLeavesTheRestAsTheyWere) {
   EXPECT_EQ(chart->lines.at(2).points, (Points{{2, 20}, {3, 30}}));
   EXPECT_EQ(chart->lines.at(3).title, "c.qvop");
   EXPECT_EQ(chart->lines.at(3).points, (Points{{4, 40}}));
+  EXPECT_EQ(chart->visibleLines(), std::vector<int>{1});
 
-  // A larger set again adds only the missing line.
+  // A larger set again adds only the missing line and shows all of them.
   drawer.setCurves({indentationCurve({{1, 1}}), indentationCurve({{1, 1}}),
                     indentationCurve({{1, 1}}), indentationCurve({{5, 5}})},
                    {"1", "2", "3", "4"});
   EXPECT_EQ(drawer.getLineIndexes(), (std::vector<int>{1, 2, 3, 4}));
   EXPECT_EQ(chart->lines.at(4).points, (Points{{5, 5}}));
+  EXPECT_EQ(chart->visibleLines(), (std::vector<int>{1, 2, 3, 4}));
 }
 
 TEST_F(IndentationDrawerTest, RedrawReplacesPointsInsteadOfAppending) {
@@ -238,11 +242,50 @@ TEST_F(ScratchDrawerTest, SmallerSetKeepsOlderLinesAndEmptySetDrawsNothing) {
   EXPECT_EQ(chart->lines.at(2).points, expectedScratch(pathB, 0));
   EXPECT_EQ(chart->lines.at(2).title, "b");
 
+  EXPECT_EQ(chart->visibleLines(), std::vector<int>{1});
+
   const auto changes = chart->changeCount();
   drawer.setCurves({}, {});
   drawer.setDrawMode(DRAW_MODE_LATERAL_LOAD);
   EXPECT_EQ(chart->changeCount(), changes);
   EXPECT_EQ(drawer.getLineIndexes(), (std::vector<int>{1, 2}));
+  EXPECT_TRUE(chart->visibleLines().empty());
+}
+
+// A scratch conversion after a larger indentation set: the window clears the indentation
+// drawer, so only the scratch curve is left on the chart, and a draw mode change after an
+// indentation conversion does not bring the scratch lines back.
+TEST(CurveDataDrawers, ClearHidesTheDrawersLinesUntilItsNextSet) {
+  auto chart = std::make_shared<test::TFakeLineGraph>();
+  TCurveDataDrawerIndentation indentation(chart);
+  TCurveDataDrawerScratch scratch(chart);
+  std::vector<ICurveIndentationPtr> many;
+  std::vector<std::string> names;
+  for (int i = 0; i < 12; ++i) {
+    many.push_back(indentationCurve({{double(i), double(i)}}));
+    names.push_back("i" + std::to_string(i));
+  }
+  indentation.setCurves(many, names);
+  ASSERT_EQ(chart->visibleLines().size(), 12u);
+
+  indentation.clear();
+  scratch.setCurves({scratchCurve({5, 6})}, {"s1"});
+  EXPECT_EQ(chart->visibleLines(), std::vector<int>{13});
+  EXPECT_EQ(chart->leftTitles.back(), kLeftTitles[0]);
+
+  scratch.clear();
+  indentation.setCurves({indentationCurve({{3, 3}})}, {"i3"});
+  EXPECT_EQ(chart->visibleLines(), std::vector<int>{1});
+  const auto leftTitles = chart->leftTitles.size();
+  scratch.setDrawMode(DRAW_MODE_PENETRATION_DEPTH);
+  EXPECT_EQ(chart->visibleLines(), std::vector<int>{1});
+  EXPECT_EQ(chart->leftTitles.size(), leftTitles);  // the indentation axis titles stay
+
+  // The scratch drawer's next set is drawn in the mode chosen meanwhile.
+  indentation.clear();
+  scratch.setCurves({scratchCurve({1, 2})}, {"s2"});
+  EXPECT_EQ(chart->visibleLines(), std::vector<int>{13});
+  EXPECT_EQ(chart->lines.at(13).points, expectedScratch({1, 2}, 2));
 }
 
 TEST(CurveDataDrawers, BothDrawersShareOneChartWithSeparateLines) {

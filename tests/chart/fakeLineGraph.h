@@ -16,6 +16,7 @@ struct FakeLine {
   std::string title = " ";
   std::vector<std::pair<double, double>> points;
   int clearCount = 0;
+  bool visible = true;
 };
 
 class TFakeLineGraph : public ILineGraphAccess {
@@ -41,6 +42,7 @@ class TFakeLineGraph : public ILineGraphAccess {
     for (std::size_t i = 0; i < aX.size(); ++i) line.points.emplace_back(aX[i], aY[i]);
   }
   void setLineTitle(int aIndex, const std::string& aTitle) override { at(aIndex).title = aTitle; }
+  void setLineVisible(int aIndex, bool aVisible) override { at(aIndex).visible = aVisible; }
 
   FakeLine& at(int aIndex) {
     auto it = lines.find(aIndex);
@@ -58,6 +60,13 @@ class TFakeLineGraph : public ILineGraphAccess {
   std::vector<std::string> leftTitles;
   std::vector<std::string> bottomTitles;
   std::map<int, FakeLine> lines;
+  // Indexes of the lines shown, ascending.
+  std::vector<int> visibleLines() const {
+    std::vector<int> result;
+    for (const auto& [index, line] : lines)
+      if (line.visible) result.push_back(index);
+    return result;
+  }
   int nextIndex = 1;
 };
 

@@ -38,9 +38,11 @@ struct TCliCase {
   std::vector<std::string> args;  // "{data}" stands for the fixture folder
   int exitCode = 0;
   std::vector<TWritten> written;
-  std::string err;  // the whole standard error; an ECMAScript pattern when errIsPattern
+  // The whole standard error, "{work}" standing for the full path of the work folder; an
+  // ECMAScript pattern when errIsPattern.
+  std::string err;
   bool errIsPattern = false;
-  std::vector<std::string> folders;  // folders made in the work folder before the run
+  std::vector<std::string> folders;  // folders made in the work folder before the fixtures
   std::optional<long> fileSizeLimit;
 };
 
@@ -90,6 +92,21 @@ std::vector<TCliCase> cases() {
                     same("probe_2.txt")},
        .args = {"--mode", "indent-series-excel-text", "indent_series_text.xlsx"},
        .written = {{"probe_1.qvop", "probe_1.qvop"}, {"probe_2.qvop", "probe_2.qvop"}}},
+      // A relative workbook in a sub-folder: the missing text file is named by its full path.
+      {.name = "IndentSeriesExcelTextMissingFileFullPath",
+       .fixtures = {kSettings, {"indent_series_text.xlsx", "exports/indent_series_text.xlsx"}},
+       .args = {"--mode", "indent-series-excel-text", "./exports/indent_series_text.xlsx"},
+       .exitCode = 1,
+       .err = "input error 14: Text file does not exist: \n"
+              "Message: {work}/exports/probe_1.txt\n",
+       .folders = {"exports"}},
+      {.name = "IndentSeriesExcelTextHeadingOnly",
+       .fixtures = {kSettings, same("indent_series_text_empty.xlsx")},
+       .args = {"--mode", "indent-series-excel-text", "indent_series_text_empty.xlsx"},
+       .exitCode = 1,
+       .err = "input error 12: Error during loading data from sheet: \n"
+              "Message: 'indent_series_text_empty.xlsx': no row of the summary sheet named an "
+              "existing measurement\n"},
       {.name = "ScratchText",
        .fixtures = {kSettings, same("scratch.txt")},
        .args = {"--mode", "scratch-text", "scratch.txt"},
@@ -238,12 +255,16 @@ std::string joinLines(const std::vector<TWritten>& aWritten) {
   return text;
 }
 
+std::string replaceMarker(const std::string& aText, const std::string& aMarker,
+                          const std::string& aValue) {
+  std::string text = aText;
+  const auto pos = text.find(aMarker);
+  if (pos != std::string::npos) text.replace(pos, aMarker.size(), aValue);
+  return text;
+}
+
 std::string replaceData(const std::string& aArg) {
-  std::string arg = aArg;
-  const std::string marker = "{data}";
-  const auto pos = arg.find(marker);
-  if (pos != std::string::npos) arg.replace(pos, marker.size(), dataFile("cli"));
-  return arg;
+  return replaceMarker(aArg, "{data}", dataFile("cli"));
 }
 
 class CliEndToEnd : public ::testing::TestWithParam<TCliCase> {};
@@ -251,8 +272,8 @@ class CliEndToEnd : public ::testing::TestWithParam<TCliCase> {};
 TEST_P(CliEndToEnd, ExitStatusStreamsAndFiles) {
   const TCliCase& c = GetParam();
   TempDir work;
-  for (const auto& f : c.fixtures) fs::copy_file(cliData(f.source), work.path() / f.target);
   for (const auto& d : c.folders) fs::create_directory(work.path() / d);
+  for (const auto& f : c.fixtures) fs::copy_file(cliData(f.source), work.path() / f.target);
 
   TCliLaunch launch;
   launch.workDir = work.path();
@@ -265,7 +286,7 @@ TEST_P(CliEndToEnd, ExitStatusStreamsAndFiles) {
   if (c.errIsPattern) {
     EXPECT_TRUE(std::regex_match(run.err, std::regex(c.err))) << run.err;
   } else {
-    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.err, replaceMarker(c.err, "{work}", fs::canonical(work.path()).string()));
   }
 
   // Exactly the fixtures, the prepared folders and the written files are there afterwards;
@@ -281,8 +302,8 @@ TEST_P(CliEndToEnd, ExitStatusStreamsAndFiles) {
     EXPECT_EQ(readFile(work.path() / w.path), readFile(cliData("expected/" + w.golden))) << w.path;
   }
   std::set<std::string> present;
-  for (const auto& entry : fs::directory_iterator(work.path())) {
-    present.insert(entry.path().filename().string());
+  for (const auto& entry : fs::recursive_directory_iterator(work.path())) {
+    present.insert(entry.path().lexically_relative(work.path()).string());
   }
   EXPECT_EQ(present, expected);
 }

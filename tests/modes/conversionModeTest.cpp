@@ -165,6 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "Results"},
         FailureCase{"SeriesTextMissingFile", kModeIndentSeriesExcelText, false,
                     "indent_series_text_missing.xlsx", 14, "probe_1.txt"},
+        FailureCase{"SeriesTextHeadingOnly", kModeIndentSeriesExcelText, false,
+                    "indent_series_text_empty.xlsx", 12, "no row of the summary sheet"},
         FailureCase{"SeriesTextUnreadableWorkbook", kModeIndentSeriesExcelText, false,
                     "indent.txt=s.xlsx", 12, "not an Excel workbook"},
         FailureCase{"ScratchTextOnlyHeader", kModeScratchText, true, "@Fn\tFt\n", 13,

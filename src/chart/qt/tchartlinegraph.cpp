@@ -2,7 +2,19 @@
 
 #include <qcustomplot.h>
 
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPainter>
+#include <QStyle>
+#include <QSvgGenerator>
+#include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
 
 #include "model/exceptions.h"
@@ -23,47 +35,59 @@ const std::array<QColor, 12> kPalette = {
     QColor(0x80, 0x80, 0x00), QColor(0xFF, 0x00, 0xFF), QColor(0x8B, 0x45, 0x13),
     QColor(0x00, 0x00, 0x80), QColor(0x2E, 0x8B, 0x57), QColor(0x69, 0x69, 0x69)};
 
-// Top-left corner of the legend, in pixels from the top-left corner of the plot widget.
-constexpr int kLegendLeft = 100;
-constexpr int kLegendTop = 34;
-constexpr double kLegendCornerRadius = 6.0;
+constexpr int kLegendMaxWidth = 220;
+constexpr double kReadoutPixels = 10.0;  // how near the cursor a point must be to be read out
 
-// Legend at a fixed pixel position of the plot (not of the axis rect), in a rounded frame.
-class TRoundedLegend : public QCPLegend {
- public:
-  void update(UpdatePhase aPhase) override {
-    // The inset layout has sized the legend to its contents; only its place is changed.
-    if (aPhase == upLayout) setOuterRect(QRect(QPoint(kLegendLeft, kLegendTop), mOuterRect.size()));
-    QCPLegend::update(aPhase);
-  }
-
- protected:
-  void draw(QCPPainter* aPainter) override {
-    aPainter->setBrush(getBrush());
-    aPainter->setPen(getBorderPen());
-    aPainter->drawRoundedRect(QRectF(mOuterRect), kLegendCornerRadius, kLegendCornerRadius);
-  }
-};
-
-void replaceLegend(QCustomPlot& aPlot) {
-  auto* inset = aPlot.axisRect()->insetLayout();
-  inset->remove(aPlot.legend);  // deletes the default legend
-  auto* legend = new TRoundedLegend;
-  aPlot.legend = legend;
-  inset->addElement(legend, Qt::AlignLeft | Qt::AlignTop);
-  legend->setLayer(QLatin1String("legend"));
-  legend->setVisible(false);  // shown once it lists a line
+// The unit in the last pair of parentheses of an axis title ("indentation load (mN)" -> "mN").
+QString unitOfTitle(const QString& aTitle) {
+  const int open = aTitle.lastIndexOf(QLatin1Char('('));
+  const int close = aTitle.lastIndexOf(QLatin1Char(')'));
+  if (open < 0 || close <= open) return QString();
+  return aTitle.mid(open + 1, close - open - 1);
 }
+
+QString withUnit(double aValue, const QString& aUnit) {
+  const QString number = QString::number(aValue, 'g', 6);
+  return aUnit.isEmpty() ? number : number + QLatin1Char(' ') + aUnit;
+}
+
+// While alive, the plot's legend stands beside the axis rect (for an export); afterwards it is
+// hidden in the axis rect's inset layout again.
+class TLegendBesidePlot {
+ public:
+  explicit TLegendBesidePlot(QCustomPlot& aPlot) : fPlot(aPlot) {
+    QCPLegend* legend = fPlot.legend;
+    fPlot.axisRect()->insetLayout()->take(legend);
+    fPlot.plotLayout()->addElement(1, 1, legend);
+    fPlot.plotLayout()->setColumnStretchFactor(1, 0.001);
+    legend->setVisible(legend->itemCount() > 0);
+  }
+  ~TLegendBesidePlot() {
+    QCPLegend* legend = fPlot.legend;
+    legend->setVisible(false);
+    fPlot.plotLayout()->take(legend);
+    fPlot.plotLayout()->simplify();
+    fPlot.axisRect()->insetLayout()->addElement(legend, Qt::AlignRight | Qt::AlignTop);
+    fPlot.replot();
+  }
+  TLegendBesidePlot(const TLegendBesidePlot&) = delete;
+  TLegendBesidePlot& operator=(const TLegendBesidePlot&) = delete;
+
+ private:
+  QCustomPlot& fPlot;
+};
 
 }  // namespace
 
 TChartForm::TChartForm(QWidget* aParent) : QWidget(aParent) {
-  auto* chart = new QCustomPlot(this);
-  fChart = chart;
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(chart);
+  auto* view = new QWidget(this);
+  fView = view;
+  auto* own = new QVBoxLayout(this);
+  own->setContentsMargins(0, 0, 0, 0);
+  own->addWidget(view);
 
+  auto* chart = new QCustomPlot(view);
+  fChart = chart;
   chart->setBackground(kAzure);
   chart->axisRect()->setBackground(kSkyBlue);
   chart->setPlottingHint(QCP::phFastPolylines, true);
@@ -74,35 +98,88 @@ TChartForm::TChartForm(QWidget* aParent) : QWidget(aParent) {
                               QFont(chart->font().family(), 12, QFont::Bold));
   chart->plotLayout()->addElement(0, 0, fTitle);
 
-  replaceLegend(*chart);
+  // The plot's own legend is used only for exports, beside the plot; on screen the legend list
+  // stands beside the plot, so it never covers a curve and scrolls when it is long.
+  chart->legend->setVisible(false);
   chart->setAntialiasedElement(QCP::aeLegend, true);
 
-  // Dragging with the left button zooms into the rectangle; a double click shows all again.
+  // Dragging with the left button zooms into the rectangle (or pans, in pan mode); the wheel
+  // zooms; a double click or "Reset view" shows all again.
   chart->setSelectionRectMode(QCP::srmZoom);
   chart->selectionRect()->setPen(QPen(kSilver));
   chart->selectionRect()->setBrush(Qt::NoBrush);
   chart->setInteraction(QCP::iRangeZoom, true);
-  connect(chart, &QCustomPlot::mouseDoubleClick, this, [this](QMouseEvent*) {
-    if (!fChart) return;
-    fitAxes();
-    fChart->replot();
-  });
+  connect(chart, &QCustomPlot::mouseDoubleClick, this, [this](QMouseEvent*) { resetView(); });
+  connect(chart, &QCustomPlot::mouseMove, this,
+          [this](QMouseEvent* aEvent) { fReadout->setText(readoutAt(aEvent->position())); });
+  chart->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(chart, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& aPos) { showContextMenu(aPos); });
+
+  fLegend = new QListWidget(view);
+  fLegend->setObjectName(QStringLiteral("chartLegend"));
+  fLegend->setSelectionMode(QAbstractItemView::NoSelection);
+  fLegend->setFocusPolicy(Qt::NoFocus);
+  fLegend->setMaximumWidth(kLegendMaxWidth);
+  fLegend->setVisible(false);  // shown once it lists a line
+
+  createTools();
+
+  auto* column = new QVBoxLayout(view);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(2);
+  auto* top = new QHBoxLayout;
+  top->setContentsMargins(0, 0, 0, 0);
+  top->addWidget(fTools);
+  top->addWidget(fReadout, 1);
+  column->addLayout(top);
+  auto* row = new QHBoxLayout;
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(4);
+  row->addWidget(chart, 1);
+  row->addWidget(fLegend);
+  column->addLayout(row, 1);
+}
+
+void TChartForm::createTools() {
+  fTools = new QToolBar(fView);
+  fTools->setObjectName(QStringLiteral("chartTools"));
+  fTools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  fTools->setStyleSheet(QStringLiteral("QToolBar { border: none; background: transparent; }"));
+  fResetAction = fTools->addAction(QStringLiteral("Reset view"), this, [this] { resetView(); });
+  fResetAction->setToolTip(QStringLiteral("Show all curves again (also: double click)"));
+  fPanAction = fTools->addAction(QStringLiteral("Pan"));
+  fPanAction->setCheckable(true);
+  fPanAction->setToolTip(
+      QStringLiteral("Drag to move the view; off: drag a rectangle to zoom. The wheel zooms."));
+  connect(fPanAction, &QAction::toggled, this, [this](bool aOn) { setPanMode(aOn); });
+  fLegendAction = fTools->addAction(QStringLiteral("Legend"));
+  fLegendAction->setCheckable(true);
+  fLegendAction->setChecked(true);
+  connect(fLegendAction, &QAction::toggled, this, [this](bool aOn) { setLegendShown(aOn); });
+  fExportAction =
+      fTools->addAction(QStringLiteral("Export..."), this, [this] { exportWithDialog(); });
+  fExportAction->setToolTip(QStringLiteral("Save the chart as PNG, SVG or PDF"));
+  fReadout = new QLabel(fView);
+  fReadout->setObjectName(QStringLiteral("chartReadout"));
+  fReadout->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  fReadout->setTextInteractionFlags(Qt::TextSelectableByMouse);
 }
 
 TChartForm::~TChartForm() {
-  // The plot may live in another widget since alignGraph; it belongs to this window anyway.
-  delete fChart.data();
+  // The view may live in another widget since alignGraph; it belongs to this window anyway.
+  delete fView.data();
 }
 
 void TChartForm::alignGraph(QWidget* aParent) {
-  if (!fChart || aParent == nullptr) return;
+  if (!fView || aParent == nullptr) return;
   QLayout* layout = aParent->layout();
   if (layout == nullptr) {
     auto* box = new QVBoxLayout(aParent);
     box->setContentsMargins(0, 0, 0, 0);
     layout = box;
   }
-  layout->addWidget(fChart);  // reparents the plot
+  layout->addWidget(fView);  // reparents the view
   fChart->setBackground(kPanelColour);
   // Indexes handed out already stay taken.
   if (fLines.empty()) fLastIdx = 1;
@@ -172,6 +249,16 @@ void TChartForm::setLineTitle(int aIndex, const std::string& aTitle) {
   scheduleUpdate();
 }
 
+void TChartForm::setLineVisible(int aIndex, bool aVisible) {
+  QCPCurve* curve = line(aIndex);
+  curve->setVisible(aVisible);
+  if (aVisible)
+    curve->addToLegend();
+  else
+    curve->removeFromLegend();
+  scheduleUpdate();
+}
+
 void TChartForm::scheduleUpdate() {
   if (fUpdatePending) return;
   fUpdatePending = true;
@@ -192,19 +279,167 @@ void TChartForm::runUpdate() {
   fUpdatePending = false;
   if (!fChart) return;
   fitAxes();
-  // An empty legend would show as a bare frame.
-  fChart->legend->setVisible(fChart->legend->itemCount() > 0);
-  fChart->replot();
+  // A legend that appears or changes its width resizes the plot, which replots it; only
+  // without such a resize is the replot left to do here, so that an update draws once.
+  const QSize before = fChart->size();
+  refreshLegend();
+  if (fView->layout() != nullptr && fView->isVisible()) fView->layout()->activate();
+  if (fChart->size() == before || !fChart->isVisible()) fChart->replot();
+}
+
+void TChartForm::refreshLegend() {
+  fLegend->clear();
+  int width = 0;
+  const QFontMetrics fm = fLegend->fontMetrics();
+  for (const auto& [index, curve] : fLines) {
+    if (!curve->visible()) continue;
+    QPixmap swatch(14, 14);
+    swatch.fill(Qt::transparent);
+    {
+      QPainter painter(&swatch);
+      painter.fillRect(QRect(0, 5, 14, 4), curve->pen().color());
+    }
+    auto* item = new QListWidgetItem(QIcon(swatch), curve->name(), fLegend);
+    item->setData(Qt::UserRole, index);
+    item->setToolTip(curve->name());
+    width = std::max(width, fm.horizontalAdvance(curve->name()));
+  }
+  // Icon, spacing, frame and a scroll bar.
+  const int wanted = width + 14 + 12 + 2 * fLegend->frameWidth() +
+                     fLegend->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  fLegend->setFixedWidth(std::min(kLegendMaxWidth, std::max(60, wanted)));
+  fLegend->setVisible(fLegend->count() > 0 && fLegendAction->isChecked());
 }
 
 void TChartForm::fitAxes() {
-  fChart->rescaleAxes();
+  bool any = false;
+  for (const auto& [index, curve] : fLines)
+    any = any || (curve->visible() && !curve->data()->isEmpty());
+  if (!any) return;  // nothing shown: the ranges stay as they are
+  fChart->rescaleAxes(true);
   // A small margin keeps the extreme points off the frame of the plot area.
   for (QCPAxis* axis : {fChart->xAxis, fChart->yAxis}) {
     const QCPRange range = axis->range();
     const double margin = range.size() * 0.02;
     if (margin > 0) axis->setRange(range.lower - margin, range.upper + margin);
   }
+}
+
+void TChartForm::resetView() {
+  if (!fChart) return;
+  fitAxes();
+  fChart->replot();
+}
+
+void TChartForm::setPanMode(bool aPan) {
+  fChart->setSelectionRectMode(aPan ? QCP::srmNone : QCP::srmZoom);
+  fChart->setInteraction(QCP::iRangeDrag, aPan);
+  if (fPanAction->isChecked() != aPan) fPanAction->setChecked(aPan);
+}
+
+bool TChartForm::panMode() const { return fChart->interactions().testFlag(QCP::iRangeDrag); }
+
+void TChartForm::setLegendShown(bool aShown) {
+  if (fLegendAction->isChecked() != aShown) fLegendAction->setChecked(aShown);
+  fLegend->setVisible(aShown && fLegend->count() > 0);
+}
+
+bool TChartForm::legendShown() const { return fLegendAction->isChecked(); }
+
+bool TChartForm::exportTo(const QString& aFileName, QString* aError) {
+  auto fail = [&](const QString& aText) {
+    if (aError != nullptr) *aError = aText;
+    return false;
+  };
+  if (!fChart) return fail(QStringLiteral("no chart"));
+  if (fUpdatePending) runUpdate();
+  const QString suffix = QFileInfo(aFileName).suffix().toLower();
+  const int width = std::max(fChart->width(), 800);
+  const int height = std::max(fChart->height(), 500);
+  TLegendBesidePlot legend(*fChart);
+  fChart->replot(QCustomPlot::rpImmediateRefresh);
+  bool written = false;
+  if (suffix == QLatin1String("png")) {
+    written = fChart->savePng(aFileName, width, height);
+  } else if (suffix == QLatin1String("pdf")) {
+    written = fChart->savePdf(aFileName, width, height);
+  } else if (suffix == QLatin1String("svg")) {
+    QFile probe(aFileName);
+    if (probe.open(QIODevice::WriteOnly)) {
+      probe.close();
+      QSvgGenerator generator;
+      generator.setFileName(aFileName);
+      generator.setSize(QSize(width, height));
+      generator.setViewBox(QRect(0, 0, width, height));
+      generator.setTitle(fTitle->text());
+      QCPPainter painter;
+      written = painter.begin(&generator);
+      if (written) {
+        fChart->toPainter(&painter, width, height);
+        written = painter.end();
+      }
+    }
+  } else {
+    return fail(QStringLiteral("unknown file type \"%1\": use .png, .svg or .pdf").arg(suffix));
+  }
+  if (!written || QFileInfo(aFileName).size() == 0)
+    return fail(QStringLiteral("%1 could not be written").arg(QDir::toNativeSeparators(aFileName)));
+  return true;
+}
+
+QString TChartForm::exportWithDialog() {
+  const QString filter =
+      QStringLiteral("PNG image (*.png);;SVG drawing (*.svg);;PDF document (*.pdf)");
+  QString file = fSaveChooser ? fSaveChooser(fView, filter)
+                              : QFileDialog::getSaveFileName(fView, QStringLiteral("Export chart"),
+                                                             QString(), filter);
+  if (file.isEmpty()) return QString();
+  if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".png");
+  QString error;
+  if (!exportTo(file, &error)) {
+    fReadout->setText(QStringLiteral("Export failed: ") + error);
+    return QString();
+  }
+  fReadout->setText(QStringLiteral("Chart written to ") + QDir::toNativeSeparators(file));
+  return file;
+}
+
+QString TChartForm::readoutAt(const QPointF& aPixel) const {
+  if (!fChart) return QString();
+  const QCPCurve* best = nullptr;
+  double bestDistance = kReadoutPixels * kReadoutPixels;
+  double bestX = 0;
+  double bestY = 0;
+  for (const auto& [index, curve] : fLines) {
+    if (!curve->visible()) continue;
+    for (auto it = curve->data()->constBegin(); it != curve->data()->constEnd(); ++it) {
+      const double dx = fChart->xAxis->coordToPixel(it->key) - aPixel.x();
+      const double dy = fChart->yAxis->coordToPixel(it->value) - aPixel.y();
+      const double distance = dx * dx + dy * dy;
+      if (distance <= bestDistance) {
+        bestDistance = distance;
+        best = curve;
+        bestX = it->key;
+        bestY = it->value;
+      }
+    }
+  }
+  if (best == nullptr) return QString();
+  return QStringLiteral("%1: x = %2, y = %3")
+      .arg(best->name().trimmed(), withUnit(bestX, unitOfTitle(fChart->xAxis->label())),
+           withUnit(bestY, unitOfTitle(fChart->yAxis->label())));
+}
+
+QString TChartForm::readoutText() const { return fReadout->text(); }
+
+void TChartForm::showContextMenu(const QPoint& aPos) {
+  QMenu menu(fChart);
+  menu.addAction(fResetAction);
+  menu.addAction(fPanAction);
+  menu.addAction(fLegendAction);
+  menu.addSeparator();
+  menu.addAction(fExportAction);
+  menu.exec(fChart->mapToGlobal(aPos));
 }
 
 }  // namespace kvt

@@ -1,17 +1,25 @@
 // The line chart window: a QCustomPlot with numbered lines (QCPCurve, so points stay in the
-// order they were added), a title, axis titles and a legend. The window itself is never shown;
-// alignGraph moves the plot into a widget of the main window.
+// order they were added), a title and axis titles, with a small tool bar (reset view, pan,
+// legend, export), a readout of the point under the cursor and a legend list beside the plot.
+// The window itself is never shown; alignGraph moves the chart view into a widget of the main
+// window.
 #pragma once
 
 #include <qcustomplot.h>
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <span>
 #include <string>
 
 #include "chart/lineGraphAccess.h"
+
+class QAction;
+class QLabel;
+class QListWidget;
+class QToolBar;
 
 namespace kvt {
 
@@ -19,11 +27,16 @@ class TChartForm : public QWidget, public ILineGraphAccess {
   Q_OBJECT
 
  public:
+  // Asks for the file an export goes to; returns an empty text when the user cancels.
+  // aFilter is a file dialog filter ("PNG image (*.png);;...").
+  using TSaveFileChooser = std::function<QString(QWidget* aParent, const QString& aFilter)>;
+
   explicit TChartForm(QWidget* aParent = nullptr);
   ~TChartForm() override;
 
-  // Moves the plot into aParent so that it fills it (through aParent's layout, or a new
-  // margin-free one), gives it the panel background colour and lets line indexes start at 1.
+  // Moves the chart view (tool bar, plot, legend) into aParent so that it fills it (through
+  // aParent's layout, or a new margin-free one), gives the plot the panel background colour and
+  // lets line indexes start at 1.
   void alignGraph(QWidget* aParent);
 
   void setChartCaption(const std::string& aCaption) override;
@@ -34,28 +47,70 @@ class TChartForm : public QWidget, public ILineGraphAccess {
   void addPoint(int aIndex, double aX, double aY) override;
   void addPoints(int aIndex, std::span<const double> aX, std::span<const double> aY) override;
   void setLineTitle(int aIndex, const std::string& aTitle) override;
+  void setLineVisible(int aIndex, bool aVisible) override;
 
-  // Every change above schedules one deferred update (axis ranges fitted to all lines, then a
-  // replot) on the event loop; this runs a pending update at once, with an immediate repaint.
+  // Every change above schedules one deferred update (axis ranges fitted to the shown lines,
+  // legend list, then a replot) on the event loop; this runs a pending update at once, with an
+  // immediate repaint.
   void updateNow();
+
+  // Fits both axes to the shown lines again (after zooming or panning).
+  void resetView();
+  // Dragging with the left button pans instead of zooming into a rectangle.
+  void setPanMode(bool aPan);
+  bool panMode() const;
+  // Shows or hides the legend list beside the plot.
+  void setLegendShown(bool aShown);
+  bool legendShown() const;
+
+  // Writes the chart (with a legend beside the plot) as PNG, SVG or PDF, chosen by the file
+  // name's suffix. Returns false with aError set when the suffix is unknown or the file cannot
+  // be written.
+  bool exportTo(const QString& aFileName, QString* aError = nullptr);
+  // Asks for a file with the chooser (a save dialog unless replaced) and exports to it; a
+  // failure is shown in the readout line. Returns the file written, or an empty text.
+  QString exportWithDialog();
+  void setSaveFileChooser(TSaveFileChooser aChooser) { fSaveChooser = std::move(aChooser); }
+
+  // The readout for a position in plot pixels: the nearest point of a shown line within a few
+  // pixels as "name: x = X unit, y = Y unit" (units taken from the axis titles), or an empty
+  // text when no point is near.
+  QString readoutAt(const QPointF& aPixel) const;
+  QString readoutText() const;
 
   // The plot and its parts, for callers that need more than the line graph operations.
   QCustomPlot* plot() const { return fChart; }
+  // The widget that alignGraph moves: tool bar, readout, plot and legend list.
+  QWidget* view() const { return fView; }
+  QListWidget* legendList() const { return fLegend; }
+  QToolBar* toolBar() const { return fTools; }
   // The line stored under aIndex; throws RangeError for an index addLine never returned.
   QCPCurve* line(int aIndex) const;
   QString chartCaption() const;
 
  private:
+  void createTools();
   void scheduleUpdate();
   void runUpdate();
-  // Fits both axes to all lines, with a small margin.
+  void refreshLegend();
+  // Fits both axes to the shown lines, with a small margin.
   void fitAxes();
+  void showContextMenu(const QPoint& aPos);
 
+  QPointer<QWidget> fView;
   QPointer<QCustomPlot> fChart;
+  QToolBar* fTools = nullptr;
+  QLabel* fReadout = nullptr;
+  QListWidget* fLegend = nullptr;
+  QAction* fResetAction = nullptr;
+  QAction* fPanAction = nullptr;
+  QAction* fLegendAction = nullptr;
+  QAction* fExportAction = nullptr;
   QCPTextElement* fTitle = nullptr;
   std::map<int, QCPCurve*> fLines;
   int fLastIdx = 1;
   bool fUpdatePending = false;
+  TSaveFileChooser fSaveChooser;
 };
 
 }  // namespace kvt

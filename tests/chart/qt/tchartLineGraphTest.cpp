@@ -1,6 +1,11 @@
 #include <QColor>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -44,9 +49,10 @@ class TChartLineGraphTest : public QObject {
  private slots:
   void alignGraphEmbedsThePlotAndStartsIndexesAtOne() {
     EmbeddedChart e;
-    QCOMPARE(e.chart.plot()->parentWidget(), &e.host);
+    QCOMPARE(e.chart.view()->parentWidget(), &e.host);
+    QVERIFY(e.chart.view()->isAncestorOf(e.chart.plot()));
     QVERIFY(QTest::qWaitForWindowExposed(&e.host));
-    QCOMPARE(e.chart.plot()->geometry(), e.host.rect());
+    QCOMPARE(e.chart.view()->geometry(), e.host.rect());
     // The panel colour shows in the corner outside the axis rect.
     const QImage image = e.chart.plot()->grab().toImage();
     QCOMPARE(image.pixel(1, image.height() - 2), 0xFFECF6F7u);
@@ -108,22 +114,177 @@ class TChartLineGraphTest : public QObject {
     QCOMPARE(e.chart.plot()->xAxis->label(), QString::fromUtf8("indentation depth (µm)"));
   }
 
-  void legendListsEveryLineAtItsFixedPlace() {
+  // The legend is a list beside the plot: it never covers a curve, scrolls when long, and
+  // lists exactly the shown lines in line order with their titles.
+  void legendListsEveryShownLineBesideThePlot() {
     EmbeddedChart e;
-    auto* legend = e.chart.plot()->legend;
+    QVERIFY(QTest::qWaitForWindowExposed(&e.host));
+    QListWidget* legend = e.chart.legendList();
     e.chart.updateNow();
-    QVERIFY(!legend->visible());  // nothing to list yet
+    QVERIFY(!legend->isVisible());  // nothing to list yet
+    std::vector<int> lines;
+    for (int i = 0; i < 30; ++i) {
+      lines.push_back(e.chart.addLine());
+      e.chart.setLineTitle(lines.back(), "curve " + std::to_string(i));
+      e.chart.addPoint(lines.back(), i, i);
+    }
+    e.chart.setLineVisible(lines[1], false);
+    e.chart.updateNow();
+    QVERIFY(legend->isVisible());
+    QCOMPARE(legend->count(), 29);
+    QCOMPARE(legend->item(0)->text(), QStringLiteral("curve 0"));
+    QCOMPARE(legend->item(1)->text(), QStringLiteral("curve 2"));
+    // Beside the plot, inside the view, and scrolling rather than growing past the host.
+    const QRect plotRect(e.chart.plot()->mapTo(e.chart.view(), QPoint(0, 0)),
+                         e.chart.plot()->size());
+    const QRect legendRect(legend->mapTo(e.chart.view(), QPoint(0, 0)), legend->size());
+    QVERIFY(!plotRect.intersects(legendRect));
+    QVERIFY(e.chart.view()->rect().contains(legendRect));
+    QVERIFY(legend->verticalScrollBar()->maximum() > 0);
+    // The plot's own legend is not drawn over the axis rect.
+    QVERIFY(!e.chart.plot()->legend->visible());
+
+    e.chart.setLegendShown(false);
+    QVERIFY(!legend->isVisible());
+    e.chart.setLegendShown(true);
+    QVERIFY(legend->isVisible());
+  }
+
+  void hiddenLinesLeaveTheAxisRanges() {
+    EmbeddedChart e;
     const int a = e.chart.addLine();
     const int b = e.chart.addLine();
-    e.chart.setLineTitle(b, "second");
-    QCOMPARE(legend->itemCount(), 2);
-    QVERIFY(legend->hasItemWithPlottable(e.chart.line(a)));
-    QVERIFY(legend->hasItemWithPlottable(e.chart.line(b)));
-
+    const std::vector<double> xa{0, 10}, ya{0, 5}, xb{0, 1000}, yb{0, 900};
+    e.chart.addPoints(a, xa, ya);
+    e.chart.addPoints(b, xb, yb);
+    e.chart.setLineVisible(b, false);
     e.chart.updateNow();
-    QVERIFY(legend->visible());
-    QCOMPARE(legend->outerRect().topLeft(), QPoint(100, 34));
-    QVERIFY(legend->outerRect().width() > 0);
+    QVERIFY(!e.chart.line(b)->visible());
+    QCOMPARE(pointsOf(*e.chart.line(b)), (Points{{0, 0}, {1000, 900}}));  // kept
+    QCOMPARE(e.chart.plot()->xAxis->range(), padded(0, 10));
+    QCOMPARE(e.chart.plot()->yAxis->range(), padded(0, 5));
+    QVERIFY_THROWS_EXCEPTION(RangeError, e.chart.setLineVisible(b + 1, true));
+
+    e.chart.setLineVisible(b, true);
+    e.chart.updateNow();
+    QCOMPARE(e.chart.plot()->xAxis->range(), padded(0, 1000));
+  }
+
+  void zoomAndPanComeBackWithReset() {
+    EmbeddedChart e;
+    const int a = e.chart.addLine();
+    const std::vector<double> xs{0, 10}, ys{0, 20};
+    e.chart.addPoints(a, xs, ys);
+    e.chart.updateNow();
+    const QCPRange fittedX = e.chart.plot()->xAxis->range();
+    e.chart.plot()->xAxis->setRange(2, 3);
+    e.chart.plot()->yAxis->setRange(5, 6);
+    e.chart.resetView();
+    QCOMPARE(e.chart.plot()->xAxis->range(), fittedX);
+    QCOMPARE(e.chart.plot()->yAxis->range(), padded(0, 20));
+
+    QVERIFY(!e.chart.panMode());
+    QCOMPARE(e.chart.plot()->selectionRectMode(), QCP::srmZoom);
+    e.chart.setPanMode(true);
+    QVERIFY(e.chart.panMode());
+    QCOMPARE(e.chart.plot()->selectionRectMode(), QCP::srmNone);
+    e.chart.setPanMode(false);
+    QCOMPARE(e.chart.plot()->selectionRectMode(), QCP::srmZoom);
+    QStringList tools;
+    for (QAction* action : e.chart.toolBar()->actions()) tools << action->text();
+    QCOMPARE(tools, (QStringList{"Reset view", "Pan", "Legend", "Export..."}));
+  }
+
+  void readoutNamesTheNearestPointInAxisUnits() {
+    EmbeddedChart e;
+    QVERIFY(QTest::qWaitForWindowExposed(&e.host));
+    const int a = e.chart.addLine();
+    const int b = e.chart.addLine();
+    const std::vector<double> xa{0, 50, 100}, ya{0, 1, 4}, xb{0, 100}, yb{4, 0};
+    e.chart.addPoints(a, xa, ya);
+    e.chart.addPoints(b, xb, yb);
+    e.chart.setLineTitle(a, "first.qvop");
+    e.chart.setLineTitle(b, "second.qvop");
+    e.chart.setLeftAxisTitle("indentation load (mN)");
+    e.chart.setBottomAxisTitle("indentation depth (nm)");
+    e.chart.updateNow();
+    QCPAxis* x = e.chart.plot()->xAxis;
+    QCPAxis* y = e.chart.plot()->yAxis;
+    auto at = [&](double aX, double aY, double aDx = 0) {
+      return e.chart.readoutAt(QPointF(x->coordToPixel(aX) + aDx, y->coordToPixel(aY)));
+    };
+    QCOMPARE(at(50, 1), QStringLiteral("first.qvop: x = 50 nm, y = 1 mN"));
+    QCOMPARE(at(100, 4, 3), QStringLiteral("first.qvop: x = 100 nm, y = 4 mN"));
+    QCOMPARE(at(100, 0), QStringLiteral("second.qvop: x = 100 nm, y = 0 mN"));
+    QVERIFY(at(25, 3).isEmpty());  // no point near
+    e.chart.setLineVisible(b, false);
+    QVERIFY(at(100, 0).isEmpty());  // hidden lines are not read out
+  }
+
+  void exportWritesEachFormat_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("magic");
+    QTest::newRow("png") << "chart.png" << QByteArray("\x89PNG");
+    QTest::newRow("svg") << "chart.svg" << QByteArray("<?xml");
+    QTest::newRow("pdf") << "chart.pdf" << QByteArray("%PDF");
+    QTest::newRow("upper-case suffix") << "CHART.PDF" << QByteArray("%PDF");
+  }
+  void exportWritesEachFormat() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, magic);
+    QTemporaryDir dir;
+    EmbeddedChart e;
+    const int a = e.chart.addLine();
+    const std::vector<double> xs{0, 1, 2}, ys{0, 3, 1};
+    e.chart.addPoints(a, xs, ys);
+    e.chart.setLineTitle(a, "exported.qvop");
+    const QString path = dir.filePath(name);
+    QString error;
+    QVERIFY2(e.chart.exportTo(path, &error), qPrintable(error));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray head = file.read(64);
+    QVERIFY2(head.contains(magic), head.constData());
+    QVERIFY(file.size() > 200);
+    if (name.endsWith(".svg")) {
+      file.seek(0);
+      QVERIFY(file.readAll().contains("exported.qvop"));  // the legend goes along
+    }
+    // The export leaves the screen as it was: no legend over the axis rect, none beside it.
+    QVERIFY(!e.chart.plot()->legend->visible());
+    QCOMPARE(e.chart.plot()->plotLayout()->columnCount(), 1);
+  }
+
+  void exportRefusesUnknownTypesAndUnwritablePlaces() {
+    QTemporaryDir dir;
+    EmbeddedChart e;
+    e.chart.addPoint(e.chart.addLine(), 1, 1);
+    QString error;
+    QVERIFY(!e.chart.exportTo(dir.filePath("chart.bmp"), &error));
+    QVERIFY2(error.contains("bmp"), qPrintable(error));
+    for (const char* name : {"missing/chart.png", "missing/chart.svg", "missing/chart.pdf"}) {
+      error.clear();
+      QVERIFY2(!e.chart.exportTo(dir.filePath(name), &error), name);
+      QVERIFY2(error.contains("could not be written"), qPrintable(error));
+    }
+  }
+
+  void exportThroughTheChooserReportsInTheReadout() {
+    QTemporaryDir dir;
+    EmbeddedChart e;
+    e.chart.addPoint(e.chart.addLine(), 1, 1);
+    QString offered;
+    e.chart.setSaveFileChooser([&](QWidget*, const QString& aFilter) {
+      offered = aFilter;
+      return dir.filePath("picked");  // no suffix: PNG
+    });
+    QCOMPARE(e.chart.exportWithDialog(), dir.filePath("picked.png"));
+    QVERIFY(offered.contains("*.png") && offered.contains("*.svg") && offered.contains("*.pdf"));
+    QVERIFY(QFileInfo(dir.filePath("picked.png")).size() > 0);
+    QVERIFY(e.chart.readoutText().contains("picked.png"));
+
+    e.chart.setSaveFileChooser([](QWidget*, const QString&) { return QString(); });
+    QVERIFY(e.chart.exportWithDialog().isEmpty());  // cancelled: nothing written
   }
 
   void pointsStayInInsertionOrder() {

@@ -66,6 +66,8 @@ xlsx("indent_series_text.xlsx", [("Summary", [
     ["probe 1", 1, 2, 2.5, 200],
     ["probe/2", 3, 4, 3.5, 210],
 ])])
+# The same summary with its heading row only: no measurement at all.
+xlsx("indent_series_text_empty.xlsx", [("Summary", [["Name", "X", "Y", "Hardness", "Modulus"]])])
 
 SCRATCH = [
     ["Path (um)", "Normal (mN)", "Depth (nm)", "Lateral (mN)", "Post scan (nm)"],

@@ -84,6 +84,8 @@ xlsx("indent_series_text_missing.xlsx", [("Summary", [
     ["probe 1", 1, 2, 2.5, 200],
     ["probe 3", 3, 4, 3.5, 210],
 ])])
+# Only the heading row: no measurement at all.
+xlsx("indent_series_text_empty.xlsx", [("Summary", [["Name", "X", "Y", "Hardness", "Modulus"]])])
 
 # Scratch: normal load [mN], lateral load [mN], penetration depth [nm], path [µm], post scan [nm].
 SCRATCH = [["Fn", "Ft", "Pd", "X", "Ps"]] + [

@@ -1,0 +1,433 @@
+#include "cli/inspectCommand.h"
+
+#include <algorithm>
+#include <iomanip>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <sstream>
+
+#include "inspect/titleRecognition.h"
+#include "model/exceptions.h"
+
+namespace kvt {
+
+namespace {
+
+using nlohmann::ordered_json;
+
+// Columns listed per table in the readable report.
+constexpr size_t kReportedColumns = 60;
+
+std::string separatorName(char aSeparator) {
+  switch (aSeparator) {
+    case '\t':
+      return "tab";
+    case ';':
+      return "semicolon";
+    case ',':
+      return "comma";
+    case ' ':
+      return "blank";
+    default:
+      return "unknown";
+  }
+}
+
+std::string decimalName(char aMark) {
+  if (aMark == '.') return "point";
+  if (aMark == ',') return "comma";
+  return "unknown";
+}
+
+std::string unitSourceName(TUnitSource aSource) {
+  switch (aSource) {
+    case TUnitSource::none:
+      return "";
+    case TUnitSource::title:
+      return "title";
+    case TUnitSource::unitsRow:
+      return "units row";
+    case TUnitSource::blockText:
+      return "block text";
+  }
+  return "";
+}
+
+std::string lineWord(const TFileLayout& aLayout) {
+  return aLayout.kind == TInspectedKind::workbook ? "rows" : "lines";
+}
+
+// Cuts a text to aMax display characters (UTF-8 aware enough for a report).
+std::string clip(const std::string& aText, size_t aMax) {
+  size_t chars = 0;
+  for (size_t i = 0; i < aText.size(); ++i) {
+    if ((static_cast<unsigned char>(aText[i]) & 0xC0) != 0x80) {
+      if (chars == aMax) return aText.substr(0, i) + "...";
+      ++chars;
+    }
+  }
+  return aText;
+}
+
+size_t displayWidth(const std::string& aText) {
+  size_t n = 0;
+  for (char c : aText) {
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+  }
+  return n;
+}
+
+std::string pad(const std::string& aText, size_t aWidth) {
+  const size_t w = displayWidth(aText);
+  return w >= aWidth ? aText + " " : aText + std::string(aWidth - w, ' ');
+}
+
+std::string channelText(const TChannel& aChannel) {
+  if (aChannel.column == 0) return "-";
+  std::string t = std::to_string(aChannel.column);
+  if (!aChannel.unit.name.empty()) t += " (" + aChannel.unit.name + ")";
+  return t;
+}
+
+ordered_json unitJson(const TUnit& aUnit) {
+  if (aUnit.dimension == TDimension::none) return nullptr;
+  ordered_json j;
+  j["name"] = aUnit.name;
+  if (aUnit.dimension != TDimension::other) {
+    j["exponent"] = aUnit.exponent;
+    j["to_base"] = aUnit.toBase;
+  }
+  j["panel_index"] = aUnit.panelIndex;
+  return j;
+}
+
+ordered_json channelJson(const TChannel& aChannel) {
+  if (aChannel.column == 0) return nullptr;
+  ordered_json j;
+  j["column"] = aChannel.column;
+  j["unit"] = unitJson(aChannel.unit);
+  return j;
+}
+
+// Tables whose columns the report lists: the first curve's, the summary's and those of curves
+// whose titles differ from the first curve's; every table when no curve is recognised.
+std::vector<bool> detailedTables(const TFileLayout& aLayout) {
+  std::vector<bool> detailed(aLayout.tables.size(), aLayout.curves.empty());
+  auto titles = [&](int aTable) {
+    std::vector<std::string> t;
+    for (const TColumnInfo& c : aLayout.tables[static_cast<size_t>(aTable)].columns) {
+      t.push_back(c.title);
+    }
+    return t;
+  };
+  const TCurveInfo* first = nullptr;
+  for (const TCurveInfo& c : aLayout.curves) {
+    if (c.table < 0 || static_cast<size_t>(c.table) >= aLayout.tables.size()) continue;
+    if (first == nullptr) {
+      first = &c;
+      detailed[static_cast<size_t>(c.table)] = true;
+    } else if (titles(c.table) != titles(first->table)) {
+      detailed[static_cast<size_t>(c.table)] = true;
+    }
+  }
+  if (aLayout.series && !aLayout.series->summarySheet.empty()) {
+    for (size_t t = 0; t < aLayout.tables.size(); ++t) {
+      if (aLayout.tables[t].sheet == aLayout.series->summarySheet) {
+        detailed[t] = true;
+        break;
+      }
+    }
+  }
+  return detailed;
+}
+
+}  // namespace
+
+std::string inspectionReport(const TFileLayout& aLayout, const TSuggestion& aSuggestion) {
+  std::ostringstream o;
+  o << aLayout.path << "\n";
+  if (aLayout.kind == TInspectedKind::unknown) {
+    o << "  not inspected: " << aLayout.problem << "\n";
+    return o.str();
+  }
+  o << "  kind: " << kindName(aLayout.kind);
+  if (aLayout.kind == TInspectedKind::text) {
+    o << ", " << aLayout.encoding << ", separator " << separatorName(aLayout.separator)
+      << ", decimal " << decimalName(aLayout.decimalMark) << ", line ends "
+      << lineEndsName(aLayout.lineEnds) << ", " << aLayout.lineCount << " lines";
+  } else if (aLayout.kind == TInspectedKind::workbook) {
+    o << " (" << aLayout.format << "), " << aLayout.sheets.size() << " sheets";
+  }
+  o << "\n  measurement: " << measurementName(aLayout.measurement) << "\n";
+  const std::string rows = lineWord(aLayout);
+  const std::vector<bool> detailed = detailedTables(aLayout);
+  for (size_t t = 0; t < aLayout.tables.size(); ++t) {
+    const TTableInfo& table = aLayout.tables[t];
+    o << "  table " << t + 1;
+    if (!table.sheet.empty()) o << " on sheet '" << table.sheet << "'";
+    o << ": data " << rows << " " << table.firstDataLine << ".." << table.lastDataLine << ", "
+      << table.pointCount << " points";
+    if (table.titleLine > 0)
+      o << ", titles in " << rows.substr(0, rows.size() - 1) << " " << table.titleLine;
+    if (table.unitLine > 0)
+      o << ", units in " << rows.substr(0, rows.size() - 1) << " " << table.unitLine;
+    o << "\n";
+    bool any = false;
+    for (const TColumnInfo& c : table.columns) any = any || !c.title.empty();
+    if (!detailed[t]) continue;
+    if (!any) {
+      o << "    " << table.columns.size() << " untitled columns\n";
+      continue;
+    }
+    o << "    " << pad("col", 5) << pad("title", 34) << pad("quantity", 19) << pad("unit", 7)
+      << "unit from\n";
+    for (size_t i = 0; i < table.columns.size() && i < kReportedColumns; ++i) {
+      const TColumnInfo& c = table.columns[i];
+      o << "    " << pad(std::to_string(c.number), 5) << pad(clip(c.title, 32), 34)
+        << pad(std::string(quantityName(c.quantity)), 19)
+        << pad(c.unit.name.empty() ? "-" : c.unit.name, 7) << unitSourceName(c.unitSource) << "\n";
+    }
+    if (table.columns.size() > kReportedColumns) {
+      o << "    ... " << table.columns.size() - kReportedColumns << " more columns\n";
+    }
+  }
+  if (aLayout.series) {
+    const TSeriesInfo& s = *aLayout.series;
+    o << "  summary sheet: " << (s.summarySheet.empty() ? "none" : "'" + s.summarySheet + "'");
+    if (!s.summarySheet.empty()) {
+      if (!s.listedTests.empty()) o << ", " << s.listedTests.size() << " tests listed";
+      o << " in rows " << s.firstRow << ".." << s.lastRow;
+      if (s.fileNameColumn > 0) o << ", file names in column " << s.fileNameColumn;
+    }
+    o << "\n";
+    auto result = [&](const char* aName, const TResultColumn& aColumn) {
+      if (aColumn.column == 0) return;
+      o << "    " << pad(aName, 19) << "column " << aColumn.column << " '" << aColumn.title << "'"
+        << (aColumn.unit.name.empty() ? "" : " (" + aColumn.unit.name + ")") << "\n";
+    };
+    result("effective modulus", s.effectiveModulus);
+    result("reduced modulus", s.reducedModulus);
+    result("hardness", s.hardness);
+    result("contact area", s.contactArea);
+    result("contact radius", s.contactRadius);
+    result("x position", s.xPosition);
+    result("y position", s.yPosition);
+    int withData = 0;
+    for (const TMeasurementSheet& m : s.measurements) withData += m.hasData ? 1 : 0;
+    o << "  measurement sheets: " << s.measurements.size() << " (" << withData << " with data)\n";
+  }
+  o << "  curves: " << aLayout.curves.size() << " (" << separationName(aLayout.separation) << ")\n";
+  if (!aLayout.curves.empty()) {
+    o << "    " << pad("curve", 18) << pad(rows, 14) << pad("columns", 9) << pad("points", 8)
+      << pad(aLayout.measurement == TMeasurementKind::scratch ? "normal" : "load", 11)
+      << pad(aLayout.measurement == TMeasurementKind::scratch ? "pen.depth" : "depth", 11)
+      << (aLayout.measurement == TMeasurementKind::scratch ? "lateral    path" : "time") << "\n";
+    for (const TCurveInfo& c : aLayout.curves) {
+      o << "    " << pad(clip(c.name.empty() ? "-" : c.name, 16), 18)
+        << pad(std::to_string(c.firstLine) + ".." + std::to_string(c.lastLine), 14)
+        << pad(std::to_string(c.firstColumn) + ".." + std::to_string(c.lastColumn), 9)
+        << pad(std::to_string(c.pointCount), 8) << pad(channelText(c.channels.load), 11)
+        << pad(channelText(c.channels.depth), 11);
+      if (aLayout.measurement == TMeasurementKind::scratch) {
+        o << pad(channelText(c.channels.lateralLoad), 11) << channelText(c.channels.path);
+      } else {
+        o << channelText(c.channels.time);
+      }
+      o << "\n";
+    }
+  }
+  o << "  suggested mode: " << (aSuggestion.modeName.empty() ? "unknown" : aSuggestion.modeName)
+    << "\n";
+  if (!aSuggestion.settings.empty()) {
+    std::string line = "  suggested settings:";
+    for (const auto& [key, value] : aSuggestion.settings) {
+      const std::string item = " " + key + "=" + value;
+      if (line.size() + item.size() > 98) {
+        o << line << "\n";
+        line = "   ";
+      }
+      line += item;
+    }
+    o << line << "\n";
+  }
+  if (!aSuggestion.modulusChoice.empty()) o << "  --modulus " << aSuggestion.modulusChoice << "\n";
+  if (!aSuggestion.contactChoice.empty()) o << "  --contact " << aSuggestion.contactChoice << "\n";
+  o << "  results: " << (aSuggestion.resultsFromFile ? "read from the file" : "typed") << "\n";
+  for (const std::string& w : aSuggestion.warnings) o << "  warning: " << w << "\n";
+  for (const std::string& m : aSuggestion.missing) o << "  missing: " << m << "\n";
+  for (const std::string& n : aLayout.notes) o << "  note: " << n << "\n";
+  return o.str();
+}
+
+std::string inspectionJson(const TFileLayout& aLayout, const TSuggestion& aSuggestion) {
+  ordered_json j;
+  j["path"] = aLayout.path;
+  j["kind"] = std::string(kindName(aLayout.kind));
+  j["format"] = aLayout.format;
+  if (!aLayout.problem.empty()) j["problem"] = aLayout.problem;
+  if (aLayout.kind == TInspectedKind::text) {
+    j["encoding"] = aLayout.encoding;
+    j["separator"] = separatorName(aLayout.separator);
+    j["decimal_mark"] = decimalName(aLayout.decimalMark);
+    j["line_ends"] = std::string(lineEndsName(aLayout.lineEnds));
+    j["line_count"] = aLayout.lineCount;
+  }
+  if (aLayout.kind == TInspectedKind::workbook) j["sheets"] = aLayout.sheets;
+  j["measurement"] = std::string(measurementName(aLayout.measurement));
+  ordered_json tables = ordered_json::array();
+  for (const TTableInfo& t : aLayout.tables) {
+    ordered_json jt;
+    if (!t.sheet.empty()) jt["sheet"] = t.sheet;
+    jt["header_lines"] = t.headerLines;
+    jt["title_line"] = t.titleLine;
+    jt["unit_line"] = t.unitLine;
+    jt["first_data_line"] = t.firstDataLine;
+    jt["last_data_line"] = t.lastDataLine;
+    jt["point_count"] = t.pointCount;
+    ordered_json cols = ordered_json::array();
+    for (const TColumnInfo& c : t.columns) {
+      ordered_json jc;
+      jc["column"] = c.number;
+      jc["title"] = c.title;
+      jc["quantity"] = std::string(quantityName(c.quantity));
+      jc["unit_text"] = c.unitText;
+      jc["unit"] = unitJson(c.unit);
+      jc["unit_source"] = unitSourceName(c.unitSource);
+      if (c.group > 0) jc["group"] = c.group;
+      cols.push_back(std::move(jc));
+    }
+    jt["columns"] = std::move(cols);
+    tables.push_back(std::move(jt));
+  }
+  j["tables"] = std::move(tables);
+  j["separation"] = std::string(separationName(aLayout.separation));
+  ordered_json curves = ordered_json::array();
+  for (const TCurveInfo& c : aLayout.curves) {
+    ordered_json jc;
+    jc["name"] = c.name;
+    jc["table"] = c.table + 1;
+    if (!c.sheet.empty()) jc["sheet"] = c.sheet;
+    jc["first_line"] = c.firstLine;
+    jc["last_line"] = c.lastLine;
+    jc["first_column"] = c.firstColumn;
+    jc["last_column"] = c.lastColumn;
+    jc["point_count"] = c.pointCount;
+    ordered_json ch;
+    ch["load"] = channelJson(c.channels.load);
+    ch["depth"] = channelJson(c.channels.depth);
+    ch["time"] = channelJson(c.channels.time);
+    ch["lateral_load"] = channelJson(c.channels.lateralLoad);
+    ch["post_scan"] = channelJson(c.channels.postScan);
+    ch["path"] = channelJson(c.channels.path);
+    jc["channels"] = std::move(ch);
+    if (!c.resultLines.empty()) jc["result_lines"] = c.resultLines;
+    curves.push_back(std::move(jc));
+  }
+  j["curves"] = std::move(curves);
+  if (aLayout.series) {
+    const TSeriesInfo& s = *aLayout.series;
+    ordered_json js;
+    js["summary_sheet"] = s.summarySheet;
+    js["title_row"] = s.titleRow;
+    js["unit_row"] = s.unitRow;
+    js["first_row"] = s.firstRow;
+    js["last_row"] = s.lastRow;
+    js["listed_tests"] = s.listedTests;
+    ordered_json ms = ordered_json::array();
+    for (const TMeasurementSheet& m : s.measurements) {
+      ms.push_back({{"sheet", m.sheet}, {"test", m.testNumber}, {"has_data", m.hasData}});
+    }
+    js["measurement_sheets"] = std::move(ms);
+    auto result = [&](const char* aKey, const TResultColumn& aColumn) {
+      if (aColumn.column == 0) {
+        js[aKey] = nullptr;
+        return;
+      }
+      js[aKey] = {
+          {"column", aColumn.column}, {"title", aColumn.title}, {"unit", unitJson(aColumn.unit)}};
+    };
+    result("effective_modulus", s.effectiveModulus);
+    result("reduced_modulus", s.reducedModulus);
+    result("hardness", s.hardness);
+    result("contact_area", s.contactArea);
+    result("contact_radius", s.contactRadius);
+    result("x_position", s.xPosition);
+    result("y_position", s.yPosition);
+    j["series"] = std::move(js);
+  }
+  j["notes"] = aLayout.notes;
+  ordered_json sj;
+  sj["mode"] =
+      aSuggestion.modeName.empty() ? ordered_json(nullptr) : ordered_json(aSuggestion.modeName);
+  sj["mode_index"] = aSuggestion.modeIndex;
+  ordered_json settings = ordered_json::object();
+  for (const auto& [key, value] : aSuggestion.settings) settings[key] = value;
+  sj["settings"] = std::move(settings);
+  if (!aSuggestion.modulusChoice.empty()) sj["modulus"] = aSuggestion.modulusChoice;
+  if (!aSuggestion.contactChoice.empty()) sj["contact"] = aSuggestion.contactChoice;
+  sj["results_from_file"] = aSuggestion.resultsFromFile;
+  sj["warnings"] = aSuggestion.warnings;
+  sj["missing"] = aSuggestion.missing;
+  j["suggestion"] = std::move(sj);
+  return j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string inspectHelpText() {
+  return "usage: kurvato-cli inspect [--json] FILE...\n"
+         "Shows what each file holds (encoding, separator, tables, columns with their quantity\n"
+         "and unit, curves, summary sheet) and the panel settings it suggests. Columns are\n"
+         "numbered from 1 as the panel counts them. --json prints one JSON array.\n"
+         "Exit status: 0 every file recognised, 1 a file unreadable or a setting missing,\n"
+         "2 usage error.\n";
+}
+
+int runInspectCommand(const std::vector<std::string>& aArgs, std::ostream& aOut,
+                      std::ostream& aErr) {
+  bool json = false;
+  std::vector<std::string> files;
+  bool optionsEnded = false;
+  for (const std::string& a : aArgs) {
+    if (!optionsEnded && a == "--") {
+      optionsEnded = true;
+    } else if (!optionsEnded && a == "--json") {
+      json = true;
+    } else if (!optionsEnded && (a == "--help" || a == "-h")) {
+      aOut << inspectHelpText();
+      return 0;
+    } else if (!optionsEnded && a.size() > 1 && a[0] == '-') {
+      aErr << "kurvato-cli inspect: unknown option '" << a << "'\n" << inspectHelpText();
+      return 2;
+    } else {
+      files.push_back(a);
+    }
+  }
+  if (files.empty()) {
+    aErr << "kurvato-cli inspect: no FILE given\n" << inspectHelpText();
+    return 2;
+  }
+  int status = 0;
+  if (json) aOut << "[\n";
+  for (size_t i = 0; i < files.size(); ++i) {
+    TFileLayout layout;
+    try {
+      layout = inspectFile(files[i]);
+    } catch (const KvtError& e) {
+      aErr << "kurvato-cli: " << e.what() << "\n";
+      status = 1;
+      layout = TFileLayout();
+      layout.path = files[i];
+      layout.problem = e.what();
+    }
+    const TSuggestion suggestion = suggestSettings(layout);
+    if (layout.kind == TInspectedKind::unknown || !suggestion.missing.empty()) status = 1;
+    if (json) {
+      aOut << inspectionJson(layout, suggestion) << (i + 1 < files.size() ? ",\n" : "\n");
+    } else {
+      aOut << (i > 0 ? "\n" : "") << inspectionReport(layout, suggestion);
+    }
+  }
+  if (json) aOut << "]\n";
+  return status;
+}
+
+}  // namespace kvt

@@ -1,0 +1,591 @@
+#include "inspect/fileInspection.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "curvefiles/textEncoding.h"
+#include "inspect/inspectionParts.h"
+#include "inspect/titleRecognition.h"
+#include "model/exceptions.h"
+#include "readers/excel/workbookData.h"
+
+namespace kvt {
+
+namespace {
+
+bool blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+std::string_view trimView(std::string_view aText) {
+  while (!aText.empty() && blank(aText.front())) aText.remove_prefix(1);
+  while (!aText.empty() && blank(aText.back())) aText.remove_suffix(1);
+  return aText;
+}
+
+// Splits a line into fields: tab, ";" and "," split at every separator, blank at runs of
+// blanks; '\0' gives the whole line as one field.
+void splitLine(std::string_view aLine, char aSeparator, std::vector<std::string_view>& aFields) {
+  aFields.clear();
+  if (aSeparator == ' ') {
+    size_t i = 0;
+    while (i < aLine.size()) {
+      while (i < aLine.size() && blank(aLine[i])) ++i;
+      if (i >= aLine.size()) break;
+      size_t j = i;
+      while (j < aLine.size() && !blank(aLine[j])) ++j;
+      aFields.push_back(aLine.substr(i, j - i));
+      i = j;
+    }
+    return;
+  }
+  if (aSeparator == '\0') {
+    aFields.push_back(trimView(aLine));
+    return;
+  }
+  size_t start = 0;
+  while (true) {
+    const size_t pos = aLine.find(aSeparator, start);
+    if (pos == std::string_view::npos) {
+      aFields.push_back(trimView(aLine.substr(start)));
+      break;
+    }
+    aFields.push_back(trimView(aLine.substr(start, pos - start)));
+    start = pos + 1;
+  }
+}
+
+// Calls aVisit(lineNumber, line) for every line; line ends are LF, CR LF and bare CR.
+template <typename F>
+void forEachLine(std::string_view aText, F&& aVisit) {
+  long number = 0;
+  size_t start = 0;
+  while (start < aText.size()) {
+    size_t end = start;
+    while (end < aText.size() && aText[end] != '\n' && aText[end] != '\r') ++end;
+    aVisit(++number, aText.substr(start, end - start));
+    if (end >= aText.size()) break;
+    if (aText[end] == '\r' && end + 1 < aText.size() && aText[end + 1] == '\n') ++end;
+    start = end + 1;
+  }
+}
+
+TLineEnds lineEndsOf(std::string_view aText) {
+  size_t crlf = 0, cr = 0, lf = 0;
+  for (size_t i = 0; i < aText.size(); ++i) {
+    if (aText[i] == '\r') {
+      if (i + 1 < aText.size() && aText[i + 1] == '\n') {
+        ++crlf;
+        ++i;
+      } else {
+        ++cr;
+      }
+    } else if (aText[i] == '\n') {
+      ++lf;
+    }
+  }
+  const int kinds = (crlf > 0) + (cr > 0) + (lf > 0);
+  if (kinds == 0) return TLineEnds::none;
+  if (kinds > 1) return TLineEnds::mixed;
+  return crlf > 0 ? TLineEnds::crlf : (cr > 0 ? TLineEnds::cr : TLineEnds::lf);
+}
+
+bool isDataLine(const std::vector<std::string_view>& aFields, bool aAllowComma, int& aWidth,
+                size_t& aPoints, size_t& aCommas) {
+  int numbers = 0;
+  aWidth = 0;
+  for (size_t i = 0; i < aFields.size(); ++i) {
+    if (aFields[i].empty()) continue;
+    double v = 0;
+    char mark = '\0';
+    if (!parseNumberField(aFields[i], aAllowComma, v, mark)) return false;
+    ++numbers;
+    aWidth = static_cast<int>(i) + 1;
+    if (mark == '.') ++aPoints;
+    if (mark == ',') ++aCommas;
+  }
+  return numbers > 0;
+}
+
+// Separator and decimal mark by a vote over the lines: the separator under which most lines
+// are data lines of at least two fields.
+void detectSeparator(std::string_view aText, TFileLayout& aLayout) {
+  constexpr std::array<char, 4> candidates = {'\t', ';', ' ', ','};
+  std::array<size_t, 4> votes{};
+  std::array<size_t, 4> points{}, commas{};
+  size_t singleLines = 0, singlePoints = 0, singleCommas = 0;
+  std::vector<std::string_view> fields;
+  forEachLine(aText, [&](long, std::string_view aLine) {
+    if (trimView(aLine).empty()) return;
+    for (size_t k = 0; k < candidates.size(); ++k) {
+      const char sep = candidates[k];
+      if (sep != ' ' && aLine.find(sep) == std::string_view::npos) continue;
+      splitLine(aLine, sep, fields);
+      int width = 0;
+      size_t p = 0, c = 0;
+      if (isDataLine(fields, sep != ',', width, p, c) && width >= 2) {
+        ++votes[k];
+        points[k] += p;
+        commas[k] += c;
+      }
+    }
+    splitLine(aLine, '\0', fields);
+    int width = 0;
+    size_t p = 0, c = 0;
+    if (isDataLine(fields, true, width, p, c)) {
+      ++singleLines;
+      singlePoints += p;
+      singleCommas += c;
+    }
+  });
+  size_t best = 0;
+  for (size_t k = 1; k < candidates.size(); ++k) {
+    if (votes[k] > votes[best]) best = k;
+  }
+  if (votes[best] == 0) {
+    aLayout.separator = '\0';
+    if (singleLines > 0 && (singlePoints > 0 || singleCommas > 0)) {
+      aLayout.decimalMark = singleCommas > singlePoints ? ',' : '.';
+    }
+    return;
+  }
+  aLayout.separator = candidates[best];
+  if (points[best] > 0 || commas[best] > 0) {
+    aLayout.decimalMark = commas[best] > points[best] ? ',' : '.';
+    if (commas[best] > 0 && points[best] > 0) {
+      aLayout.notes.push_back("numbers with a decimal point and with a decimal comma");
+    }
+  }
+}
+
+std::string encodingName(TTextEncoding aEncoding, std::string_view aRaw) {
+  switch (aEncoding) {
+    case TTextEncoding::utf8Bom:
+      return "UTF-8 BOM";
+    case TTextEncoding::utf16LE:
+      return "UTF-16LE";
+    case TTextEncoding::utf16BE:
+      return "UTF-16BE";
+    case TTextEncoding::windows1252:
+      return "Windows-1252";
+    case TTextEncoding::utf8:
+      break;
+  }
+  for (char c : aRaw) {
+    if (static_cast<unsigned char>(c) >= 0x80) return "UTF-8";
+  }
+  return "ASCII";
+}
+
+bool looksLikeQvf(std::string_view aText) {
+  bool setting = false, data = false;
+  size_t seen = 0;
+  forEachLine(aText, [&](long, std::string_view aLine) {
+    if (seen > 64 && !setting) return;
+    const std::string_view t = trimView(aLine);
+    if (t.empty()) return;
+    ++seen;
+    std::string low(t.substr(0, 16));
+    for (char& c : low) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (low == "[setting]") setting = true;
+    if (low == "[data]") data = true;
+  });
+  return setting && data;
+}
+
+void inspectQvf(std::string_view aText, TFileLayout& aLayout) {
+  aLayout.kind = TInspectedKind::qvf;
+  aLayout.format = "qvf";
+  aLayout.measurement = TMeasurementKind::indentation;
+  long count = -1;
+  long lines = 0;
+  bool inSetting = false;
+  forEachLine(aText, [&](long aNumber, std::string_view aLine) {
+    lines = aNumber;
+    const std::string_view t = trimView(aLine);
+    if (!t.empty() && t.front() == '[') {
+      std::string low(t);
+      for (char& c : low) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      inSetting = low == "[setting]";
+      return;
+    }
+    if (inSetting && t.substr(0, 6) == "count=" && count < 0) {
+      long v = 0;
+      const std::string_view num = trimView(t.substr(6));
+      const auto r = std::from_chars(num.data(), num.data() + num.size(), v);
+      if (r.ec == std::errc() && r.ptr == num.data() + num.size()) count = v;
+    }
+  });
+  aLayout.lineCount = lines;
+  if (count > 0) {
+    TCurveInfo curve;
+    curve.pointCount = count;
+    aLayout.curves.push_back(curve);
+    aLayout.separation = TCurveSeparation::single;
+  } else {
+    aLayout.notes.push_back("the QVF file states no point count above 0");
+  }
+}
+
+// Fills untitled units of short symbols ("F", "h", "t") from the block's text: a result line
+// that starts with the symbol and states a unit in brackets ("hmax [µm] 1.535"), a line
+// "F = ... 300.000mN", or a value with a unit that equals the column's largest value ("120s").
+void unitsFromBlockText(TBuiltTable& aTable, const std::vector<std::string>& aPreamble) {
+  TTableInfo& info = aTable.info;
+  for (TColumnInfo& c : info.columns) {
+    if (c.unit.dimension != TDimension::none || c.quantity == TQuantity::unknown) continue;
+    const std::string_view symbol = trimView(c.title);
+    if (symbol.empty() || symbol.size() > 3) continue;
+    const TDimension want = dimensionOf(c.quantity);
+    double maximum = std::nan("");
+    for (const TDataSegment& s : aTable.segments) {
+      const size_t k = static_cast<size_t>(c.number - 1);
+      if (k < s.maximum.size() && !std::isnan(s.maximum[k]) &&
+          (std::isnan(maximum) || s.maximum[k] > maximum)) {
+        maximum = s.maximum[k];
+      }
+    }
+    auto scan = [&](const std::vector<std::string>& aLines) -> bool {
+      for (const std::string& line : aLines) {
+        const std::string_view l = trimView(line);
+        // "hmax\t[µm]\t1.535": a name starting with the symbol, then a bracketed unit.
+        if (l.substr(0, symbol.size()) == symbol) {
+          const size_t open = l.find('[');
+          const size_t close = l.find(']');
+          if (open != std::string_view::npos && close != std::string_view::npos && close > open) {
+            const TUnit u = parseUnit(l.substr(open + 1, close - open - 1));
+            if (u.dimension == want) {
+              c.unit = u;
+              c.unitText = std::string(trimView(l.substr(open + 1, close - open - 1)));
+              return true;
+            }
+          }
+          // "F = ESP n 300.000mN/120s/37s": a number with a unit of the symbol's dimension.
+          const std::string_view after = trimView(l.substr(symbol.size()));
+          if (!after.empty() && after.front() == '=') {
+            for (size_t i = 0; i < after.size(); ++i) {
+              if (!std::isdigit(static_cast<unsigned char>(after[i]))) continue;
+              size_t j = i;
+              while (j < after.size() &&
+                     (std::isdigit(static_cast<unsigned char>(after[j])) || after[j] == '.'))
+                ++j;
+              size_t k = j;
+              while (k < after.size() && after[k] != '/' && after[k] != ' ' && after[k] != '\t')
+                ++k;
+              const TUnit u = parseUnit(after.substr(j, k - j));
+              if (u.dimension == want) {
+                c.unit = u;
+                c.unitText = std::string(after.substr(j, k - j));
+                return true;
+              }
+              i = k;
+            }
+          }
+        }
+      }
+      // A stated value with a unit equal to the column's largest value.
+      if (std::isnan(maximum) || maximum <= 0) return false;
+      for (const std::string& line : aLines) {
+        const std::string_view l(line);
+        for (size_t i = 0; i < l.size(); ++i) {
+          if (!std::isdigit(static_cast<unsigned char>(l[i])) ||
+              (i > 0 && (std::isalnum(static_cast<unsigned char>(l[i - 1])) || l[i - 1] == '.')))
+            continue;
+          size_t j = i;
+          while (j < l.size() && (std::isdigit(static_cast<unsigned char>(l[j])) || l[j] == '.'))
+            ++j;
+          size_t k = j;
+          while (k < l.size() && std::isalpha(static_cast<unsigned char>(l[k]))) ++k;
+          double v = 0;
+          char mark = '\0';
+          if (k > j && parseNumberField(l.substr(i, j - i), false, v, mark) &&
+              std::fabs(v - maximum) <= 1e-3 * maximum) {
+            const TUnit u = parseUnit(l.substr(j, k - j));
+            if (u.dimension == want) {
+              c.unit = u;
+              c.unitText = std::string(l.substr(j, k - j));
+              return true;
+            }
+          }
+          i = k;
+        }
+      }
+      return false;
+    };
+    if (scan(info.headerLines) || scan(aPreamble)) c.unitSource = TUnitSource::blockText;
+  }
+}
+
+// Result lines of a block: "name [unit] value ...".
+std::vector<std::string> resultLinesOf(const std::vector<std::string>& aHeader) {
+  std::vector<std::string> out;
+  std::vector<std::string_view> fields;
+  for (const std::string& line : aHeader) {
+    splitLine(line, '\t', fields);
+    if (fields.size() < 3) continue;
+    const std::string_view unit = fields[1];
+    if (unit.size() < 3 || unit.front() != '[' || unit.back() != ']') continue;
+    double v = 0;
+    char mark = '\0';
+    if (parseNumberField(fields[2], true, v, mark)) out.push_back(line);
+  }
+  return out;
+}
+
+void setResultLines(TCurveInfo& aCurve, const std::vector<std::string>& aHeader) {
+  aCurve.resultLines = resultLinesOf(aHeader);
+  std::vector<std::string_view> fields;
+  for (const std::string& line : aCurve.resultLines) {
+    splitLine(line, '\t', fields);
+    const std::string_view unitText = fields[1].substr(1, fields[1].size() - 2);
+    TCurveInfo::TStatedResult r;
+    r.unit = parseUnit(unitText);
+    r.quantity = quantityOfName(fields[0], r.unit);
+    char mark = '\0';
+    if (r.quantity == TQuantity::unknown || r.quantity == TQuantity::other ||
+        !parseNumberField(fields[2], true, r.value, mark)) {
+      continue;
+    }
+    aCurve.results.push_back(r);
+  }
+}
+
+std::vector<std::string> titlesOf(const TTableInfo& aTable) {
+  std::vector<std::string> t;
+  for (const TColumnInfo& c : aTable.columns) t.push_back(c.title);
+  return t;
+}
+
+}  // namespace
+
+void assembleCurves(std::vector<TBuiltTable>& aTables, int aTableOffset, TFileLayout& aLayout,
+                    TCurveSeparation& aSeparation, TMeasurementKind& aKind) {
+  std::vector<int> candidates;
+  for (size_t i = 0; i < aTables.size(); ++i) {
+    const TTableInfo& t = aTables[i].info;
+    // A lone data line without titles is no table of a curve (a number among header lines).
+    const bool recognisedKind =
+        tableMeasurement(t, 1, static_cast<int>(t.columns.size())) != TMeasurementKind::unknown;
+    if (t.pointCount >= 2 || (recognisedKind && t.pointCount >= 1)) {
+      candidates.push_back(static_cast<int>(i));
+    }
+  }
+  std::vector<int> recognised;
+  for (int i : candidates) {
+    const TTableInfo& t = aTables[i].info;
+    if (tableMeasurement(t, 1, static_cast<int>(t.columns.size())) != TMeasurementKind::unknown) {
+      recognised.push_back(i);
+    }
+  }
+  aSeparation = TCurveSeparation::none;
+  aKind = TMeasurementKind::unknown;
+  if (recognised.empty()) {
+    // Untitled data: one curve when the file holds one table of data, channels unknown.
+    if (candidates.size() == 1) {
+      const TBuiltTable& t = aTables[candidates[0]];
+      TCurveInfo curve;
+      curve.table = aTableOffset + candidates[0];
+      curve.sheet = t.info.sheet;
+      curve.firstLine = t.info.firstDataLine;
+      curve.lastLine = t.info.lastDataLine;
+      curve.firstColumn = 1;
+      curve.lastColumn = static_cast<int>(t.info.columns.size());
+      curve.pointCount = t.info.pointCount;
+      aLayout.curves.push_back(curve);
+      aSeparation = TCurveSeparation::single;
+      aLayout.notes.push_back(t.info.titleLine == 0
+                                  ? "the data has no column titles: the columns are unknown"
+                                  : "no column title names a load, depth or force channel");
+    }
+    return;
+  }
+  aKind = tableMeasurement(aTables[recognised[0]].info, 1,
+                           static_cast<int>(aTables[recognised[0]].info.columns.size()));
+  // Several tables with the same titles: blocks, one curve each.
+  bool sameTitles = recognised.size() > 1;
+  for (size_t k = 1; k < recognised.size() && sameTitles; ++k) {
+    sameTitles = titlesOf(aTables[recognised[k]].info) == titlesOf(aTables[recognised[0]].info);
+  }
+  if (sameTitles) {
+    for (int i : recognised) {
+      TCurveSeparation inner = TCurveSeparation::single;
+      auto curves = curvesOfTable(aTables[i], aTableOffset + i, aKind, inner, aLayout.notes);
+      for (TCurveInfo& c : curves) {
+        setResultLines(c, aTables[i].info.headerLines);
+        aLayout.curves.push_back(std::move(c));
+      }
+    }
+    aSeparation = TCurveSeparation::blocks;
+    return;
+  }
+  if (recognised.size() > 1) {
+    aLayout.notes.push_back("several tables with different titles hold curves; the first is used");
+  }
+  const int chosen = recognised[0];
+  TCurveSeparation inner = TCurveSeparation::single;
+  auto curves = curvesOfTable(aTables[chosen], aTableOffset + chosen, aKind, inner, aLayout.notes);
+  for (TCurveInfo& c : curves) {
+    setResultLines(c, aTables[chosen].info.headerLines);
+    aLayout.curves.push_back(std::move(c));
+  }
+  aSeparation =
+      candidates.size() > 1 && inner == TCurveSeparation::single ? TCurveSeparation::tables : inner;
+}
+
+namespace {
+
+void inspectText(std::string_view aRaw, TFileLayout& aLayout) {
+  std::string text(aRaw);
+  const TTextEncoding enc = decodeToUtf8(text);
+  aLayout.encoding = encodingName(enc, aRaw);
+  if (looksLikeQvf(text)) {
+    inspectQvf(text, aLayout);
+    return;
+  }
+  aLayout.kind = TInspectedKind::text;
+  aLayout.format = "text";
+  aLayout.lineEnds = lineEndsOf(text);
+  detectSeparator(text, aLayout);
+  TTableBuilder builder("", false);
+  std::vector<std::string_view> parts;
+  std::vector<TField> fields;
+  long lines = 0;
+  const char sep = aLayout.separator;
+  forEachLine(text, [&](long aNumber, std::string_view aLine) {
+    lines = aNumber;
+    if (trimView(aLine).empty()) {
+      builder.addEmpty(aNumber);
+      return;
+    }
+    splitLine(aLine, sep, parts);
+    fields.clear();
+    for (size_t i = 0; i < parts.size(); ++i) {
+      TField f;
+      f.column = static_cast<int>(i) + 1;
+      f.text = parts[i];
+      char mark = '\0';
+      f.isNumber = !parts[i].empty() && parseNumberField(parts[i], sep != ',', f.value, mark);
+      fields.push_back(f);
+    }
+    builder.addRow(aNumber, fields, aLine);
+  });
+  aLayout.lineCount = lines;
+  std::vector<TBuiltTable> tables = builder.finish();
+  if (builder.truncated()) {
+    aLayout.notes.push_back("too many tables or segments: only the first ones are listed");
+  }
+  if (!tables.empty()) {
+    const std::vector<std::string> preamble = tables.front().info.headerLines;
+    for (TBuiltTable& t : tables) unitsFromBlockText(t, preamble);
+  }
+  TCurveSeparation separation = TCurveSeparation::none;
+  TMeasurementKind kind = TMeasurementKind::unknown;
+  assembleCurves(tables, 0, aLayout, separation, kind);
+  for (TBuiltTable& t : tables) aLayout.tables.push_back(std::move(t.info));
+  aLayout.separation = separation;
+  aLayout.measurement = kind;
+  nameCurves(aLayout.curves);
+  if (aLayout.tables.empty()) aLayout.notes.push_back("the file holds no line of numbers");
+}
+
+}  // namespace
+
+bool parseNumberField(std::string_view aText, bool aAllowComma, double& aValue, char& aMark) {
+  if (aText.empty() || aText.size() > 64) return false;
+  char buf[72];
+  size_t n = 0;
+  size_t i = 0;
+  if (aText[i] == '+' || aText[i] == '-') buf[n++] = aText[i++];
+  bool digits = false;
+  char mark = '\0';
+  while (i < aText.size() && std::isdigit(static_cast<unsigned char>(aText[i]))) {
+    buf[n++] = aText[i++];
+    digits = true;
+  }
+  if (i < aText.size() && (aText[i] == '.' || (aAllowComma && aText[i] == ','))) {
+    mark = aText[i];
+    buf[n++] = '.';
+    ++i;
+    while (i < aText.size() && std::isdigit(static_cast<unsigned char>(aText[i]))) {
+      buf[n++] = aText[i++];
+      digits = true;
+    }
+  }
+  if (!digits) return false;
+  if (i < aText.size() && (aText[i] == 'e' || aText[i] == 'E')) {
+    buf[n++] = 'e';
+    ++i;
+    if (i < aText.size() && (aText[i] == '+' || aText[i] == '-')) buf[n++] = aText[i++];
+    bool expDigits = false;
+    while (i < aText.size() && std::isdigit(static_cast<unsigned char>(aText[i]))) {
+      buf[n++] = aText[i++];
+      expDigits = true;
+    }
+    if (!expDigits) return false;
+  }
+  if (i != aText.size()) return false;
+  double v = 0;
+  const char* begin = buf[0] == '+' ? buf + 1 : buf;
+  const auto r = std::from_chars(begin, buf + n, v);
+  if (r.ec != std::errc() && r.ec != std::errc::result_out_of_range) return false;
+  aValue = v;
+  if (mark != '\0') aMark = mark;
+  return true;
+}
+
+void nameCurves(std::vector<TCurveInfo>& aCurves) {
+  if (aCurves.size() < 2) return;
+  for (size_t i = 0; i < aCurves.size(); ++i) {
+    if (aCurves[i].name.empty()) aCurves[i].name = "Curve " + std::to_string(i + 1);
+  }
+}
+
+TFileLayout inspectBytes(std::string_view aBytes, const std::string& aPath) {
+  TFileLayout layout;
+  layout.path = aPath;
+  if (aBytes.size() > kMaxInspectedBytes) {
+    throw FormatError("'" + aPath + "' is larger than the " +
+                      std::to_string(kMaxInspectedBytes / (1024 * 1024)) +
+                      " MiB that an inspection reads");
+  }
+  if (aBytes.empty()) {
+    layout.problem = "the file is empty";
+    return layout;
+  }
+  if (excel::detectFormat(aBytes) != excel::WorkbookFormat::Unknown) {
+    inspectWorkbookBytes(aBytes, layout);
+    return layout;
+  }
+  const bool utf16 = aBytes.size() >= 2 && ((aBytes[0] == '\xFF' && aBytes[1] == '\xFE') ||
+                                            (aBytes[0] == '\xFE' && aBytes[1] == '\xFF'));
+  if (!utf16 && aBytes.find('\0') != std::string_view::npos) {
+    layout.problem = "the file holds binary data (zero bytes): no text, workbook or QVF file";
+    return layout;
+  }
+  inspectText(aBytes, layout);
+  return layout;
+}
+
+TFileLayout inspectFile(const std::string& aPath) {
+  std::ifstream in(aPath, std::ios::binary);
+  if (!in) throw FileError("cannot open '" + aPath + "': " + std::strerror(errno));
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  if (size < 0) throw FileError("cannot read '" + aPath + "'");
+  if (static_cast<std::uint64_t>(size) > kMaxInspectedBytes) {
+    throw FormatError("'" + aPath + "' is larger than the " +
+                      std::to_string(kMaxInspectedBytes / (1024 * 1024)) +
+                      " MiB that an inspection reads");
+  }
+  in.seekg(0, std::ios::beg);
+  std::string bytes(static_cast<size_t>(size), '\0');
+  if (size > 0 && !in.read(bytes.data(), size)) throw FileError("cannot read '" + aPath + "'");
+  return inspectBytes(bytes, aPath);
+}
+
+}  // namespace kvt

@@ -1,0 +1,222 @@
+// Inspection of an input file without any panel setting: what the file holds (encoding, line
+// ends, tables, column titles with their quantities and units, curves, a series' summary sheet)
+// and the panel settings that layout determines.
+//
+// Contract for callers:
+//  - Nothing here is a guess. A quantity, unit, separator or decimal mark that the file does
+//    not show is reported as unknown (TQuantity::unknown, TDimension::none with panelIndex -1,
+//    '\0', column number 0); the suggestion then lists it under `missing`.
+//  - Numbering: columns from 1 as the panel counts them (a text field's position in its line;
+//    a sheet column, A = 1); lines and rows from 1 as an editor or a spreadsheet shows them.
+//  - inspectFile and inspectBytes never throw for the content of a file: a file that is no
+//    text, workbook or QVF gives kind unknown with the reason in `problem`. They throw
+//    FileError (model/exceptions.h) when the file cannot be opened or read, and FormatError
+//    when it is larger than kMaxInspectedBytes. Time and memory are linear in the file size.
+//  - suggestSettings never throws.
+// The functions hold no state and may be called from any thread.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace kvt {
+
+// Largest file inspected (bytes); larger files raise FormatError.
+inline constexpr std::uint64_t kMaxInspectedBytes = 512ull * 1024 * 1024;
+
+enum class TInspectedKind { unknown, text, workbook, qvf };
+
+enum class TLineEnds { none, lf, crlf, cr, mixed };
+
+// What a column holds. Indentation curves use load, depth and time; scratch curves normal and
+// lateral force, penetration depth, path and post scan; the other values are result and
+// position columns of a summary sheet.
+enum class TQuantity {
+  unknown,
+  load,              // indentation load (also a generic force column)
+  normalForce,       // scratch normal force ("Fn")
+  lateralForce,      // scratch lateral force ("Ft")
+  depth,             // indentation depth / displacement
+  penetrationDepth,  // scratch penetration depth
+  postScan,          // scratch post-scan depth
+  path,              // scratch path (distance along the scratch)
+  time,
+  effectiveModulus,
+  reducedModulus,
+  hardness,
+  contactArea,
+  contactRadius,
+  xPosition,
+  yPosition,
+  other,  // a recognised title whose unit is no channel's (e.g. "Load (V)")
+};
+
+enum class TDimension { none, force, length, time, pressure, area, other };
+
+struct TUnit {
+  TDimension dimension = TDimension::none;  // none: no unit recognised
+  int exponent = 0;   // decimal exponent relative to N, m, s, Pa or m² ("mN": -3, "nm²": -18)
+  double toBase = 1;  // one of this unit in N, m, s, Pa or m² ("min": 60, "mN": 0.001)
+  std::string name;   // canonical name: "mN", "µm", "s", "min", "GPa", "nm²"; "" when none
+  // Item index in the panel's list of this dimension (force: kN..nN, length: m..nm, time:
+  // s..µs, pressure: TPa..Pa, area: m²..nm²); -1 when none or the panel lists it not ("min").
+  int panelIndex = -1;
+};
+
+enum class TUnitSource { none, title, unitsRow, blockText };
+
+struct TColumnInfo {
+  int number = 0;        // from 1
+  std::string title;     // the title as it stands (UTF-8); "" when the column has none
+  std::string unitText;  // the unit text as it stands ("Âµm", "uN"); "" when none
+  TUnitSource unitSource = TUnitSource::none;
+  TQuantity quantity = TQuantity::unknown;
+  TUnit unit;
+  int group = 0;  // side-by-side curves: the number in the title ("Load 3": 3); 0 otherwise
+};
+
+// One table: a title line (optional), an optional units line and a run of data lines or rows.
+struct TTableInfo {
+  std::string sheet;                     // workbook: the sheet's name; text: ""
+  std::vector<std::string> headerLines;  // text above the titles, as it stands (bounded)
+  long titleLine = 0;                    // line/row of the titles; 0 none
+  long unitLine = 0;                     // line/row of a units line; 0 none
+  std::vector<TColumnInfo> columns;      // titled or filled columns, in order
+  long firstDataLine = 0;                // first and last data line/row, inclusive; 0 none
+  long lastDataLine = 0;
+  long pointCount = 0;  // data lines/rows (empty lines inside are not counted)
+};
+
+// How the curves of a file are separated.
+enum class TCurveSeparation {
+  none,          // no curve found
+  single,        // one curve
+  blocks,        // blocks with their own title/result lines and table header
+  emptyLines,    // runs of data separated by empty lines/rows, the time restarting
+  tables,        // several tables of which one holds the curve
+  columnGroups,  // side-by-side groups of numbered columns
+  sheets,        // one curve per measurement sheet
+};
+
+// A panel channel's column and unit for one curve; column 0 when the file has none.
+struct TChannel {
+  int column = 0;
+  TUnit unit;
+};
+
+// Channels in the panel's terms: in scratch files `load` is the normal force and `depth` the
+// penetration depth.
+struct TCurveChannels {
+  TChannel load, depth, time, lateralLoad, postScan, path;
+};
+
+struct TCurveInfo {
+  int table = -1;      // index into TFileLayout::tables
+  std::string sheet;   // workbook: the sheet; text: ""
+  std::string name;    // sheet name, or "Curve n" (from 1, file order) for several curves
+  long firstLine = 0;  // first and last data line/row of this curve, inclusive
+  long lastLine = 0;
+  int firstColumn = 0;  // columns of this curve, inclusive (the table's unless column groups)
+  int lastColumn = 0;
+  long pointCount = 0;  // data lines/rows in [firstLine, lastLine]
+  TCurveChannels channels;
+  // Result lines of a block as they stand ("HIT [N/mm²] 8553.6"); empty when none.
+  std::vector<std::string> resultLines;
+  // The results among them whose name and unit are recognised (modulus, hardness, ...).
+  struct TStatedResult {
+    TQuantity quantity = TQuantity::unknown;
+    double value = 0;
+    TUnit unit;
+  };
+  std::vector<TStatedResult> results;
+};
+
+struct TResultColumn {
+  int column = 0;  // 0: the summary sheet has none
+  std::string title;
+  TUnit unit;
+};
+
+struct TMeasurementSheet {
+  std::string sheet;
+  int testNumber = 0;    // the number in the name ("Test 004 Tagged": 4); 0 none
+  int table = -1;        // index into TFileLayout::tables; -1 when the sheet holds no table
+  bool hasData = false;  // false: a measurement sheet without data rows
+};
+
+struct TSeriesInfo {
+  std::string summarySheet;  // "" when the workbook has no summary sheet
+  long titleRow = 0, unitRow = 0, firstRow = 0, lastRow = 0;  // summary rows, 0 none
+  std::vector<int> listedTests;                 // test numbers the summary lists, in order
+  std::vector<TMeasurementSheet> measurements;  // in workbook order
+  TResultColumn effectiveModulus, reducedModulus, hardness, contactArea, contactRadius, xPosition,
+      yPosition;
+  // A summary whose rows name one text file per measurement (no measurement sheets): the
+  // column of the names; 0 otherwise.
+  int fileNameColumn = 0;
+};
+
+enum class TMeasurementKind { unknown, indentation, scratch };
+
+struct TFileLayout {
+  std::string path;
+  TInspectedKind kind = TInspectedKind::unknown;
+  std::string format;   // "text", "xlsx", "xls", "qvf"; "" unknown
+  std::string problem;  // why the file could not be read as any kind; "" otherwise
+  // Text files.
+  std::string encoding;     // "ASCII", "UTF-8", "UTF-8 BOM", "UTF-16LE", "UTF-16BE", "Windows-1252"
+  char separator = '\0';    // '\t', ';', ',', ' '; '\0' unknown (single column or no data)
+  char decimalMark = '\0';  // '.', ','; '\0' when no number shows one
+  TLineEnds lineEnds = TLineEnds::none;
+  long lineCount = 0;
+  // Workbooks.
+  std::vector<std::string> sheets;
+  // Every kind.
+  std::vector<TTableInfo> tables;
+  TMeasurementKind measurement = TMeasurementKind::unknown;
+  TCurveSeparation separation = TCurveSeparation::none;
+  std::vector<TCurveInfo> curves;
+  std::optional<TSeriesInfo> series;
+  std::vector<std::string> notes;  // observations that did not fit a field
+};
+
+// Reads and inspects the file (see the contract above).
+TFileLayout inspectFile(const std::string& aPath);
+// The same for bytes in memory; aPath only names the file (its extension is a hint for QVF).
+TFileLayout inspectBytes(std::string_view aBytes, const std::string& aPath);
+
+// What a layout determines for the panel.
+struct TSuggestion {
+  int modeIndex = -1;    // index into createModes() (src/modes); -1 unknown
+  std::string modeName;  // the command line's --mode name; "" unknown
+  // Settings keys (as in the settings file) with values in settings-file form, in panel
+  // order: mode flags, data columns and their unit indices, series result/position columns.
+  // Material constants and typed results are never among them.
+  std::vector<std::pair<std::string, std::string>> settings;
+  // The curve this suggestion's columns come from (index into TFileLayout::curves), -1 none.
+  int curve = -1;
+  bool resultsFromFile = false;  // the file holds modulus and hardness (summary or result lines)
+  // Result rows of a series as the command line's --modulus and --contact name them
+  // ("effective"/"reduced", "hardness"/"area"/"radius"); "" when the file shows none.
+  std::string modulusChoice;
+  std::string contactChoice;
+  std::vector<std::string> warnings;  // e.g. that the typed results will be used
+  // What a conversion needs but the file does not show ("load column", "time unit"); empty
+  // when the settings are complete for the mode.
+  std::vector<std::string> missing;
+};
+
+TSuggestion suggestSettings(const TFileLayout& aLayout);
+
+// Short English names used by reports ("load", "CR LF", "columns side by side").
+std::string_view quantityName(TQuantity aQuantity);
+std::string_view lineEndsName(TLineEnds aLineEnds);
+std::string_view separationName(TCurveSeparation aSeparation);
+std::string_view kindName(TInspectedKind aKind);
+std::string_view measurementName(TMeasurementKind aKind);
+
+}  // namespace kvt

@@ -1,0 +1,43 @@
+// Internal parts of the inspection shared by the text and the workbook inspection.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "inspect/fileInspection.h"
+#include "inspect/tableBuilder.h"
+
+namespace kvt {
+
+// Parses a number field ("-1.5e3", "3928,59"); aMark receives '.' or ',' when the field has a
+// decimal mark, else stays. Fields of more than 64 characters are no numbers.
+bool parseNumberField(std::string_view aText, bool aAllowComma, double& aValue, char& aMark);
+
+// True when the table holds the channels of an indentation curve (load and depth) or of a
+// scratch curve (a normal or lateral force column, or a load and a path column).
+TMeasurementKind tableMeasurement(const TTableInfo& aTable, int aFirstColumn, int aLastColumn);
+
+// The panel channels for the columns aFirstColumn .. aLastColumn of the table.
+TCurveChannels pickChannels(const TTableInfo& aTable, int aFirstColumn, int aLastColumn,
+                            TMeasurementKind aKind);
+
+// Curves of one table: split at empty rows where the time restarts, or into side-by-side
+// column groups; one curve otherwise. aTableIndex is the table's index in the layout.
+std::vector<TCurveInfo> curvesOfTable(const TBuiltTable& aTable, int aTableIndex,
+                                      TMeasurementKind aKind, TCurveSeparation& aSeparation,
+                                      std::vector<std::string>& aNotes);
+
+// Curves of the tables of one text file or one sheet, appended to aLayout.curves; the tables
+// are aLayout.tables[aTableOffset + i]. aSeparation and aKind receive how they are separated
+// and what they measure.
+void assembleCurves(std::vector<TBuiltTable>& aTables, int aTableOffset, TFileLayout& aLayout,
+                    TCurveSeparation& aSeparation, TMeasurementKind& aKind);
+
+// Layout of a workbook held in memory.
+void inspectWorkbookBytes(std::string_view aBytes, TFileLayout& aLayout);
+
+// Names curves "Curve n" (from 1) when there are several and they have no name.
+void nameCurves(std::vector<TCurveInfo>& aCurves);
+
+}  // namespace kvt

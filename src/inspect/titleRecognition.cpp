@@ -1,0 +1,381 @@
+#include "inspect/titleRecognition.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <vector>
+
+namespace kvt {
+
+namespace {
+
+std::string_view trim(std::string_view aText) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!aText.empty() && blank(aText.front())) aText.remove_prefix(1);
+  while (!aText.empty() && blank(aText.back())) aText.remove_suffix(1);
+  return aText;
+}
+
+bool startsWith(std::string_view aText, std::string_view aPrefix) {
+  return aText.substr(0, aPrefix.size()) == aPrefix;
+}
+
+// The unit text in plain ASCII: every spelling of micro as "u", squares as "2", no blanks.
+// Returns false for a character no unit holds.
+bool normaliseUnit(std::string_view aText, std::string& aOut) {
+  aOut.clear();
+  size_t i = 0;
+  while (i < aText.size()) {
+    const std::string_view rest = aText.substr(i);
+    const unsigned char c = static_cast<unsigned char>(aText[i]);
+    if (startsWith(rest, "\xC3\x82\xC2\xB5")) {  // "Âµ": UTF-8 micro read as Latin-1
+      aOut += 'u';
+      i += 4;
+    } else if (startsWith(rest, "\xC2\xB5") || startsWith(rest, "\xCE\xBC")) {  // µ, Greek mu
+      aOut += 'u';
+      i += 2;
+    } else if (startsWith(rest, "\xC3\x82\xC2\xB2")) {  // "Â²"
+      aOut += '2';
+      i += 4;
+    } else if (startsWith(rest, "\xC2\xB2")) {  // ²
+      aOut += '2';
+      i += 2;
+    } else if (c == '^') {
+      ++i;
+    } else if (c == ' ') {
+      ++i;
+    } else if (c < 0x80 && (std::isalnum(c) || c == '/' || c == '%' || c == '.' || c == '-')) {
+      aOut += static_cast<char>(c);
+      ++i;
+    } else {
+      return false;
+    }
+  }
+  while (!aOut.empty() && aOut.back() == '.') aOut.pop_back();
+  return !aOut.empty();
+}
+
+int prefixExponent(char aPrefix) {
+  switch (aPrefix) {
+    case 'T':
+      return 12;
+    case 'G':
+      return 9;
+    case 'M':
+      return 6;
+    case 'k':
+      return 3;
+    case 'm':
+      return -3;
+    case 'u':
+      return -6;
+    case 'n':
+      return -9;
+    default:
+      return 99;
+  }
+}
+
+double powerOfTen(int aExponent) {
+  double v = 1;
+  for (int i = 0; i < std::abs(aExponent); ++i) v *= 10;
+  return aExponent < 0 ? 1 / v : v;
+}
+
+TUnit makeUnit(TDimension aDimension, int aExponent, std::string aName) {
+  TUnit u;
+  u.dimension = aDimension;
+  u.exponent = aExponent;
+  u.toBase = powerOfTen(aExponent);
+  u.name = std::move(aName);
+  int index = -1;
+  switch (aDimension) {
+    case TDimension::force:
+      if (aExponent <= 3 && aExponent >= -9 && aExponent % 3 == 0) index = (3 - aExponent) / 3;
+      break;
+    case TDimension::length:
+      if (aExponent <= 0 && aExponent >= -9 && aExponent % 3 == 0) index = -aExponent / 3;
+      break;
+    case TDimension::time:
+      if (aExponent <= 0 && aExponent >= -6 && aExponent % 3 == 0) index = -aExponent / 3;
+      break;
+    case TDimension::pressure:
+      if (aExponent <= 12 && aExponent >= 0 && aExponent % 3 == 0) index = (12 - aExponent) / 3;
+      break;
+    case TDimension::area:
+      if (aExponent <= 0 && aExponent >= -18 && aExponent % 6 == 0) index = -aExponent / 6;
+      break;
+    default:
+      break;
+  }
+  u.panelIndex = index;
+  return u;
+}
+
+std::string displayPrefix(char aPrefix) {
+  return aPrefix == 'u' ? std::string("\xC2\xB5") : std::string(1, aPrefix);
+}
+
+std::vector<std::string> words(std::string_view aName) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (char ch : aName) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c < 0x80 && (std::isalnum(c) || c == '\'')) {
+      cur += static_cast<char>(std::tolower(c));
+    } else if (c >= 0x80) {
+      cur += ch;
+    } else if (!cur.empty()) {
+      out.push_back(cur);
+      cur.clear();
+    }
+  }
+  if (!cur.empty()) out.push_back(cur);
+  return out;
+}
+
+bool hasWord(const std::vector<std::string>& aWords, std::string_view aWord) {
+  return std::find(aWords.begin(), aWords.end(), aWord) != aWords.end();
+}
+
+bool hasPhrase(const std::vector<std::string>& aWords, std::string_view aFirst,
+               std::string_view aSecond) {
+  for (size_t i = 0; i + 1 < aWords.size(); ++i) {
+    if (aWords[i] == aFirst && aWords[i + 1] == aSecond) return true;
+  }
+  return false;
+}
+
+bool oneOf(std::string_view aWord, std::initializer_list<std::string_view> aList) {
+  return std::find(aList.begin(), aList.end(), aWord) != aList.end();
+}
+
+// The quantity the words name, before the unit is checked.
+TQuantity quantityOfWords(const std::vector<std::string>& w, std::string_view aRaw) {
+  if (w.empty()) return TQuantity::unknown;
+  const std::string& first = w.front();
+  // Exact short symbols keep their case: "H" hardness, "h" depth is settled by the unit.
+  if (hasPhrase(w, "reduced", "modulus") || first == "er" || first == "e_r") {
+    return TQuantity::reducedModulus;
+  }
+  if (hasWord(w, "modulus") || oneOf(first, {"e", "eit", "eeff", "emod", "youngs"})) {
+    return TQuantity::effectiveModulus;
+  }
+  if (hasPhrase(w, "contact", "area") || first == "ac") return TQuantity::contactArea;
+  if (hasPhrase(w, "contact", "radius") || first == "rc") return TQuantity::contactRadius;
+  const bool position = hasWord(w, "position") || hasWord(w, "pos");
+  if (position && (first == "x" || hasPhrase(w, "x", "test"))) return TQuantity::xPosition;
+  if (position && (first == "y" || hasPhrase(w, "y", "test"))) return TQuantity::yPosition;
+  if (hasWord(w, "stage") && w.size() == 2 && w[1] == "x") return TQuantity::xPosition;
+  if (hasWord(w, "stage") && w.size() == 2 && w[1] == "y") return TQuantity::yPosition;
+  if (hasWord(w, "hardness") || oneOf(first, {"hit", "hv", "hm"})) return TQuantity::hardness;
+  if (first == "fn" || hasPhrase(w, "measured", "fn") || hasPhrase(w, "normal", "force") ||
+      hasPhrase(w, "normal", "load")) {
+    return TQuantity::normalForce;
+  }
+  if (w.size() == 1 && first == "normal") return TQuantity::normalForce;
+  if (w.size() == 1 && oneOf(first, {"lateral", "tangential", "friction"})) {
+    return TQuantity::lateralForce;
+  }
+  if (oneOf(first, {"ft", "fl", "fx"}) || hasPhrase(w, "lateral", "force") ||
+      hasPhrase(w, "tangential", "force") || hasPhrase(w, "friction", "force") ||
+      hasPhrase(w, "lateral", "load")) {
+    return TQuantity::lateralForce;
+  }
+  if (hasPhrase(w, "post", "scan") || first == "postscan" || hasPhrase(w, "residual", "depth")) {
+    return TQuantity::postScan;
+  }
+  if (hasPhrase(w, "penetration", "depth") || first == "pd") return TQuantity::penetrationDepth;
+  if (hasWord(w, "time") || first == "t" || first == "sec") return TQuantity::time;
+  if (hasWord(w, "load") || hasWord(w, "force") || (w.size() == 1 && oneOf(first, {"f", "p"}))) {
+    return TQuantity::load;
+  }
+  if (hasWord(w, "depth") || hasWord(w, "displacement") || hasWord(w, "indentation") ||
+      (first == "indent" && w.size() > 1 && oneOf(w[1], {"disp", "depth"})) ||
+      (w.size() == 1 && oneOf(first, {"disp", "h"}))) {
+    return TQuantity::depth;
+  }
+  if (w.size() == 1 && oneOf(first, {"x", "distance", "path"})) return TQuantity::path;
+  if (hasPhrase(w, "scratch", "distance") || hasPhrase(w, "scratch", "length")) {
+    return TQuantity::path;
+  }
+  (void)aRaw;
+  return TQuantity::unknown;
+}
+
+}  // namespace
+
+TUnit parseUnit(std::string_view aText) {
+  std::string n;
+  if (!normaliseUnit(trim(aText), n)) return {};
+  // Time.
+  if (n == "s" || n == "sec" || n == "secs" || n == "second" || n == "seconds") {
+    return makeUnit(TDimension::time, 0, "s");
+  }
+  if (n == "ms" || n == "msec") return makeUnit(TDimension::time, -3, "ms");
+  if (n == "us" || n == "usec") return makeUnit(TDimension::time, -6, "\xC2\xB5s");
+  if (n == "min" || n == "mins" || n == "minutes") {
+    TUnit u = makeUnit(TDimension::time, 0, "min");
+    u.toBase = 60;
+    u.panelIndex = -1;
+    return u;
+  }
+  if (n == "h" || n == "hr") return {};  // hours and "h" as a symbol are not taken as units
+  // Force.
+  if (n == "N") return makeUnit(TDimension::force, 0, "N");
+  if (n.size() == 2 && n[1] == 'N' && prefixExponent(n[0]) != 99 && n[0] != 'M' && n[0] != 'G' &&
+      n[0] != 'T') {
+    return makeUnit(TDimension::force, prefixExponent(n[0]), displayPrefix(n[0]) + "N");
+  }
+  // Pressure.
+  if (n == "Pa") return makeUnit(TDimension::pressure, 0, "Pa");
+  if (n.size() == 3 && n.substr(1) == "Pa" && prefixExponent(n[0]) != 99 &&
+      prefixExponent(n[0]) >= 3) {
+    return makeUnit(TDimension::pressure, prefixExponent(n[0]), std::string(1, n[0]) + "Pa");
+  }
+  if (n == "N/mm2") {
+    TUnit u = makeUnit(TDimension::pressure, 6, "MPa");
+    return u;
+  }
+  if (n == "N/m2") return makeUnit(TDimension::pressure, 0, "Pa");
+  // Area (before length: "nm2").
+  if (n.size() >= 2 && n.back() == '2') {
+    const std::string base = n.substr(0, n.size() - 1);
+    if (base == "m") return makeUnit(TDimension::area, 0, "m\xC2\xB2");
+    if (base.size() == 2 && base[1] == 'm' &&
+        (base[0] == 'm' || base[0] == 'u' || base[0] == 'n')) {
+      return makeUnit(TDimension::area, 2 * prefixExponent(base[0]),
+                      displayPrefix(base[0]) + "m\xC2\xB2");
+    }
+  }
+  // Length.
+  if (n == "m") return makeUnit(TDimension::length, 0, "m");
+  if (n.size() == 2 && n[1] == 'm' && (n[0] == 'm' || n[0] == 'u' || n[0] == 'n')) {
+    return makeUnit(TDimension::length, prefixExponent(n[0]), displayPrefix(n[0]) + "m");
+  }
+  // Units of no channel.
+  static const std::array<std::string_view, 20> others = {
+      "V",  "mV",  "uV",  "%", "N/m", "nm/s", "um/s", "mm/s", "uN/s", "mN/s",
+      "Hz", "kHz", "1/s", "J", "uJ",  "nJ",   "mJ",   "W",    "C",    "degC"};
+  if (std::find(others.begin(), others.end(), n) != others.end()) {
+    TUnit u;
+    u.dimension = TDimension::other;
+    u.name = std::string(trim(aText));
+    return u;
+  }
+  return {};
+}
+
+TTitleParts splitTitle(std::string_view aTitle) {
+  TTitleParts parts;
+  std::string_view t = trim(aTitle);
+  // A unit in brackets at the end.
+  if (!t.empty() && (t.back() == ')' || t.back() == ']')) {
+    const char open = t.back() == ')' ? '(' : '[';
+    const size_t pos = t.rfind(open);
+    if (pos != std::string_view::npos) {
+      const std::string_view inside = t.substr(pos + 1, t.size() - pos - 2);
+      const TUnit unit = parseUnit(inside);
+      if (unit.dimension != TDimension::none) {
+        parts.name = std::string(trim(t.substr(0, pos)));
+        parts.unitText = std::string(trim(inside));
+        parts.unit = unit;
+        return parts;
+      }
+    }
+  }
+  // A unit after the last underscore ("Force_µN").
+  const size_t us = t.rfind('_');
+  if (us != std::string_view::npos && us > 0 && us + 1 < t.size()) {
+    const std::string_view suffix = t.substr(us + 1);
+    const TUnit unit = parseUnit(suffix);
+    if (unit.dimension != TDimension::none) {
+      parts.name = std::string(trim(t.substr(0, us)));
+      parts.unitText = std::string(suffix);
+      parts.unit = unit;
+      return parts;
+    }
+  }
+  parts.name = std::string(t);
+  return parts;
+}
+
+TDimension dimensionOf(TQuantity aQuantity) {
+  switch (aQuantity) {
+    case TQuantity::load:
+    case TQuantity::normalForce:
+    case TQuantity::lateralForce:
+      return TDimension::force;
+    case TQuantity::depth:
+    case TQuantity::penetrationDepth:
+    case TQuantity::postScan:
+    case TQuantity::path:
+    case TQuantity::contactRadius:
+    case TQuantity::xPosition:
+    case TQuantity::yPosition:
+      return TDimension::length;
+    case TQuantity::time:
+      return TDimension::time;
+    case TQuantity::effectiveModulus:
+    case TQuantity::reducedModulus:
+    case TQuantity::hardness:
+      return TDimension::pressure;
+    case TQuantity::contactArea:
+      return TDimension::area;
+    default:
+      return TDimension::none;
+  }
+}
+
+TQuantity quantityOfName(std::string_view aName, const TUnit& aUnit) {
+  const std::vector<std::string> w = words(aName);
+  // Case matters for the one-letter symbols: "H" is hardness, "h" depth.
+  const std::string_view name = trim(aName);
+  TQuantity q = quantityOfWords(w, name);
+  if (name == "H" || (w.size() > 1 && w.front() == "h" && !name.empty() && name.front() == 'H')) {
+    q = TQuantity::hardness;
+  }
+  if (aUnit.dimension == TDimension::pressure && w.size() >= 1 && w.front() == "h") {
+    q = TQuantity::hardness;
+  }
+  if (q == TQuantity::unknown || aUnit.dimension == TDimension::none) return q;
+  if (aUnit.dimension == dimensionOf(q)) return q;
+  // A depth or position name with an area unit, a load name with a pressure unit and the
+  // like: the unit names another quantity than the title.
+  return TQuantity::other;
+}
+
+bool isUnitText(std::string_view aText) {
+  const TUnit u = parseUnit(aText);
+  return u.dimension != TDimension::none;
+}
+
+std::string panelUnitName(TDimension aDimension, int aIndex) {
+  static const std::array<const char*, 5> force = {"kN", "N", "mN", "\xC2\xB5N", "nN"};
+  static const std::array<const char*, 4> length = {"m", "mm", "\xC2\xB5m", "nm"};
+  static const std::array<const char*, 3> time = {"s", "ms", "\xC2\xB5s"};
+  static const std::array<const char*, 5> pressure = {"TPa", "GPa", "MPa", "kPa", "Pa"};
+  static const std::array<const char*, 4> area = {"m\xC2\xB2", "mm\xC2\xB2", "\xC2\xB5m\xC2\xB2",
+                                                  "nm\xC2\xB2"};
+  auto pick = [aIndex](const auto& aList) {
+    return aIndex >= 0 && static_cast<size_t>(aIndex) < aList.size()
+               ? std::string(aList[static_cast<size_t>(aIndex)])
+               : std::string();
+  };
+  switch (aDimension) {
+    case TDimension::force:
+      return pick(force);
+    case TDimension::length:
+      return pick(length);
+    case TDimension::time:
+      return pick(time);
+    case TDimension::pressure:
+      return pick(pressure);
+    case TDimension::area:
+      return pick(area);
+    default:
+      return std::string();
+  }
+}
+
+}  // namespace kvt

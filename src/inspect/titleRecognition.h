@@ -1,0 +1,44 @@
+// Recognition of column titles and unit texts: the quantity a title names and the unit it
+// states, in the spellings instrument exports use ("Load (mN)", "Depth [nm]", "Force_µN",
+// "Time On Sample" with a units row, micro as µ, "u" or the double-encoded "Âµ").
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "inspect/fileInspection.h"
+
+namespace kvt {
+
+// The unit a text names, ignoring surrounding blanks and a trailing period ("sec."). Units of
+// force (kN..nN), length (m..nm), time (s, sec, ms, µs, min), pressure (TPa..Pa, N/mm²) and
+// area (m²..nm²) get their dimension and scale; a few other unit texts ("V", "%", "N/m",
+// "nm/s", "Hz") get TDimension::other; anything else TDimension::none.
+TUnit parseUnit(std::string_view aText);
+
+struct TTitleParts {
+  std::string name;      // the title without its unit part, trimmed
+  std::string unitText;  // the unit part as it stands ("µN" of "Load (µN)"); "" when none
+  TUnit unit;            // parseUnit(unitText)
+};
+
+// Splits a title into its name and a unit in (), [] or after a last "_" ("Time_s"). A bracket
+// whose content is no unit ("Avg Modulus [100-200 nm]") stays part of the name.
+TTitleParts splitTitle(std::string_view aTitle);
+
+// The quantity a title names, given its unit (dimension none when unknown). The unit decides
+// between readings of one name ("h [nm]" depth, "H [GPa]" hardness) and turns a name into
+// TQuantity::other when it contradicts it ("Load (V)").
+TQuantity quantityOfName(std::string_view aName, const TUnit& aUnit);
+
+// True when every non-blank character of the text could be part of a unit and parseUnit
+// recognises it with a dimension other than none (a cell of a units row).
+bool isUnitText(std::string_view aText);
+
+// The dimension a quantity's unit has (force for loads, length for depths and positions...).
+TDimension dimensionOf(TQuantity aQuantity);
+
+// The panel's name of a unit index of a dimension ("mN" for force 2); "" outside the list.
+std::string panelUnitName(TDimension aDimension, int aIndex);
+
+}  // namespace kvt

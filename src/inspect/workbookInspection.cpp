@@ -1,0 +1,298 @@
+// Layout of a workbook: each sheet's tables, the summary sheet and the measurement sheets.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "inspect/inspectionParts.h"
+#include "inspect/titleRecognition.h"
+#include "model/exceptions.h"
+#include "readers/excel/workbookData.h"
+
+namespace kvt {
+
+namespace {
+
+std::string lowerTrimmed(std::string_view aText) {
+  while (!aText.empty() && aText.front() == ' ') aText.remove_prefix(1);
+  while (!aText.empty() && aText.back() == ' ') aText.remove_suffix(1);
+  std::string s(aText);
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// The test number of a measurement sheet's name: "Test 004", "test7", "Test 004 Tagged"; 0 when
+// the name is none.
+int testNumberOfSheet(const std::string& aName) {
+  const std::string low = lowerTrimmed(aName);
+  if (low.rfind("test", 0) != 0) return 0;
+  size_t i = 4;
+  while (i < low.size() && (low[i] == ' ' || low[i] == '_' || low[i] == '-')) ++i;
+  size_t j = i;
+  while (j < low.size() && std::isdigit(static_cast<unsigned char>(low[j])) && j - i < 9) ++j;
+  if (j == i) return 0;
+  if (j < low.size() && std::isalnum(static_cast<unsigned char>(low[j]))) return 0;
+  const int n = std::stoi(low.substr(i, j - i));
+  return n;
+}
+
+bool isSummaryName(const std::string& aName) {
+  const std::string low = lowerTrimmed(aName);
+  return low == "results" || low == "result" || low == "summary";
+}
+
+std::vector<TBuiltTable> sheetTables(const excel::WorkbookData& aBook,
+                                     const excel::SheetData& aSheet) {
+  TTableBuilder builder(aSheet.name, true);
+  std::vector<std::string> texts;
+  std::vector<TField> fields;
+  std::string raw;
+  size_t i = 0;
+  long previousRow = -1;
+  while (i < aSheet.cells.size()) {
+    const std::uint32_t row = aSheet.cells[i].row;
+    if (previousRow >= 0 && static_cast<long>(row) > previousRow + 1) {
+      builder.addEmpty(previousRow + 2);
+    }
+    size_t j = i;
+    while (j < aSheet.cells.size() && aSheet.cells[j].row == row) ++j;
+    texts.clear();
+    texts.reserve(j - i);
+    for (size_t k = i; k < j; ++k) texts.push_back(aBook.cellText(aSheet.cells[k]));
+    fields.clear();
+    raw.clear();
+    for (size_t k = i; k < j; ++k) {
+      const excel::Cell& cell = aSheet.cells[k];
+      TField f;
+      f.column = cell.col + 1;
+      f.text = texts[k - i];
+      if (cell.kind == excel::CellKind::Number) {
+        f.isNumber = true;
+        f.value = cell.number;
+      } else if (cell.kind == excel::CellKind::Text) {
+        char mark = '\0';
+        f.isNumber = parseNumberField(f.text, true, f.value, mark);
+      }
+      fields.push_back(f);
+      if (raw.size() < TTableBuilder::kMaxLineText) {
+        if (!raw.empty()) raw += '\t';
+        raw += texts[k - i];
+      }
+    }
+    builder.addRow(static_cast<long>(row) + 1, fields, raw);
+    previousRow = row;
+    i = j;
+  }
+  return builder.finish();
+}
+
+TResultColumn resultColumn(const TTableInfo& aTable, TQuantity aQuantity) {
+  TResultColumn r;
+  for (const TColumnInfo& c : aTable.columns) {
+    if (c.quantity == aQuantity) {
+      r.column = c.number;
+      r.title = c.title;
+      r.unit = c.unit;
+      break;
+    }
+  }
+  return r;
+}
+
+void readSummary(const excel::WorkbookData& aBook, const excel::SheetData& aSheet,
+                 const TTableInfo& aTable, TSeriesInfo& aSeries) {
+  aSeries.titleRow = aTable.titleLine;
+  aSeries.unitRow = aTable.unitLine;
+  aSeries.effectiveModulus = resultColumn(aTable, TQuantity::effectiveModulus);
+  aSeries.reducedModulus = resultColumn(aTable, TQuantity::reducedModulus);
+  aSeries.hardness = resultColumn(aTable, TQuantity::hardness);
+  aSeries.contactArea = resultColumn(aTable, TQuantity::contactArea);
+  aSeries.contactRadius = resultColumn(aTable, TQuantity::contactRadius);
+  aSeries.xPosition = resultColumn(aTable, TQuantity::xPosition);
+  aSeries.yPosition = resultColumn(aTable, TQuantity::yPosition);
+  // In a summary a bare "X" or "Y" title is a position.
+  for (const TColumnInfo& c : aTable.columns) {
+    const std::string low = lowerTrimmed(splitTitle(c.title).name);
+    TResultColumn& target = low == "x" ? aSeries.xPosition : aSeries.yPosition;
+    if ((low == "x" || low == "y") && target.column == 0 &&
+        (c.unit.dimension == TDimension::none || c.unit.dimension == TDimension::length)) {
+      target.column = c.number;
+      target.title = c.title;
+      target.unit = c.unit;
+    }
+  }
+  // Listed tests: the rows below the titles whose first cell is a whole number, up to the
+  // first row whose first cell is text ("Mean").
+  const int firstColumn = aSheet.firstCol;
+  for (long row = aTable.firstDataLine; row >= 1 && row <= aTable.lastDataLine; ++row) {
+    const excel::Cell* cell =
+        aSheet.find(static_cast<std::uint32_t>(row - 1), static_cast<std::uint32_t>(firstColumn));
+    if (cell == nullptr) continue;
+    double v = 0;
+    bool number = false;
+    if (cell->kind == excel::CellKind::Number) {
+      v = cell->number;
+      number = true;
+    } else if (cell->kind == excel::CellKind::Text) {
+      char mark = '\0';
+      number = parseNumberField(aBook.cellText(*cell), false, v, mark);
+    }
+    if (!number) break;
+    if (v != std::floor(v) || v < 0 || v > 1e9) break;
+    if (aSeries.firstRow == 0) aSeries.firstRow = row;
+    aSeries.lastRow = row;
+    aSeries.listedTests.push_back(static_cast<int>(v));
+  }
+}
+
+}  // namespace
+
+void inspectWorkbookBytes(std::string_view aBytes, TFileLayout& aLayout) {
+  aLayout.kind = TInspectedKind::workbook;
+  aLayout.format = excel::detectFormat(aBytes) == excel::WorkbookFormat::Xls ? "xls" : "xlsx";
+  std::shared_ptr<excel::WorkbookData> book;
+  try {
+    book = excel::readWorkbook(aBytes);
+  } catch (const KvtError& e) {
+    aLayout.kind = TInspectedKind::unknown;
+    aLayout.problem = std::string("not a readable workbook: ") + e.what();
+    return;
+  }
+  struct TSheetCurves {
+    std::vector<TCurveInfo> curves;
+    TCurveSeparation separation = TCurveSeparation::none;
+    TMeasurementKind kind = TMeasurementKind::unknown;
+    int firstTable = -1, tableCount = 0;
+  };
+  std::vector<TSheetCurves> perSheet;
+  for (const excel::SheetData& sheet : book->sheets) {
+    aLayout.sheets.push_back(sheet.name);
+    std::vector<TBuiltTable> tables = sheetTables(*book, sheet);
+    TSheetCurves sc;
+    sc.firstTable = static_cast<int>(aLayout.tables.size());
+    sc.tableCount = static_cast<int>(tables.size());
+    TFileLayout scratch;
+    assembleCurves(tables, sc.firstTable, scratch, sc.separation, sc.kind);
+    sc.curves = std::move(scratch.curves);
+    for (TCurveInfo& c : sc.curves) c.sheet = sheet.name;
+    for (TBuiltTable& t : tables) aLayout.tables.push_back(std::move(t.info));
+    perSheet.push_back(std::move(sc));
+  }
+
+  // A series: a summary sheet and measurement sheets "Test n".
+  int summary = -1;
+  for (size_t i = 0; i < book->sheets.size(); ++i) {
+    if (isSummaryName(book->sheets[i].name)) {
+      summary = static_cast<int>(i);
+      break;
+    }
+  }
+  TSeriesInfo series;
+  bool anyMeasurement = false;
+  for (size_t i = 0; i < book->sheets.size(); ++i) {
+    const int number = testNumberOfSheet(book->sheets[i].name);
+    if (number == 0 || static_cast<int>(i) == summary) continue;
+    anyMeasurement = true;
+    TMeasurementSheet m;
+    m.sheet = book->sheets[i].name;
+    m.testNumber = number;
+    m.table = perSheet[i].tableCount > 0 ? perSheet[i].firstTable : -1;
+    m.hasData = !perSheet[i].curves.empty();
+    series.measurements.push_back(m);
+    if (!m.hasData) aLayout.notes.push_back("measurement sheet '" + m.sheet + "' holds no curve");
+  }
+
+  std::vector<int> withCurves;
+  for (size_t i = 0; i < perSheet.size(); ++i) {
+    if (!perSheet[i].curves.empty() && perSheet[i].kind != TMeasurementKind::unknown) {
+      withCurves.push_back(static_cast<int>(i));
+    }
+  }
+  if (summary >= 0 && anyMeasurement) {
+    series.summarySheet = book->sheets[summary].name;
+    const TSheetCurves& s = perSheet[summary];
+    if (s.tableCount > 0) {
+      readSummary(*book, book->sheets[summary], aLayout.tables[s.firstTable], series);
+    }
+    for (size_t i = 0; i < book->sheets.size(); ++i) {
+      if (testNumberOfSheet(book->sheets[i].name) == 0 || static_cast<int>(i) == summary) continue;
+      if (perSheet[i].curves.empty()) continue;
+      TCurveInfo c = perSheet[i].curves.front();
+      c.name = book->sheets[i].name;
+      if (aLayout.measurement == TMeasurementKind::unknown) aLayout.measurement = perSheet[i].kind;
+      aLayout.curves.push_back(std::move(c));
+    }
+    aLayout.separation = aLayout.curves.empty() ? TCurveSeparation::none : TCurveSeparation::sheets;
+    aLayout.series = std::move(series);
+    return;
+  }
+  if (withCurves.size() == 1) {
+    TSheetCurves& s = perSheet[withCurves[0]];
+    aLayout.curves = std::move(s.curves);
+    aLayout.separation = s.separation;
+    aLayout.measurement = s.kind;
+    nameCurves(aLayout.curves);
+    if (withCurves[0] != 0) {
+      aLayout.notes.push_back("the curve is not on the first sheet but on '" +
+                              book->sheets[withCurves[0]].name + "'");
+    }
+    return;
+  }
+  if (withCurves.size() > 1) {
+    // Measurement sheets without a summary: each sheet's curve, named after the sheet.
+    for (int i : withCurves) {
+      TSheetCurves& s = perSheet[i];
+      if (aLayout.measurement == TMeasurementKind::unknown) aLayout.measurement = s.kind;
+      for (size_t k = 0; k < s.curves.size(); ++k) {
+        TCurveInfo c = s.curves[k];
+        c.name = s.curves.size() > 1 ? book->sheets[i].name + " Curve " + std::to_string(k + 1)
+                                     : book->sheets[i].name;
+        aLayout.curves.push_back(std::move(c));
+      }
+    }
+    aLayout.separation = TCurveSeparation::sheets;
+    if (anyMeasurement) {
+      aLayout.notes.push_back("measurement sheets without a summary sheet");
+      aLayout.series = std::move(series);
+    }
+    return;
+  }
+  // A summary on the first sheet with one text file per row: results and a names column.
+  if (!aLayout.tables.empty() && perSheet[0].tableCount > 0) {
+    const TTableInfo& first = aLayout.tables[perSheet[0].firstTable];
+    TSeriesInfo text;
+    readSummary(*book, book->sheets[0], first, text);
+    const bool results = text.effectiveModulus.column > 0 || text.reducedModulus.column > 0 ||
+                         text.hardness.column > 0;
+    int names = 0;
+    for (const TColumnInfo& c : first.columns) {
+      const std::string low = lowerTrimmed(c.title);
+      if (low == "name" || low == "file" || low == "file name" || low == "filename" ||
+          low == "measurement") {
+        names = c.number;
+        break;
+      }
+    }
+    if (results && names > 0) {
+      text.summarySheet = book->sheets[0].name;
+      text.fileNameColumn = names;
+      text.listedTests.clear();
+      text.firstRow = first.firstDataLine;
+      text.lastRow = first.lastDataLine;
+      aLayout.series = std::move(text);
+      aLayout.measurement = TMeasurementKind::indentation;
+      aLayout.notes.push_back("the summary names one text file per measurement");
+      return;
+    }
+  }
+  // No recognised curve: an untitled single sheet still gives one curve of unknown columns.
+  for (TSheetCurves& s : perSheet) {
+    if (!s.curves.empty()) {
+      aLayout.curves = std::move(s.curves);
+      aLayout.separation = s.separation;
+      break;
+    }
+  }
+  if (aLayout.curves.empty()) aLayout.notes.push_back("no sheet holds a curve");
+}
+
+}  // namespace kvt

@@ -1,0 +1,317 @@
+// Inspection of small text files: encoding, line ends, separators, tables and curves.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "inspect/fileInspection.h"
+#include "model/exceptions.h"
+#include "testSupport.h"
+
+namespace kvt {
+namespace {
+
+TFileLayout inspect(const std::string& aText, const std::string& aName = "sample.txt") {
+  return inspectBytes(aText, aName);
+}
+
+struct LineEndCase {
+  const char* name;
+  std::string text;
+  TLineEnds ends;
+  long lines;
+};
+
+TEST(TextInspection, LineEnds) {
+  const LineEndCase cases[] = {
+      {"LF", "Load (mN)\tDepth (nm)\tTime (s)\n1\t2\t3\n4\t5\t6\n", TLineEnds::lf, 3},
+      {"CR LF", "Load (mN)\tDepth (nm)\tTime (s)\r\n1\t2\t3\r\n4\t5\t6\r\n", TLineEnds::crlf, 3},
+      {"bare CR", "Load (mN)\tDepth (nm)\tTime (s)\r1\t2\t3\r4\t5\t6", TLineEnds::cr, 3},
+      {"mixed", "Load (mN)\tDepth (nm)\tTime (s)\r\n1\t2\t3\n4\t5\t6\r\n", TLineEnds::mixed, 3},
+      {"none", "1\t2\t3", TLineEnds::none, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TFileLayout l = inspect(c.text);
+    EXPECT_EQ(l.kind, TInspectedKind::text);
+    EXPECT_EQ(l.lineEnds, c.ends);
+    EXPECT_EQ(l.lineCount, c.lines);
+    ASSERT_EQ(l.tables.size(), 1u);
+    EXPECT_EQ(l.tables[0].lastDataLine, c.lines);
+  }
+}
+
+TEST(TextInspection, EncodingsAndMicroSpellings) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* encoding;
+  };
+  const std::string body = "Depth (nm)\tLoad (\xB5N)\tTime (s)\n1\t2\t3\n";
+  std::string utf16 = "\xFF\xFE";
+  for (char c : std::string("Depth (nm)\tLoad (\xC2\xB5N)\tTime (s)\n1\t2\t3\n")) {
+    // Only ASCII and the two bytes of µ: write µ as U+00B5.
+    if (c == '\xC2') continue;
+    utf16 += c;
+    utf16 += '\0';
+  }
+  const Case cases[] = {
+      {"Latin-1 byte", body, "Windows-1252"},
+      {"UTF-8", "Depth (nm)\tLoad (\xC2\xB5N)\tTime (s)\n1\t2\t3\n", "UTF-8"},
+      {"UTF-8 BOM",
+       "\xEF\xBB\xBF"
+       "Depth (nm)\tLoad (\xC2\xB5N)\tTime (s)\n1\t2\t3\n",
+       "UTF-8 BOM"},
+      {"ASCII u", "Depth (nm)\tLoad (uN)\tTime (s)\n1\t2\t3\n", "ASCII"},
+      {"UTF-16LE", utf16, "UTF-16LE"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TFileLayout l = inspect(c.bytes);
+    EXPECT_EQ(l.encoding, c.encoding);
+    ASSERT_EQ(l.curves.size(), 1u);
+    EXPECT_EQ(l.curves[0].channels.load.column, 2);
+    EXPECT_EQ(l.curves[0].channels.load.unit.panelIndex, 3);  // µN
+    EXPECT_EQ(l.curves[0].channels.depth.column, 1);
+  }
+}
+
+TEST(TextInspection, SeparatorsAndDecimalMarks) {
+  struct Case {
+    const char* name;
+    std::string text;
+    char separator;
+    char decimal;
+    size_t columns;
+  };
+  const Case cases[] = {
+      {"tab, point", "Load (mN)\tDepth (nm)\tTime (s)\n1.5\t2.5\t3\n", '\t', '.', 3},
+      {"tab, comma", "Load (mN)\tDepth (nm)\tTime (s)\n1,5\t2,5\t3\n", '\t', ',', 3},
+      {"semicolon, comma", "Load (mN);Depth (nm);Time (s)\n1,5;2,5;3\n", ';', ',', 3},
+      {"blanks", "Load(mN)  Depth(nm)   Time(s)\n  1.5   2.5    3\n", ' ', '.', 3},
+      {"comma, trailing fields", "Load (mN),Depth (nm),Time (s),,\n1.5,2.5,3,,\n", ',', '.', 5},
+      {"one column", "Depth (nm)\n1.5\n2.5\n", '\0', '.', 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TFileLayout l = inspect(c.text);
+    EXPECT_EQ(l.separator, c.separator);
+    EXPECT_EQ(l.decimalMark, c.decimal);
+    ASSERT_EQ(l.tables.size(), 1u);
+    EXPECT_EQ(l.tables[0].columns.size(), c.columns);
+  }
+}
+
+TEST(TextInspection, UnitsRowBelowTheTitles) {
+  const TFileLayout l = inspect(
+      "Displacement Into Surface\tLoad On Sample\tTime On Sample\n"
+      "nm\tmN\ts\n"
+      "1\t0.5\t0.1\n2\t1.0\t0.2\n");
+  ASSERT_EQ(l.tables.size(), 1u);
+  EXPECT_EQ(l.tables[0].titleLine, 1);
+  EXPECT_EQ(l.tables[0].unitLine, 2);
+  EXPECT_EQ(l.tables[0].firstDataLine, 3);
+  ASSERT_EQ(l.curves.size(), 1u);
+  const TCurveChannels& ch = l.curves[0].channels;
+  EXPECT_EQ(ch.depth.column, 1);
+  EXPECT_EQ(ch.depth.unit.name, "nm");
+  EXPECT_EQ(ch.load.column, 2);
+  EXPECT_EQ(ch.load.unit.name, "mN");
+  EXPECT_EQ(ch.time.column, 3);
+  EXPECT_EQ(l.tables[0].columns[1].unitSource, TUnitSource::unitsRow);
+}
+
+// Two indents, each a block with a title line, result lines and an "F h t" table whose units
+// stand in the result lines and the file's preamble.
+const char* kBlocks =
+    "Test.hap\tName of the application\r\n"
+    "F = ESP 300.000mN/2s\r\n"
+    "Test.hap   26.05.2020  15:17:54\n"
+    "hmax\t[\xB5m]\t   1.535\r\n"
+    "EIT/(1-vs^2)\t[GPa]\t     83.7\r\n"
+    "HIT\t[N/mm\xB2]\t   8553.6\r\n"
+    "\r\n"
+    "F\th\tt\r\n"
+    "0,5\t0,03\t1\r\n"
+    "300\t1,5\t2\r\n"
+    "Test.hap   26.05.2020  15:20:59\n"
+    "hmax\t[\xB5m]\t   1.6\r\n"
+    "EIT/(1-vs^2)\t[GPa]\t     84.0\r\n"
+    "HIT\t[N/mm\xB2]\t   8600\r\n"
+    "\r\n"
+    "F\th\tt\r\n"
+    "0,4\t0,02\t1\r\n"
+    "299\t1,6\t1,5\r\n"
+    "10\t1,2\t2\r\n";
+
+TEST(TextInspection, BlocksWithOwnHeaderAreCurves) {
+  const TFileLayout l = inspect(kBlocks);
+  EXPECT_EQ(l.separation, TCurveSeparation::blocks);
+  EXPECT_EQ(l.lineEnds, TLineEnds::mixed);
+  EXPECT_EQ(l.decimalMark, ',');
+  ASSERT_EQ(l.curves.size(), 2u);
+  EXPECT_EQ(l.curves[0].name, "Curve 1");
+  EXPECT_EQ(l.curves[0].firstLine, 9);
+  EXPECT_EQ(l.curves[0].lastLine, 10);
+  EXPECT_EQ(l.curves[0].pointCount, 2);
+  EXPECT_EQ(l.curves[1].firstLine, 17);
+  EXPECT_EQ(l.curves[1].pointCount, 3);
+  for (const TCurveInfo& c : l.curves) {
+    EXPECT_EQ(c.channels.load.unit.name, "mN");          // "F = ... 300.000mN"
+    EXPECT_EQ(c.channels.depth.unit.name, "\xC2\xB5m");  // "hmax [µm]"
+    EXPECT_EQ(c.channels.time.unit.name, "s");           // "2s" equals the largest t
+    EXPECT_EQ(c.resultLines.size(), 3u);
+  }
+  const TSuggestion s = suggestSettings(l);
+  EXPECT_TRUE(s.resultsFromFile);
+  EXPECT_TRUE(s.missing.empty());
+  EXPECT_EQ(s.modeName, "indent-text");
+}
+
+TEST(TextInspection, EmptyLinesSplitCurvesOnlyWhereTheTimeRestarts) {
+  const std::string title = "Depth (nm)\tLoad (mN)\tTime (s)\n";
+  // Load segments of one curve: the time keeps rising across the empty lines.
+  TFileLayout one = inspect(title + "1\t1\t0\n2\t2\t1\n\n3\t3\t2\n4\t2\t3\n\n\n5\t1\t4\n");
+  EXPECT_EQ(one.separation, TCurveSeparation::single);
+  ASSERT_EQ(one.curves.size(), 1u);
+  EXPECT_EQ(one.curves[0].pointCount, 5);
+  EXPECT_EQ(one.curves[0].lastLine, 9);
+  // Three curves: the time starts again after the empty lines.
+  TFileLayout three = inspect(title + "1\t1\t0\n2\t2\t1\n\n\n1\t1\t0\n2\t2\t1\n3\t1\t2\n\n\n" +
+                              "1\t1\t0.5\n2\t1\t1\n");
+  EXPECT_EQ(three.separation, TCurveSeparation::emptyLines);
+  ASSERT_EQ(three.curves.size(), 3u);
+  const long expected[][3] = {{2, 3, 2}, {6, 8, 3}, {11, 12, 2}};
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(three.curves[i].firstLine, expected[i][0]);
+    EXPECT_EQ(three.curves[i].lastLine, expected[i][1]);
+    EXPECT_EQ(three.curves[i].pointCount, expected[i][2]);
+    EXPECT_EQ(three.curves[i].name, "Curve " + std::to_string(i + 1));
+  }
+}
+
+TEST(TextInspection, OneOfSeveralTablesHoldsTheCurve) {
+  const TFileLayout l = inspect(
+      "Number of Segments: 2\r\n"
+      "Approach Data Points: 2\r\n"
+      "Time_s\tMotorDisp_mm\r\n"
+      "0.1\t0.001\r\n0.2\t0.002\r\n"
+      "Test Data Points: 3\r\n"
+      "Time_s\tDisp_nm\tForce_\xB5N\tDisp_V\r\n"
+      "0.0\t1.0\t10\t0.1\r\n0.1\t2.0\t20\t0.2\r\n0.2\t3.0\t15\t0.3\r\n");
+  EXPECT_EQ(l.tables.size(), 2u);
+  EXPECT_EQ(l.separation, TCurveSeparation::tables);
+  ASSERT_EQ(l.curves.size(), 1u);
+  EXPECT_EQ(l.curves[0].table, 1);
+  EXPECT_EQ(l.curves[0].firstLine, 8);
+  EXPECT_EQ(l.curves[0].pointCount, 3);
+  EXPECT_EQ(l.curves[0].channels.load.column, 3);
+  EXPECT_EQ(l.curves[0].channels.depth.column, 2);
+  EXPECT_EQ(l.tables[1].columns[3].quantity, TQuantity::other);  // "Disp_V"
+  EXPECT_EQ(l.tables[1].headerLines.size(), 1u);                 // "Test Data Points: 3"
+}
+
+TEST(TextInspection, NumberedColumnGroupsSideBySide) {
+  const TFileLayout l = inspect(
+      "Time 1 (s)\tDepth 1 (nm)\tLoad 1 (mN)\tTime 2 (s)\tDepth 2 (nm)\tLoad 2 (mN)\n"
+      "0\t1\t2\t0\t3\t4\n1\t2\t3\t1\t4\t5\n");
+  EXPECT_EQ(l.separation, TCurveSeparation::columnGroups);
+  ASSERT_EQ(l.curves.size(), 2u);
+  EXPECT_EQ(l.curves[0].firstColumn, 1);
+  EXPECT_EQ(l.curves[0].lastColumn, 3);
+  EXPECT_EQ(l.curves[1].firstColumn, 4);
+  EXPECT_EQ(l.curves[1].lastColumn, 6);
+  EXPECT_EQ(l.curves[1].channels.time.column, 4);
+  EXPECT_EQ(l.curves[1].channels.depth.column, 5);
+  EXPECT_EQ(l.curves[1].channels.load.column, 6);
+}
+
+TEST(TextInspection, UntitledAndUnrecognisedColumnsAreUnknownNotGuessed) {
+  const TFileLayout headerless = inspect("0.0\t-367.9\t-0.01\r\n0.1\t-377.5\t-0.009\r\n");
+  EXPECT_EQ(headerless.measurement, TMeasurementKind::unknown);
+  ASSERT_EQ(headerless.tables.size(), 1u);
+  EXPECT_EQ(headerless.tables[0].titleLine, 0);
+  for (const TColumnInfo& c : headerless.tables[0].columns) {
+    EXPECT_EQ(c.quantity, TQuantity::unknown);
+  }
+  const TSuggestion s = suggestSettings(headerless);
+  EXPECT_EQ(s.modeIndex, -1);
+  EXPECT_TRUE(s.settings.empty());
+  EXPECT_FALSE(s.missing.empty());
+
+  // Titles without units: columns suggested, units reported missing.
+  const TFileLayout noUnits = inspect("time load depth\n0.1 0.5 10\n0.2 1 20.5\n");
+  const TSuggestion n = suggestSettings(noUnits);
+  EXPECT_EQ(n.modeName, "indent-text");
+  const std::vector<std::string> missing = {"load unit", "depth unit", "time unit"};
+  EXPECT_EQ(n.missing, missing);
+  for (const auto& [key, value] : n.settings) EXPECT_EQ(key.find("_unit"), std::string::npos);
+}
+
+TEST(TextInspection, QvfFile) {
+  const TFileLayout l = inspect(
+      "[setting]\ncount=3\nloadfactor=-3\n\n[data]\nload_0=0\ndepth_0=0\ntime_0=0\n", "a.qvf");
+  EXPECT_EQ(l.kind, TInspectedKind::qvf);
+  ASSERT_EQ(l.curves.size(), 1u);
+  EXPECT_EQ(l.curves[0].pointCount, 3);
+  EXPECT_EQ(suggestSettings(l).modeName, "indent-qvf");
+}
+
+TEST(TextInspection, HostileInputsGiveALayoutOrAClearError) {
+  EXPECT_EQ(inspect("").problem, "the file is empty");
+  EXPECT_EQ(inspect(std::string("PK\x03\x04garbage", 11)).kind, TInspectedKind::unknown);
+  EXPECT_EQ(inspect(std::string("abc\0def\n1\t2\n", 12)).kind, TInspectedKind::unknown);
+
+  // 100000 columns in one line: the listed columns are bounded, the points counted.
+  std::string wide = "Load (mN)\tDepth (nm)\n";
+  for (int line = 0; line < 2; ++line) {
+    for (int c = 0; c < 100000; ++c) wide += (c ? "\t" : "") + std::to_string(c % 10);
+    wide += "\n";
+  }
+  const TFileLayout w = inspect(wide);
+  ASSERT_EQ(w.tables.size(), 1u);
+  EXPECT_EQ(w.tables[0].pointCount, 2);
+  EXPECT_LE(w.tables[0].columns.size(), 4096u);
+
+  // One line of 10^7 characters without a separator.
+  const TFileLayout longLine = inspect(std::string(10000000, 'x') + "\n1\t2\n");
+  EXPECT_EQ(longLine.kind, TInspectedKind::text);
+  ASSERT_EQ(longLine.tables.size(), 1u);
+  EXPECT_LE(longLine.tables[0].headerLines.size(), 1u);
+  EXPECT_LE(longLine.tables[0].headerLines.at(0).size(), 512u);
+
+  // Data and text lines taking turns: many one-line tables, bounded.
+  std::string turns;
+  for (int i = 0; i < 30000; ++i) turns += "1\t2\nword\n";
+  const TFileLayout t = inspect(turns);
+  EXPECT_LE(t.tables.size(), 10000u);
+  EXPECT_TRUE(t.curves.empty());
+}
+
+// The inputs the inspection fuzz target saved, through the same entry point as the target:
+// each gives a layout of a known kind or names its problem.
+TEST(TextInspection, SavedFuzzCorpusReplays) {
+  const auto dir = std::filesystem::path(KVT_TEST_DATA).parent_path().parent_path() / "fuzz" /
+                   "corpus" / "fuzz_inspect";
+  ASSERT_TRUE(std::filesystem::is_directory(dir)) << dir;
+  int replayed = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    SCOPED_TRACE(entry.path().string());
+    const std::string bytes = test::readFile(entry.path());
+    TFileLayout l;
+    EXPECT_NO_THROW(l = inspectBytes(bytes, "fuzz"));
+    EXPECT_TRUE(l.kind != TInspectedKind::unknown || !l.problem.empty());
+    EXPECT_NO_THROW(suggestSettings(l));
+    ++replayed;
+  }
+  EXPECT_GT(replayed, 0);
+}
+
+TEST(TextInspection, MissingFileIsAFileError) {
+  test::TempDir dir;
+  EXPECT_THROW(inspectFile(dir.file("none.txt")), FileError);
+}
+
+}  // namespace
+}  // namespace kvt

@@ -1,0 +1,142 @@
+// Column titles and unit texts as instrument exports write them.
+#include <gtest/gtest.h>
+
+#include "inspect/titleRecognition.h"
+
+namespace kvt {
+namespace {
+
+struct TitleCase {
+  const char* title;
+  TQuantity quantity;
+  const char* unit;  // canonical unit name, "" none
+  int panelIndex;
+};
+
+class TitleRecognition : public ::testing::TestWithParam<TitleCase> {};
+
+TEST_P(TitleRecognition, QuantityAndUnit) {
+  const TitleCase& c = GetParam();
+  const TTitleParts parts = splitTitle(c.title);
+  EXPECT_EQ(quantityOfName(parts.name, parts.unit), c.quantity)
+      << "got " << quantityName(quantityOfName(parts.name, parts.unit));
+  EXPECT_EQ(parts.unit.name, c.unit);
+  EXPECT_EQ(parts.unit.panelIndex, c.panelIndex);
+}
+
+// Micro as UTF-8, as Greek mu, as "u" and double-encoded; units in (), [] and after "_".
+INSTANTIATE_TEST_SUITE_P(
+    Titles, TitleRecognition,
+    ::testing::Values(
+        TitleCase{"Load (mN)", TQuantity::load, "mN", 2},
+        TitleCase{"Load (\xC2\xB5N)", TQuantity::load, "\xC2\xB5N", 3},
+        TitleCase{"Load (\xCE\xBCN)", TQuantity::load, "\xC2\xB5N", 3},
+        TitleCase{"Load (uN)", TQuantity::load, "\xC2\xB5N", 3},
+        TitleCase{"Load (\xC3\x82\xC2\xB5N)", TQuantity::load, "\xC2\xB5N", 3},
+        TitleCase{"Load (kN)", TQuantity::load, "kN", 0},
+        TitleCase{"Force (nN)", TQuantity::load, "nN", 4},
+        TitleCase{"Force_\xC2\xB5N", TQuantity::load, "\xC2\xB5N", 3},
+        TitleCase{"Load On Sample", TQuantity::load, "", -1},
+        TitleCase{"F", TQuantity::load, "", -1}, TitleCase{"Depth [nm]", TQuantity::depth, "nm", 3},
+        TitleCase{"Depth (m)", TQuantity::depth, "m", 0},
+        TitleCase{"Depth (mm)", TQuantity::depth, "mm", 1},
+        TitleCase{"h [\xC2\xB5m]", TQuantity::depth, "\xC2\xB5m", 2},
+        TitleCase{"h [um]", TQuantity::depth, "\xC2\xB5m", 2},
+        TitleCase{"Indent Disp. (nm)", TQuantity::depth, "nm", 3},
+        TitleCase{"Displacement Into Surface", TQuantity::depth, "", -1},
+        TitleCase{"Indentation (nm)", TQuantity::depth, "nm", 3},
+        TitleCase{"Disp_nm", TQuantity::depth, "nm", 3},
+        TitleCase{"Time (s)", TQuantity::time, "s", 0},
+        TitleCase{"Time_s", TQuantity::time, "s", 0},
+        TitleCase{"Time (sec)", TQuantity::time, "s", 0},
+        TitleCase{"Sampling time [sec.]", TQuantity::time, "s", 0},
+        TitleCase{"Time (ms)", TQuantity::time, "ms", 1},
+        TitleCase{"Time (\xC2\xB5s)", TQuantity::time, "\xC2\xB5s", 2},
+        TitleCase{"Time (min)", TQuantity::time, "min", -1},
+        TitleCase{"Time On Sample", TQuantity::time, "", -1},
+        TitleCase{"t", TQuantity::time, "", -1},
+        TitleCase{"Fn (N)", TQuantity::normalForce, "N", 1},
+        TitleCase{"Measured Fn (N)", TQuantity::normalForce, "N", 1},
+        TitleCase{"Normal (mN)", TQuantity::normalForce, "mN", 2},
+        TitleCase{"Ft (N)", TQuantity::lateralForce, "N", 1},
+        TitleCase{"Lateral Force [mN]", TQuantity::lateralForce, "mN", 2},
+        TitleCase{"X (mm)", TQuantity::path, "mm", 1},
+        TitleCase{"Post scan (nm)", TQuantity::postScan, "nm", 3},
+        TitleCase{"Penetration Depth (\xC2\xB5m)", TQuantity::penetrationDepth, "\xC2\xB5m", 2},
+        // A unit of another dimension than the name's: not that channel.
+        TitleCase{"Depth (V)", TQuantity::other, "V", -1},
+        TitleCase{"Load (V)", TQuantity::other, "V", -1},
+        TitleCase{"Lateral(mm)", TQuantity::other, "mm", 1},
+        // Results and positions of a summary sheet.
+        TitleCase{"Avg Modulus [100-200 nm]", TQuantity::effectiveModulus, "", -1},
+        TitleCase{"E Average Over Defined Range", TQuantity::effectiveModulus, "", -1},
+        TitleCase{"Modulus (GPa)", TQuantity::effectiveModulus, "GPa", 1},
+        TitleCase{"Er [GPa]", TQuantity::reducedModulus, "GPa", 1},
+        TitleCase{"Reduced Modulus (MPa)", TQuantity::reducedModulus, "MPa", 2},
+        TitleCase{"H Average Over Defined Range", TQuantity::hardness, "", -1},
+        TitleCase{"HIT [N/mm\xC2\xB2]", TQuantity::hardness, "MPa", 2},
+        TitleCase{"H (GPa)", TQuantity::hardness, "GPa", 1},
+        TitleCase{"Contact Area (nm^2)", TQuantity::contactArea, "nm\xC2\xB2", 3},
+        TitleCase{"Contact Area [\xC3\x82\xC2\xB5m\xC3\x82\xC2\xB2]", TQuantity::contactArea,
+                  "\xC2\xB5m\xC2\xB2", 2},
+        TitleCase{"Contact Radius (\xC2\xB5m)", TQuantity::contactRadius, "\xC2\xB5m", 2},
+        TitleCase{"X_Position", TQuantity::xPosition, "", -1},
+        TitleCase{"Y Test Position", TQuantity::yPosition, "", -1},
+        // Nothing the panel reads.
+        TitleCase{"Segment", TQuantity::unknown, "", -1},
+        TitleCase{"Harmonic Contact Stiffness", TQuantity::unknown, "", -1},
+        TitleCase{"Piezo (nm)", TQuantity::unknown, "nm", 3},
+        TitleCase{"LoadCell_nm", TQuantity::unknown, "nm", 3},
+        TitleCase{"", TQuantity::unknown, "", -1}));
+
+struct UnitCase {
+  const char* text;
+  TDimension dimension;
+  int exponent;
+  int panelIndex;
+};
+
+class UnitRecognition : public ::testing::TestWithParam<UnitCase> {};
+
+TEST_P(UnitRecognition, DimensionScaleAndPanelItem) {
+  const UnitCase& c = GetParam();
+  const TUnit u = parseUnit(c.text);
+  EXPECT_EQ(u.dimension, c.dimension);
+  if (c.dimension != TDimension::none && c.dimension != TDimension::other) {
+    EXPECT_EQ(u.exponent, c.exponent);
+  }
+  EXPECT_EQ(u.panelIndex, c.panelIndex);
+  // The panel item of the recognised unit carries the same name.
+  if (u.panelIndex >= 0) {
+    EXPECT_EQ(panelUnitName(u.dimension, u.panelIndex), u.name);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Units, UnitRecognition,
+    ::testing::Values(
+        UnitCase{"kN", TDimension::force, 3, 0}, UnitCase{" N ", TDimension::force, 0, 1},
+        UnitCase{"mN", TDimension::force, -3, 2},
+        UnitCase{"\xB5N", TDimension::none, 0, -1},  // a lone byte is no UTF-8
+        UnitCase{"nN", TDimension::force, -9, 4}, UnitCase{"m", TDimension::length, 0, 0},
+        UnitCase{"\xC3\x82\xC2\xB5m", TDimension::length, -6, 2},
+        UnitCase{"nm", TDimension::length, -9, 3}, UnitCase{"s", TDimension::time, 0, 0},
+        UnitCase{"sec.", TDimension::time, 0, 0}, UnitCase{"ms", TDimension::time, -3, 1},
+        UnitCase{"us", TDimension::time, -6, 2}, UnitCase{"min", TDimension::time, 0, -1},
+        UnitCase{"TPa", TDimension::pressure, 12, 0}, UnitCase{"GPa", TDimension::pressure, 9, 1},
+        UnitCase{"kPa", TDimension::pressure, 3, 3}, UnitCase{"Pa", TDimension::pressure, 0, 4},
+        UnitCase{"N/mm\xC2\xB2", TDimension::pressure, 6, 2},
+        UnitCase{"m\xC2\xB2", TDimension::area, 0, 0}, UnitCase{"mm2", TDimension::area, -6, 1},
+        UnitCase{"nm\xC3\x82\xC2\xB2", TDimension::area, -18, 3},
+        UnitCase{"N/m", TDimension::other, 0, -1}, UnitCase{"%", TDimension::other, 0, -1},
+        UnitCase{"MN", TDimension::none, 0, -1}, UnitCase{"100-200 nm", TDimension::none, 0, -1},
+        UnitCase{"Index", TDimension::none, 0, -1}, UnitCase{"", TDimension::none, 0, -1}));
+
+TEST(UnitRecognition, MinutesScaleToSeconds) {
+  EXPECT_DOUBLE_EQ(parseUnit("min").toBase, 60.0);
+  EXPECT_DOUBLE_EQ(parseUnit("mN").toBase, 1e-3);
+  EXPECT_DOUBLE_EQ(parseUnit("nm\xC2\xB2").toBase, 1e-18);
+}
+
+}  // namespace
+}  // namespace kvt
