@@ -56,7 +56,8 @@ bool parseCommandLine(const std::vector<std::string>& aArgs, TCliOptions& aOptio
     auto [name, inlineValue] = splitOption(arg);
     // Options without a value.
     if (name == "--help" || name == "-h" || name == "--version" ||
-        name == "--keep-surface-detection") {
+        name == "--keep-surface-detection" || name == "--auto" || name == "--skip-missing" ||
+        name == "--strict") {
       if (inlineValue) {
         aError = "option '" + name + "' takes no value";
         return false;
@@ -65,6 +66,12 @@ bool parseCommandLine(const std::vector<std::string>& aArgs, TCliOptions& aOptio
         version = true;
       } else if (name == "--keep-surface-detection") {
         aOptions.keepSurfaceDetection = true;
+      } else if (name == "--auto") {
+        aOptions.autoDetect = true;
+      } else if (name == "--skip-missing") {
+        aOptions.skipMissing = true;
+      } else if (name == "--strict") {
+        aOptions.strict = true;
       } else {
         help = true;
       }
@@ -108,6 +115,7 @@ bool parseCommandLine(const std::vector<std::string>& aArgs, TCliOptions& aOptio
         return false;
       }
       aOptions.effectiveModulus = value == "effective";
+      aOptions.modulusGiven = true;
     } else {
       if (value == "hardness") {
         aOptions.contactInput = TContactInput::hardness;
@@ -119,6 +127,7 @@ bool parseCommandLine(const std::vector<std::string>& aArgs, TCliOptions& aOptio
         aError = "--contact expects 'hardness', 'area' or 'radius', got '" + value + "'";
         return false;
       }
+      aOptions.contactGiven = true;
     }
   }
   if (help) {
@@ -193,6 +202,7 @@ bool buildPanelValues(const TCliOptions& aOptions, TPanelValues& aValues, std::s
   aValues.effectiveModulusInput = aOptions.effectiveModulus;
   aValues.contactInput = aOptions.contactInput;
   aValues.removeSurfaceDetection = !aOptions.keepSurfaceDetection;
+  aValues.skipMissingMeasurements = aOptions.skipMissing;
   return true;
 }
 
@@ -218,6 +228,12 @@ std::string cliHelpText() {
          "  --contact hardness|area|radius   result row of the contact (default hardness)\n"
          "  --keep-surface-detection         keep the surface-detection part of\n"
          "                                   indentation curves\n"
+         "  --auto            per INPUT, the mode and the columns, units and result\n"
+         "                    columns its inspection finds are applied first; --mode,\n"
+         "                    --modulus, --contact and every --set still win\n"
+         "  --skip-missing    series: convert the measurements that are present and\n"
+         "                    name each missing one in a warning\n"
+         "  --strict          warnings count as errors (exit status 1)\n"
          "  --help            show this text and exit\n"
          "  --version         show the version and exit\n"
          "\n"

@@ -22,7 +22,11 @@ struct TCliOptions {
   std::vector<std::pair<std::string, std::string>> settings;
   bool effectiveModulus = true;
   TContactInput contactInput = TContactInput::hardness;
+  bool modulusGiven = false, contactGiven = false;  // --modulus, --contact on the command line
   bool keepSurfaceDetection = false;
+  bool autoDetect = false;   // --auto: per INPUT the detected mode and settings first
+  bool skipMissing = false;  // --skip-missing: series convert the measurements present
+  bool strict = false;       // --strict: warnings are errors
   std::vector<std::string> inputs;
 };
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <exception>
 
+#include "cli/autoSettings.h"
 #include "cli/cliOptions.h"
 #include "errors/errorUtil.h"
 #include "errors/standardErrorHandler.h"
@@ -52,6 +53,37 @@ size_t writtenBeforeFailure(const std::vector<std::string>& aFiles, const std::s
 
 }  // namespace
 
+int runAutoConversions(const TCliOptions& aOptions, const std::vector<IConversionModePtr>& aModes,
+                       std::ostream& aOut, std::ostream& aErr, bool aProgress) {
+  bool allOk = true;
+  for (const std::string& file : aOptions.inputs) {
+    TAutoSettings settings;
+    std::string error;
+    if (unpickableReason(file).empty()) {
+      TSuggestion suggestion;
+      try {
+        suggestion = suggestSettings(inspectFile(file));
+      } catch (const std::exception& e) {
+        suggestion.missing.push_back(e.what());
+      }
+      if (!buildAutoSettings(aOptions, suggestion, settings, error)) {
+        aErr << kProgramName << ": '" << file << "': " << error << '\n';
+        allOk = false;
+        continue;
+      }
+    } else {
+      // runConversions reports why the file cannot be opened.
+      if (!buildPanelValues(aOptions, settings.values, error)) return kCliExitUsage;
+      settings.modeIndex = aOptions.modeIndex.value_or(defaultModeIndex(settings.values));
+    }
+    const int status =
+        runConversions(*aModes.at(static_cast<size_t>(settings.modeIndex)), settings.values, {file},
+                       aOut, aErr, aProgress, aOptions.strict, settings.notes);
+    allOk = allOk && status == kCliExitOk;
+  }
+  return allOk ? kCliExitOk : kCliExitFailed;
+}
+
 void TStreamMessageDialog::displayInputError(int aNumber, const std::string& aText) {
   std::string text = buildInputErrorDisplayText(aNumber, aText);
   std::string shown;
@@ -66,21 +98,27 @@ void TStreamMessageDialog::displayInputError(int aNumber, const std::string& aTe
 
 int runConversions(IConversionMode& aMode, const TPanelValues& aValues,
                    const std::vector<std::string>& aInputs, std::ostream& aOut, std::ostream& aErr,
-                   bool aProgress) {
+                   bool aProgress, bool aStrict, const std::vector<std::string>& aNotes) {
   postReset();
   checkInputs(aMode, aValues);
   if (queryErrorOccurred()) return kCliExitFailed;
 
   const IConversionInputAccessPtr input = createPanelInputAccess(aValues);
-  // Warnings never stop a conversion and leave the exit status alone.
-  const TSubscription warnings = subscribeWarnings([&aErr](const std::string& aText) {
-    aErr << "warning: " << aText << '\n';
-    aErr.flush();
-  });
+  // Warnings never stop a conversion; they leave the exit status alone unless they are to
+  // count as errors.
+  size_t warningCount = 0;
+  const TSubscription warnings =
+      subscribeWarnings([&aErr, &warningCount, aStrict](const std::string& aText) {
+        aErr << (aStrict ? "error: " : "warning: ") << aText << '\n';
+        aErr.flush();
+        ++warningCount;
+      });
   bool allOk = true;
   for (size_t i = 0; i < aInputs.size(); ++i) {
     const std::string& file = aInputs[i];
     postReset();
+    warningCount = 0;
+    for (const auto& note : aNotes) postWarning("'" + file + "': " + note);
     bool ok = false;
     size_t written = 0;
     const std::string reason = unpickableReason(file);
@@ -111,6 +149,7 @@ int runConversions(IConversionMode& aMode, const TPanelValues& aValues,
         aErr << kProgramName << ": '" << file << "': " << e.what() << '\n';
       }
     }
+    if (aStrict && warningCount > 0) ok = false;
     aOut.flush();
     if (aProgress) {
       aErr << "[" << (i + 1) << "/" << aInputs.size() << "] " << file << ": "
@@ -147,9 +186,10 @@ int runCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std::ostre
   }
   TStandardErrorHandler handler(std::make_shared<TStreamMessageDialog>(aErr));
   const std::vector<IConversionModePtr> modes = createModes();
+  if (options.autoDetect) return runAutoConversions(options, modes, aOut, aErr, aProgress);
   const int modeIndex = options.modeIndex.value_or(defaultModeIndex(values));
   return runConversions(*modes.at(static_cast<size_t>(modeIndex)), values, options.inputs, aOut,
-                        aErr, aProgress);
+                        aErr, aProgress, options.strict);
 }
 
 }  // namespace kvt

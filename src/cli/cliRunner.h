@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cliOptions.h"
 #include "errors/errorDisplay.h"
 #include "modes/conversionModeInterface.h"
 #include "modes/panelValues.h"
@@ -34,9 +35,18 @@ class TStreamMessageDialog : public IMessageDialog {
 // loadData with a dialog selecting that one file, then saveCurves. Written curve files go to
 // aOut, one path per line; errors to aErr; with aProgress a line per input on aErr as well.
 // Needs an error handler on the process bus. Returns kCliExitOk or kCliExitFailed.
+// Each warning goes to aErr as "warning: " + text; with aStrict as "error: " + text, and the
+// input it came with counts as failed. aNotes are posted as warnings about each input before
+// it is converted.
 int runConversions(IConversionMode& aMode, const TPanelValues& aValues,
                    const std::vector<std::string>& aInputs, std::ostream& aOut, std::ostream& aErr,
-                   bool aProgress);
+                   bool aProgress, bool aStrict = false,
+                   const std::vector<std::string>& aNotes = {});
+
+// --auto: every INPUT with the mode and settings of its own inspection (autoSettings.h); an
+// INPUT whose layout is not recognised is reported and the others still convert.
+int runAutoConversions(const TCliOptions& aOptions, const std::vector<IConversionModePtr>& aModes,
+                       std::ostream& aOut, std::ostream& aErr, bool aProgress);
 
 // The whole program behind main(): options, settings, error handler, modes, conversions.
 int runCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std::ostream& aErr,

@@ -81,6 +81,7 @@ std::string TConversionIndentTextFile::getFileFilter() const {
 
 bool TConversionIndentTextFile::convertFile(const std::string& aFileName) {
   return reportingFailures(kErrLoadFromTextFile, [&] {
+    if (convertCurveBlocks(aFileName, false)) return true;
     auto writer = std::make_shared<TCurveQVOP>();
     writer->setFileName(changeFileExt(aFileName, ".qvop"));
     writer->setData(loadIndentationCurveFromText(*fInputAccess, aFileName));
@@ -124,6 +125,7 @@ std::string TConversionIndentExcelFile::getFileFilter() const {
 
 bool TConversionIndentExcelFile::convertFile(const std::string& aFileName) {
   return reportingFailures(kErrLoadFromSheet, [&] {
+    if (convertCurveBlocks(aFileName, true)) return true;
     IAccessCurveExcelPtr workbook = openWorkbook(aFileName);
     IExcelSheetPtr sheet = getFirstSheet(*workbook);
     auto writer = std::make_shared<TCurveQVOP>();
@@ -257,6 +259,7 @@ std::string TConversionScratchTextFile::getFileFilter() const { return getTextFi
 
 bool TConversionScratchTextFile::convertFile(const std::string& aFileName) {
   return reportingFailures(kErrLoadFromTextFile, [&] {
+    if (convertCurveBlocks(aFileName, false)) return true;
     addCurve(loadScratchCurveFromText(*fInputAccess, aFileName), aFileName);
     return true;
   });
@@ -271,9 +274,10 @@ std::string TConversionScratchExcelFile::getFileFilter() const { return getExcel
 
 bool TConversionScratchExcelFile::convertFile(const std::string& aFileName) {
   return reportingFailures(kErrLoadFromSheet, [&] {
+    fCurves.clear();
+    if (convertCurveBlocks(aFileName, true)) return true;
     IAccessCurveExcelPtr workbook = openWorkbook(aFileName);
     IExcelSheetPtr sheet = getFirstSheet(*workbook);
-    fCurves.clear();
     ICurveScratchPtr curve = loadScratchCurveFromSheet(*sheet, *fInputAccess, aFileName);
     auto writer = std::make_shared<TCurveQVSKQ>();
     writer->setFileName(changeFileExt(aFileName, ".qvskq"));

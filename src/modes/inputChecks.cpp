@@ -63,7 +63,7 @@ void checkResultColumns(const TPanelValues& v, bool& aOk) {
   int contact = v.contactRadiusColumn;
   if (v.contactInput == TContactInput::hardness) contact = v.hardnessColumn;
   if (v.contactInput == TContactInput::area) contact = v.contactAreaColumn;
-  if (hasDuplicates({modulus, contact})) fail(kErrResultColumnsNotUnique, aOk);
+  if (hasChosenDuplicates({modulus, contact})) fail(kErrResultColumnsNotUnique, aOk);
 }
 
 void checkExperimentalSettings(const TPanelValues& v, bool& aOk) {

@@ -34,6 +34,8 @@ void requireColumn(const TChannelSource& aSource, const char* aChannel,
   }
 }
 
+}  // namespace
+
 TIndentationSources requiredIndentationSources(const IConversionInputAccess& aInput,
                                                const std::string& aSourceName) {
   const TIndentationSources s = indentationSourcesOf(aInput);
@@ -50,8 +52,6 @@ TScratchSources requiredScratchSources(const IConversionInputAccess& aInput,
   requireColumn(s.path, "path", aSourceName);
   return s;
 }
-
-}  // namespace
 
 ICurveIndentationPtr loadIndentationCurveFromText(const IConversionInputAccess& aInput,
                                                   const std::string& aFileName) {

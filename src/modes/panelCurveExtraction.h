@@ -14,6 +14,13 @@ TIndentationSources indentationSourcesOf(const IConversionInputAccess& aInput);
 // The panel's normal load, lateral load, penetration depth, path and post scan channels.
 TScratchSources scratchSourcesOf(const IConversionInputAccess& aInput);
 
+// The same, refusing "none" (RangeError naming aSourceName) for a channel the curve needs:
+// load, depth and time; scratch: normal load and path.
+TIndentationSources requiredIndentationSources(const IConversionInputAccess& aInput,
+                                               const std::string& aSourceName);
+TScratchSources requiredScratchSources(const IConversionInputAccess& aInput,
+                                       const std::string& aSourceName);
+
 // Load, depth and time from the text table. A column beyond the table's width, a chosen column
 // shorter than the first one, and "none" for a channel the curve needs (load, depth and time;
 // scratch: normal load and path) raise RangeError. The optional scratch channels may be

@@ -68,11 +68,11 @@ std::vector<TBinding> makeBindings() {
   unit("post_scan_column_unit", &P::postScanDimension, lengths);
   column("path_column", &P::pathColumn);
   unit("path_column_unit", &P::pathDimension, lengths);
-  column("eff_emod_column", &P::effEmodColumn);
-  column("red_emod_column", &P::redEmodColumn);
-  column("hardness_column", &P::hardnessColumn);
-  column("cont_area_column", &P::contactAreaColumn);
-  column("cont_radius_column", &P::contactRadiusColumn);
+  column("eff_emod_column", &P::effEmodColumn, kColumnNone);
+  column("red_emod_column", &P::redEmodColumn, kColumnNone);
+  column("hardness_column", &P::hardnessColumn, kColumnNone);
+  column("cont_area_column", &P::contactAreaColumn, kColumnNone);
+  column("cont_radius_column", &P::contactRadiusColumn, kColumnNone);
   column("x_pos_column", &P::xPosColumn, kColumnNone);
   column("y_pos_column", &P::yPosColumn, kColumnNone);
   flag("measurement_indentation", &P::measurementIndentation, true, 1);

@@ -16,6 +16,7 @@ inline constexpr int kColumnMax = 20;
 // Optional channels (scratch lateral force, penetration depth, post scan) and the position
 // columns of a series also offer "none": column 0, which stores zeros on purpose. The depth
 // box is shared with the indentation depth, which refuses "none" when a file is converted.
+// A series' result columns "none" take the typed result instead.
 inline constexpr int kColumnNone = 0;
 inline constexpr double kResultMax = 1e9;       // result and indenter modulus boxes, from 0
 inline constexpr double kPoissonMax = 0.5;      // Poisson's ratio boxes, from 0

@@ -43,6 +43,10 @@ void setPositionFromSheet(TCurveQVOP& aWriter, const IExcelSheet& aSheet,
 IContactDataPtr createContactDataFromSheet(const IExcelSheet& aSheet,
                                            const IConversionInputAccess& aInput, int aRow,
                                            double aMaxLoadInNewton) {
+  const int column = aInput.isHardnessInput()      ? aInput.getHardnessColumn()
+                     : aInput.isContactAreaInput() ? aInput.getContactAreaColumn()
+                                                   : aInput.getContactRadiusColumn();
+  if (column == kColumnNone) return aInput.getContactData(aMaxLoadInNewton);
   IContactDataPtr contact = createContactData();
   contact->setMaximumLoadInNewton(aMaxLoadInNewton);
   if (aInput.isHardnessInput()) {
@@ -69,6 +73,9 @@ void setContactDataFromSheet(TCurveQVOP& aWriter, const IExcelSheet& aSheet,
 IEffectiveAndReducedEmodDataPtr createEmodDataFromSheet(const IExcelSheet& aSheet,
                                                         const IConversionInputAccess& aInput,
                                                         int aRow) {
+  const int column =
+      aInput.isEffectiveModulusInput() ? aInput.getEffEmodColumn() : aInput.getRedEmodColumn();
+  if (column == kColumnNone) return aInput.getEmodData();
   IEffectiveAndReducedEmodDataPtr data = createEffectiveAndReducedEmodData();
   data->setIndenterData(aInput.getIndenterData());
   const double ny = aInput.getSampleNy();

@@ -24,7 +24,7 @@ std::int64_t roundKeyNumber(double aValue);
 
 // The row's x and y position from the panel's position columns; a position column "none"
 // (kColumnNone) gives 0. The result readers below take the panel's result columns; every cell
-// they read goes through readSheetResult.
+// they read goes through readSheetResult. A result column "none" gives the typed result.
 void setPositionFromSheet(TCurveQVOP& aWriter, const IExcelSheet& aSheet,
                           const IConversionInputAccess& aInput, int aRow);
 IContactDataPtr createContactDataFromSheet(const IExcelSheet& aSheet,

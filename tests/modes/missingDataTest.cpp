@@ -202,3 +202,42 @@ TEST_F(ModeTest, MissingMeasurementsAreErrorsOrNamedWarnings) {
 
 }  // namespace
 }  // namespace kvt::test
+
+namespace kvt::test {
+namespace {
+
+// A unit stated in a title against the chosen one is named; the conversion goes on.
+TEST_F(ModeTest, TitleUnitAgainstTheChosenUnitIsAWarning) {
+  struct Case {
+    const char* name;
+    int loadDimension, depthDimension, timeDimension;
+    std::vector<std::string> warnings;
+  };
+  const std::vector<Case> cases{
+      {"as titled", 2, 3, 0, {}},
+      {"time in ms", 2, 3, 1, {"column 1 is titled \"Time (s)\", in s, but the chosen unit is ms"}},
+      {"load in N and depth in µm",
+       1,
+       2,
+       0,
+       {"column 2 is titled \"Load (mN)\", in mN, but the chosen unit is N",
+        "column 3 is titled \"Depth (nm)\", in nm, but the chosen unit is \u00B5m"}},
+  };
+  const std::string input = copyFixture("indent.txt");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TPanelValues panel = indentationPanel();
+    panel.loadDimension = c.loadDimension;
+    panel.depthDimension = c.depthDimension;
+    panel.timeDimension = c.timeDimension;
+    TWarningCollector warnings;
+    EXPECT_TRUE(convert(kModeIndentText, input, panel));
+    ASSERT_EQ(warnings.warnings().size(), c.warnings.size());
+    for (size_t i = 0; i < c.warnings.size(); ++i) {
+      EXPECT_EQ(warnings.warnings()[i], "'" + input + "': " + c.warnings[i]);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kvt::test
