@@ -1,10 +1,13 @@
 #include "cli/cliOptions.h"
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <functional>
+#include <stdexcept>
 
-#include "modes/conversionModeInterface.h"
+#include "modes/modeTable.h"
 #include "modes/panelSettings.h"
 
 #ifndef KVT_VERSION_TEXT
@@ -15,124 +18,189 @@ namespace kvt {
 
 namespace {
 
-// Splits "--name=value" into name and value; a plain "--name" gives no value.
-std::pair<std::string, std::optional<std::string>> splitOption(const std::string& aArg) {
-  const auto eq = aArg.find('=');
-  if (eq == std::string::npos) return {aArg, std::nullopt};
-  return {aArg.substr(0, eq), aArg.substr(eq + 1)};
+// A value an option cannot take; the text is the whole message.
+class TUsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct TActionFlags {
+  bool help = false;
+  bool version = false;
+};
+
+constexpr const char* kHelpIndent = "                    ";
+
+std::string modeList(const char* aSeparator, const char* aPrefix) {
+  std::string list;
+  for (const TModeInfo* mode : modesInIndexOrder()) {
+    list += (list.empty() ? "" : aSeparator) + std::string(aPrefix) + mode->cliName;
+  }
+  return list;
+}
+
+// Every option of kurvato-cli, once: its names, what it stores in aOptions, and its lines of
+// the help text (the option's description, in the order the options are added). Values are
+// checked as they are read; a bad one throws TUsageError.
+void defineOptions(CLI::App& aApp, TCliOptions& aOptions, TActionFlags& aActions) {
+  // An option with one value per occurrence; aStore sees every occurrence in order.
+  const auto valued = [&](const std::string& aNames, const std::string& aHelp,
+                          std::function<void(const std::string&)> aStore) {
+    aApp.add_option(aNames, aHelp)->each(std::move(aStore))->take_all()->allow_extra_args(false);
+  };
+  // An option without a value ("--flag=x" is refused).
+  const auto flag = [&](const std::string& aNames, const std::string& aHelp, bool& aTarget) {
+    aApp.add_flag(aNames, aTarget, aHelp)->disable_flag_override();
+  };
+
+  valued("--settings",
+         "  --settings FILE   settings file (section \"settings\", the keys of kvt.ini);\n"
+         "                    default: kvt.ini in the current folder when it exists,\n"
+         "                    otherwise the settings defaults\n",
+         [&](const std::string& aValue) { aOptions.settingsFile = aValue; });
+  valued("--set",
+         "  --set KEY=VALUE   override one settings key (repeatable, applied after FILE)\n",
+         [&](const std::string& aValue) {
+           const auto eq = aValue.find('=');
+           if (eq == std::string::npos || eq == 0) {
+             throw TUsageError("--set expects KEY=VALUE, got '" + aValue + "'");
+           }
+           aOptions.settings.emplace_back(aValue.substr(0, eq), aValue.substr(eq + 1));
+         });
+  valued("--mode",
+         "  --mode MODE       conversion mode; default: the one the settings select\n" +
+             modeList("\n", kHelpIndent) + "\n",
+         [&](const std::string& aValue) {
+           const int index = modeIndexOfCliName(aValue);
+           if (index < 0) {
+             throw TUsageError("unknown mode '" + aValue + "' (expected one of " +
+                               modeList(", ", "") + ")");
+           }
+           aOptions.modeIndex = index;
+         });
+  valued("--modulus",
+         "  --modulus effective|reduced      result row of the modulus (default effective)\n",
+         [&](const std::string& aValue) {
+           if (aValue != "effective" && aValue != "reduced") {
+             throw TUsageError("--modulus expects 'effective' or 'reduced', got '" + aValue + "'");
+           }
+           aOptions.effectiveModulus = aValue == "effective";
+           aOptions.modulusGiven = true;
+         });
+  valued(
+      "--contact",
+      "  --contact hardness|area|radius   result row of the contact (default hardness)\n",
+      [&](const std::string& aValue) {
+        static const std::pair<const char*, TContactInput> kRows[] = {
+            {"hardness", TContactInput::hardness},
+            {"area", TContactInput::area},
+            {"radius", TContactInput::radius}};
+        for (const auto& [name, input] : kRows) {
+          if (aValue == name) {
+            aOptions.contactInput = input;
+            aOptions.contactGiven = true;
+            return;
+          }
+        }
+        throw TUsageError("--contact expects 'hardness', 'area' or 'radius', got '" + aValue + "'");
+      });
+  flag("--keep-surface-detection",
+       "  --keep-surface-detection         keep the surface-detection part of\n"
+       "                                   indentation curves\n",
+       aOptions.keepSurfaceDetection);
+  flag("--auto",
+       "  --auto            per INPUT, the mode and the columns, units and result\n"
+       "                    columns its inspection finds are applied first; --mode,\n"
+       "                    --modulus, --contact and every --set still win\n",
+       aOptions.autoDetect);
+  flag("--skip-missing",
+       "  --skip-missing    series: convert the measurements that are present and\n"
+       "                    name each missing one in a warning\n",
+       aOptions.skipMissing);
+  flag("--strict", "  --strict          warnings count as errors (exit status 1)\n",
+       aOptions.strict);
+  flag("-h,--help", "  --help            show this text and exit\n", aActions.help);
+  flag("--version", "  --version         show the version and exit\n", aActions.version);
+  aApp.add_option("INPUT", aOptions.inputs);
+}
+
+// The parser with every option, without the parser's own help option; unknown options are
+// collected, not thrown.
+void setUpParser(CLI::App& aApp, TCliOptions& aOptions, TActionFlags& aActions) {
+  aApp.set_help_flag();
+  aApp.allow_extras(true);
+  defineOptions(aApp, aOptions, aActions);
+}
+
+// The message of a parser error in the wording of this program.
+std::string usageErrorText(const CLI::App& aApp, const CLI::ParseError& aError) {
+  const std::string message = aError.what();
+  for (const CLI::Option* option : aApp.get_options()) {
+    for (const std::string& name : option->get_lnames()) {
+      if (message.rfind("--" + name + ":", 0) == 0) {
+        return "option '--" + name + "' needs a value";
+      }
+      if (message.rfind(name + " was given a disallowed flag override", 0) == 0) {
+        return "option '--" + name + "' takes no value";
+      }
+    }
+  }
+  return message;
 }
 
 }  // namespace
 
 const std::vector<std::string>& cliModeNames() {
-  static const std::vector<std::string> names = {
-      "indent-text",  "indent-qvf",   "indent-series-excel", "indent-series-excel-text",
-      "indent-excel", "scratch-text", "scratch-excel",       "scratch-series-excel"};
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> list;
+    for (const TModeInfo* mode : modesInIndexOrder()) list.emplace_back(mode->cliName);
+    return list;
+  }();
   return names;
 }
 
-int cliModeIndex(const std::string& aName) {
-  const auto& names = cliModeNames();
-  const auto it = std::find(names.begin(), names.end(), aName);
-  return it == names.end() ? -1 : static_cast<int>(it - names.begin());
-}
+int cliModeIndex(const std::string& aName) { return modeIndexOfCliName(aName); }
 
 bool parseCommandLine(const std::vector<std::string>& aArgs, TCliOptions& aOptions,
                       std::string& aError) {
   aOptions = TCliOptions();
-  bool help = false;
-  bool version = false;
-  bool optionsEnded = false;
-  for (size_t i = 0; i < aArgs.size(); ++i) {
-    const std::string& arg = aArgs[i];
-    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-      aOptions.inputs.push_back(arg);
+  TActionFlags actions;
+  CLI::App app;
+  setUpParser(app, aOptions, actions);
+  // The parser takes the arguments last first.
+  std::vector<std::string> reversed(aArgs.rbegin(), aArgs.rend());
+  try {
+    app.parse(reversed);
+  } catch (const TUsageError& e) {
+    aError = e.what();
+    return false;
+  } catch (const CLI::ParseError& e) {
+    aError = usageErrorText(app, e);
+    return false;
+  }
+  // What the parser left: the "--" that ends the options, and unknown options.
+  bool endSeen = false;
+  for (const std::string& extra : app.remaining()) {
+    if (extra == "--" && !endSeen) {
+      endSeen = true;
       continue;
     }
-    if (arg == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    auto [name, inlineValue] = splitOption(arg);
-    // Options without a value.
-    if (name == "--help" || name == "-h" || name == "--version" ||
-        name == "--keep-surface-detection" || name == "--auto" || name == "--skip-missing" ||
-        name == "--strict") {
-      if (inlineValue) {
-        aError = "option '" + name + "' takes no value";
-        return false;
-      }
-      if (name == "--version") {
-        version = true;
-      } else if (name == "--keep-surface-detection") {
-        aOptions.keepSurfaceDetection = true;
-      } else if (name == "--auto") {
-        aOptions.autoDetect = true;
-      } else if (name == "--skip-missing") {
-        aOptions.skipMissing = true;
-      } else if (name == "--strict") {
-        aOptions.strict = true;
-      } else {
-        help = true;
-      }
-      continue;
-    }
-    if (name != "--settings" && name != "--mode" && name != "--set" && name != "--modulus" &&
-        name != "--contact") {
-      aError = "unknown option '" + name + "'";
+    aError = "unknown option '" + extra.substr(0, extra.find('=')) + "'";
+    return false;
+  }
+  // The parser takes a negative number for an input; before "--" it is an unknown option.
+  const auto end = std::find(aArgs.begin(), aArgs.end(), "--");
+  const size_t afterEnd = end == aArgs.end() ? 0 : static_cast<size_t>(aArgs.end() - end - 1);
+  for (size_t i = 0; i + afterEnd < aOptions.inputs.size(); ++i) {
+    const std::string& input = aOptions.inputs[i];
+    if (input.size() > 1 && input[0] == '-') {
+      aError = "unknown option '" + input + "'";
       return false;
-    }
-    std::string value;
-    if (inlineValue) {
-      value = *inlineValue;
-    } else if (i + 1 < aArgs.size()) {
-      value = aArgs[++i];
-    } else {
-      aError = "option '" + name + "' needs a value";
-      return false;
-    }
-    if (name == "--settings") {
-      aOptions.settingsFile = value;
-    } else if (name == "--mode") {
-      const int index = cliModeIndex(value);
-      if (index < 0) {
-        std::string list;
-        for (const auto& mode : cliModeNames()) list += (list.empty() ? "" : ", ") + mode;
-        aError = "unknown mode '" + value + "' (expected one of " + list + ")";
-        return false;
-      }
-      aOptions.modeIndex = index;
-    } else if (name == "--set") {
-      const auto eq = value.find('=');
-      if (eq == std::string::npos || eq == 0) {
-        aError = "--set expects KEY=VALUE, got '" + value + "'";
-        return false;
-      }
-      aOptions.settings.emplace_back(value.substr(0, eq), value.substr(eq + 1));
-    } else if (name == "--modulus") {
-      if (value != "effective" && value != "reduced") {
-        aError = "--modulus expects 'effective' or 'reduced', got '" + value + "'";
-        return false;
-      }
-      aOptions.effectiveModulus = value == "effective";
-      aOptions.modulusGiven = true;
-    } else {
-      if (value == "hardness") {
-        aOptions.contactInput = TContactInput::hardness;
-      } else if (value == "area") {
-        aOptions.contactInput = TContactInput::area;
-      } else if (value == "radius") {
-        aOptions.contactInput = TContactInput::radius;
-      } else {
-        aError = "--contact expects 'hardness', 'area' or 'radius', got '" + value + "'";
-        return false;
-      }
-      aOptions.contactGiven = true;
     }
   }
-  if (help) {
+  if (actions.help) {
     aOptions.action = TCliAction::help;
-  } else if (version) {
+  } else if (actions.version) {
     aOptions.action = TCliAction::version;
   } else if (aOptions.inputs.empty()) {
     aError = "no INPUT given";
@@ -141,30 +209,7 @@ bool parseCommandLine(const std::vector<std::string>& aArgs, TCliOptions& aOptio
   return true;
 }
 
-int defaultModeIndex(const TPanelValues& aValues) {
-  // The window hands every checked mode button of the type, in this order, to its click
-  // handler; the last one wins. With none checked the start mode (indentation text) stays.
-  int index = kModeIndentText;
-  if (aValues.measurementIndentation) {
-    const std::pair<bool, int> buttons[] = {
-        {aValues.modeIndSingleText, kModeIndentText},
-        {aValues.modeIndSingleExcel, kModeIndentExcel},
-        {aValues.modeIndSingleQvf, kModeIndentQvf},
-        {aValues.modeIndSeriesExcel, kModeIndentSeriesExcel},
-        {aValues.modeIndSeriesExcelText, kModeIndentSeriesExcelText}};
-    for (const auto& [checked, mode] : buttons) {
-      if (checked) index = mode;
-    }
-  } else {
-    const std::pair<bool, int> buttons[] = {{aValues.modeScrSingleText, kModeScratchText},
-                                            {aValues.modeScrSingleExcel, kModeScratchExcel},
-                                            {aValues.modeScrSeriesExcel, kModeScratchSeriesExcel}};
-    for (const auto& [checked, mode] : buttons) {
-      if (checked) index = mode;
-    }
-  }
-  return index;
-}
+int defaultModeIndex(const TPanelValues& aValues) { return checkedModeIndex(aValues); }
 
 bool buildPanelValues(const TCliOptions& aOptions, TPanelValues& aValues, std::string& aError) {
   aValues = TPanelValues();
@@ -207,8 +252,12 @@ bool buildPanelValues(const TCliOptions& aOptions, TPanelValues& aValues, std::s
 }
 
 std::string cliHelpText() {
-  std::string modes;
-  for (const auto& mode : cliModeNames()) modes += "                    " + mode + "\n";
+  TCliOptions options;
+  TActionFlags actions;
+  CLI::App app;
+  setUpParser(app, options, actions);
+  std::string optionLines;
+  for (const CLI::Option* option : app.get_options()) optionLines += option->get_description();
   return "Usage: kurvato-cli [OPTION]... INPUT...\n"
          "       kurvato-cli --help | --version\n"
          "\n"
@@ -217,25 +266,8 @@ std::string cliHelpText() {
          "converted as if it had been picked in the file dialog of the mode; the curve files\n"
          "are written beside it and their paths printed, one per line.\n"
          "\n"
-         "Options:\n"
-         "  --settings FILE   settings file (section \"settings\", the keys of kvt.ini);\n"
-         "                    default: kvt.ini in the current folder when it exists,\n"
-         "                    otherwise the settings defaults\n"
-         "  --set KEY=VALUE   override one settings key (repeatable, applied after FILE)\n"
-         "  --mode MODE       conversion mode; default: the one the settings select\n" +
-         modes +
-         "  --modulus effective|reduced      result row of the modulus (default effective)\n"
-         "  --contact hardness|area|radius   result row of the contact (default hardness)\n"
-         "  --keep-surface-detection         keep the surface-detection part of\n"
-         "                                   indentation curves\n"
-         "  --auto            per INPUT, the mode and the columns, units and result\n"
-         "                    columns its inspection finds are applied first; --mode,\n"
-         "                    --modulus, --contact and every --set still win\n"
-         "  --skip-missing    series: convert the measurements that are present and\n"
-         "                    name each missing one in a warning\n"
-         "  --strict          warnings count as errors (exit status 1)\n"
-         "  --help            show this text and exit\n"
-         "  --version         show the version and exit\n"
+         "Options:\n" +
+         optionLines +
          "\n"
          "Numbers are written with the decimal separator of the user's locale, taken from\n"
          "LC_ALL, LC_NUMERIC or LANG (the first one set), as in the desktop program:\n"
@@ -244,8 +276,12 @@ std::string cliHelpText() {
          "Before the first INPUT the panel values are checked as the desktop program checks\n"
          "them; any input error stops the run before a file is read.\n"
          "\n"
+         "Warnings (what a conversion notices but does not stop for) are written to standard\n"
+         "error as \"warning: ...\" and leave the exit status alone, unless --strict.\n"
+         "\n"
          "Exit status: 0 every INPUT converted; 1 an input check failed or an INPUT could\n"
-         "not be converted or written (the others are still converted); 2 usage error.\n";
+         "not be converted or written (the others are still converted), or --strict and a\n"
+         "warning; 2 usage error.\n";
 }
 
 std::string cliVersionText() { return std::string("kurvato-cli ") + KVT_VERSION_TEXT; }

@@ -50,7 +50,7 @@ class IConversionMode {
 
 using IConversionModePtr = std::shared_ptr<IConversionMode>;
 
-// Indices of the modes in the list createModes() returns.
+// Indices of the modes in the list createModes() returns (the rows of modes/modeTable.h).
 enum TModeIndex : int {
   kModeIndentText = 0,
   kModeIndentQvf = 1,
@@ -62,8 +62,9 @@ enum TModeIndex : int {
   kModeScratchSeriesExcel = 7,
 };
 
-// The eight modes in the window's fixed order: indentation text, QVF, series workbook, series
-// workbook with text files, single workbook; scratch text, single workbook, series workbook.
+// One new object of every mode of the mode table (modes/modeTable.h), in index order:
+// indentation text, QVF, series workbook, series workbook with text files, single workbook;
+// scratch text, single workbook, series workbook.
 std::vector<IConversionModePtr> createModes();
 
 }  // namespace kvt

@@ -337,15 +337,4 @@ bool TConversionScratchSeriesExcelFile::convertFile(const std::string& aFileName
   });
 }
 
-std::vector<IConversionModePtr> createModes() {
-  return {std::make_shared<TConversionIndentTextFile>(),
-          std::make_shared<TConversionIndentQVFFile>(),
-          std::make_shared<TConversionIndentSeriesExcelFile>(),
-          std::make_shared<TConversionIndentSeriesExcelAndTextFile>(),
-          std::make_shared<TConversionIndentExcelFile>(),
-          std::make_shared<TConversionScratchTextFile>(),
-          std::make_shared<TConversionScratchExcelFile>(),
-          std::make_shared<TConversionScratchSeriesExcelFile>()};
-}
-
 }  // namespace kvt

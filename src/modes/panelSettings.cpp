@@ -7,6 +7,7 @@
 
 #include "curvefiles/iniFileCreator.h"
 #include "model/numberText.h"
+#include "modes/modeTable.h"
 
 namespace kvt {
 
@@ -75,16 +76,16 @@ std::vector<TBinding> makeBindings() {
   column("cont_radius_column", &P::contactRadiusColumn, kColumnNone);
   column("x_pos_column", &P::xPosColumn, kColumnNone);
   column("y_pos_column", &P::yPosColumn, kColumnNone);
-  flag("measurement_indentation", &P::measurementIndentation, true, 1);
-  flag("measurement_scratch", &P::measurementScratch, false, 1);
-  flag("mode_ind_single_text", &P::modeIndSingleText, true, 2);
-  flag("mode_ind_single_excel", &P::modeIndSingleExcel, false, 2);
-  flag("mode_ind_single_qvf", &P::modeIndSingleQvf, false, 2);
-  flag("mode_ind_series_excel_text", &P::modeIndSeriesExcelText, false, 2);
-  flag("mode_ind_series_excel", &P::modeIndSeriesExcel, false, 2);
-  flag("mode_scr_single_text", &P::modeScrSingleText, true, 3);
-  flag("mode_scr_single_excel", &P::modeScrSingleExcel, false, 3);
-  flag("mode_scr_series_excel", &P::modeScrSeriesExcel, false, 3);
+  // The radio buttons: measurement type (group 1), then the modes of each type (groups 2, 3),
+  // checked as in fresh panel values.
+  const TPanelValues start;
+  for (const auto& type : measurementTypeTable()) {
+    flag(type.settingsKey, type.checked, start.*type.checked, 1);
+  }
+  for (const auto& mode : modeTable()) {
+    flag(mode.settingsKey, mode.checked, start.*mode.checked,
+         mode.type == TMeasurementType::indentation ? 2 : 3);
+  }
   return b;
 }
 

@@ -44,6 +44,15 @@ TEST(CliParse, AcceptedForms) {
       {{"--help"}, TCliAction::help, -1, {}, {}},
       {{"--version", "a.txt"}, TCliAction::version, -1, {}, {"a.txt"}},
       {{"--version", "--help"}, TCliAction::help, -1, {}, {}},
+      {{"-h"}, TCliAction::help, -1, {}, {}},
+      // Options may follow the inputs; --set takes exactly one value per occurrence.
+      {{"a.txt", "--mode", "indent-text", "--set", "x_pos=1", "y_pos=2"},
+       TCliAction::convert,
+       0,
+       {{"x_pos", "1"}},
+       {"a.txt", "y_pos=2"}},
+      // The value of an option may look like an option; numbers after "--" are inputs.
+      {{"--settings", "--mode", "--", "-5", "-x"}, TCliAction::convert, -1, {}, {"-5", "-x"}},
   };
   for (const auto& c : table) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -87,6 +96,17 @@ TEST(CliParse, UsageErrors) {
        "--contact expects 'hardness', 'area' or 'radius', got 'depth'"},
       {{"--keep-surface-detection=0", "f"}, "option '--keep-surface-detection' takes no value"},
       {{"--set", "=1", "f"}, "--set expects KEY=VALUE, got '=1'"},
+      {{"--mode"}, "option '--mode' needs a value"},
+      {{"f", "--contact"}, "option '--contact' needs a value"},
+      {{"--help=1"}, "option '--help' takes no value"},
+      {{"--version=yes", "f"}, "option '--version' takes no value"},
+      {{"--bogus=3", "f"}, "unknown option '--bogus'"},
+      {{"-5", "f"}, "unknown option '-5'"},
+      {{"--help", "--mode", "indent", "f"},
+       "unknown mode 'indent' (expected one of indent-text, indent-qvf, indent-series-excel, "
+       "indent-series-excel-text, indent-excel, scratch-text, scratch-excel, "
+       "scratch-series-excel)"},
+      {{"--help", "--settings"}, "option '--settings' needs a value"},
   };
   for (const auto& [args, message] : table) {
     SCOPED_TRACE(testing::PrintToString(args));
