@@ -22,6 +22,20 @@ void TErrorDisplay::displayInputError(int aNumber, const std::string& aText) {
   box.exec();
 }
 
+void TErrorDisplay::displayInputErrors(const std::vector<TInputErrorEntry>& aErrors) {
+  if (aErrors.size() == 1) {
+    displayInputError(aErrors.front().number, aErrors.front().text);
+    return;
+  }
+  QMessageBox box(QMessageBox::Warning, QStringLiteral("Kurvato"),
+                  QStringLiteral("%1 inputs need correcting; they are marked on the panel.")
+                      .arg(aErrors.size()),
+                  QMessageBox::Ok, fParent);
+  box.setInformativeText(normalizeMessageText(buildInputErrorListText(aErrors)));
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
 void showFailureBox(QWidget* aParent, const std::string& aText) {
   QMessageBox box(QMessageBox::Critical, QStringLiteral("Kurvato"), normalizeMessageText(aText),
                   QMessageBox::Ok, aParent);

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <string>
 
+#include "app/inputErrorBatch.h"
 #include "errors/errorDisplay.h"
 
 namespace kvt {
@@ -15,11 +16,13 @@ namespace kvt {
 // CR as a second break (or a box), so every CR LF, LF CR or lone CR becomes one LF.
 QString normalizeMessageText(const std::string& aText);
 
-class TErrorDisplay : public IMessageDialog {
+class TErrorDisplay : public IMessageDialog, public IInputErrorListDisplay {
  public:
   explicit TErrorDisplay(QWidget* aParent);
   // A modal warning box "input error N: text"; returns when the user has closed it.
   void displayInputError(int aNumber, const std::string& aText) override;
+  // One modal warning box listing every error, one "input error N: text" per line.
+  void displayInputErrors(const std::vector<TInputErrorEntry>& aErrors) override;
 
  private:
   QPointer<QWidget> fParent;

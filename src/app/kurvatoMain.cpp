@@ -4,30 +4,42 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
+#include <QDockWidget>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QSpinBox>
+#include <QStatusBar>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <initializer_list>
+#include <map>
 
+#include "app/appState.h"
 #include "app/emailUtil.h"
 #include "app/errorMessageBox.h"
 #include "app/fileOpener.h"
 #include "app/formStyle.h"
 #include "app/openDialogFMX.h"
+#include "app/openUrlOrFileUtil.h"
 #include "app/panelWidgets.h"
 #include "app/versionNumberUtil.h"
 #include "chart/qt/tchartlinegraph.h"
 #include "curvefiles/iniFileCreator.h"
+#include "errors/errorTypes.h"
 #include "errors/errorUtil.h"
+#include "errors/warnings.h"
 #include "model/exceptions.h"
 #include "modes/inputChecks.h"
+#include "modes/modeTable.h"
 #include "modes/panelSettings.h"
 
 namespace kvt {
@@ -50,9 +62,16 @@ void TForm1::FormActivate() {
   fStarted = true;
   IMessageDialogPtr display = fServices.messageDialog;
   if (!display) display = std::make_shared<TErrorDisplay>(this);
-  fErrorHandler = std::make_unique<TStandardErrorHandler>(display);
+  fErrorBatch = std::make_shared<TBatchingMessageDialog>(display);
+  fErrorHandler = std::make_unique<TStandardErrorHandler>(fErrorBatch);
+  fState = std::make_unique<TAppState>(QString::fromStdString(fServices.stateFile));
   fOpenDialog = fServices.openDialog;
-  if (!fOpenDialog) fOpenDialog = std::make_shared<TOpenDialogFMX>(this);
+  if (!fOpenDialog) {
+    auto own = std::make_shared<TOpenDialogFMX>(this);
+    fOwnDialog = own.get();
+    fOwnDialog->setDirectory(fState->lastFolder());
+    fOpenDialog = own;
+  }
   createChart();
   applyColors();
   createModes();
@@ -60,6 +79,7 @@ void TForm1::FormActivate() {
   loadSettings();
   updatePanel();
   setWindowTitle(windowTitle() + QString::fromStdString(getVersionText()));
+  connectRecheck();
 }
 
 void TForm1::closeEvent(QCloseEvent* aEvent) {
@@ -150,27 +170,29 @@ void TForm1::saveSettings() {
 // Measurement type, mode and panel
 
 void TForm1::showMeasurementType(bool aIndentation) {
-  for (QRadioButton* rb : {typeSingleIndentTextRB, typeSingleIndentQVFRB, typeSeriesIndentExcelRB,
-                           typeSeriesIndentExcelAndTextRB, typeSingleIndentExcelRB})
+  for (QRadioButton* rb : modeRadioButtons(TMeasurementType::indentation))
     rb->setVisible(aIndentation);
-  for (QRadioButton* rb :
-       {typeSingleScratchTextRB, typeSingleScratchExcelRB, typeSeriesScratchExcelRB})
+  for (QRadioButton* rb : modeRadioButtons(TMeasurementType::scratch))
     rb->setVisible(!aIndentation);
   CheckBox1->setVisible(aIndentation);
 }
 
+// The checked mode button of the type goes to the click handler (in the order of the mode
+// table; the group is exclusive, so at most one is checked).
 void TForm1::measIndRBClick() {
   showMeasurementType(true);
-  for (QRadioButton* rb : {typeSingleIndentTextRB, typeSingleIndentExcelRB, typeSingleIndentQVFRB,
-                           typeSeriesIndentExcelRB, typeSeriesIndentExcelAndTextRB})
-    if (rb->isChecked()) modeRadioButtonClick(rb);
+  for (const TModeInfo& info : modeTable()) {
+    QRadioButton* rb = radioOfFlag(info.checked);
+    if (info.type == TMeasurementType::indentation && rb->isChecked()) modeRadioButtonClick(rb);
+  }
 }
 
 void TForm1::measScrRBClick() {
   showMeasurementType(false);
-  for (QRadioButton* rb :
-       {typeSingleScratchTextRB, typeSingleScratchExcelRB, typeSeriesScratchExcelRB})
-    if (rb->isChecked()) modeRadioButtonClick(rb);
+  for (const TModeInfo& info : modeTable()) {
+    QRadioButton* rb = radioOfFlag(info.checked);
+    if (info.type == TMeasurementType::scratch && rb->isChecked()) modeRadioButtonClick(rb);
+  }
 }
 
 void TForm1::modeRadioButtonClick(QRadioButton* aSender) {
@@ -261,8 +283,12 @@ void TForm1::Button1Click() {
   if (!fActiveMode) return;
   try {
     postReset();
+    // Every failed check in one box; the fields concerned stay marked until corrected.
+    fErrorBatch->beginBatch();
     checkInputs(*fActiveMode, panelValues());
+    markInputErrors(fErrorBatch->endBatch());
     if (queryErrorOccurred()) return;
+    TWarningCollector warnings;
     if (!fActiveMode->loadData(*fOpenDialog, fInputAccess)) return;
     try {
       fActiveMode->saveCurves();
@@ -272,6 +298,7 @@ void TForm1::Button1Click() {
       showFailure(std::string("The curve file could not be written.\n") + e.what());
       return;
     }
+    reportConversion(warnings.warnings());
     // The chart shows exactly the curves of this conversion.
     if (fActiveMode->isIndentationMode()) {
       fScratchDataDrawer->clear();
@@ -297,6 +324,172 @@ void TForm1::MenuItemReleaseClick() { TFileOpener("release.md").open(false); }
 void TForm1::MenuItemAddFormatClick() { sendFormatRequestEmail(); }
 
 void TForm1::MenuItemReportBugClick() { sendBugReportEmail(); }
+
+// ---------------------------------------------------------------------------------------------
+// Status line and warnings
+
+void TForm1::createStatusAndWarnings() {
+  fStatusLabel = new QLabel(this);
+  fStatusLabel->setObjectName(QStringLiteral("conversionStatus"));
+  // Links rather than buttons keep the status line as high as its text.
+  fOpenFolderButton = new QLabel(QStringLiteral("<a href=\"folder\">Open folder</a>"), this);
+  fOpenFolderButton->setToolTip(QStringLiteral("Open the folder of the written curve files"));
+  fOpenFolderButton->setVisible(false);
+  fWarningsButton = new QLabel(this);
+  fWarningsButton->setVisible(false);
+  statusBar()->addWidget(fStatusLabel, 1);
+  statusBar()->addPermanentWidget(fWarningsButton);
+  statusBar()->addPermanentWidget(fOpenFolderButton);
+  connect(fOpenFolderButton, &QLabel::linkActivated, this, [this] { openOutputFolder(); });
+
+  fWarningsDock = new QDockWidget(QStringLiteral("Warnings of the last conversion"), this);
+  fWarningsDock->setObjectName(QStringLiteral("warningsDock"));
+  fWarningsList = new QListWidget(fWarningsDock);
+  fWarningsList->setWordWrap(true);
+  fWarningsDock->setWidget(fWarningsList);
+  fWarningsDock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+                             QDockWidget::DockWidgetFloatable);
+  addDockWidget(Qt::BottomDockWidgetArea, fWarningsDock);
+  fWarningsDock->setVisible(false);
+  connect(fWarningsButton, &QLabel::linkActivated, this,
+          [this] { fWarningsDock->setVisible(!fWarningsDock->isVisible()); });
+}
+
+void TForm1::reportConversion(const std::vector<std::string>& aWarnings) {
+  const std::vector<std::string> files = fActiveMode->getCurveFileNames();
+  if (!files.empty()) {
+    fLastOutputFolder =
+        QDir::toNativeSeparators(QFileInfo(QString::fromStdString(files.front())).absolutePath());
+    fState->setLastFolder(QFileInfo(QString::fromStdString(files.front())).absolutePath());
+    if (fOwnDialog != nullptr) fOwnDialog->setDirectory(fState->lastFolder());
+  }
+  const QString count = files.size() == 1 ? QStringLiteral("1 curve file")
+                                          : QStringLiteral("%1 curve files").arg(files.size());
+  fStatusLabel->setText(count + QStringLiteral(" written to ") + fLastOutputFolder);
+  fOpenFolderButton->setVisible(!fLastOutputFolder.isEmpty());
+
+  fWarningsList->clear();
+  for (const std::string& warning : aWarnings)
+    fWarningsList->addItem(QString::fromStdString(warning));
+  const auto n = static_cast<int>(aWarnings.size());
+  fWarningsButton->setText(
+      QStringLiteral("<a href=\"warnings\">%1</a>")
+          .arg(n == 1 ? QStringLiteral("1 warning") : QStringLiteral("%1 warnings").arg(n)));
+  fWarningsButton->setVisible(n > 0);
+  fWarningsDock->setVisible(n > 0);
+}
+
+QString TForm1::statusText() const { return fStatusLabel->text(); }
+
+QStringList TForm1::lastWarnings() const {
+  QStringList result;
+  for (int i = 0; i < fWarningsList->count(); ++i) result << fWarningsList->item(i)->text();
+  return result;
+}
+
+void TForm1::openOutputFolder() {
+  if (!fLastOutputFolder.isEmpty()) openUrlOrFile(fLastOutputFolder.toStdString());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Marks of failed input checks
+
+std::vector<QWidget*> TForm1::fieldsOfInputError(int aNumber) const {
+  // Of two to four column boxes, the ones whose number another one has too.
+  auto clashing = [](std::initializer_list<QSpinBox*> aBoxes) {
+    std::vector<QWidget*> result;
+    for (QSpinBox* box : aBoxes) {
+      int same = 0;
+      for (QSpinBox* other : aBoxes) same += other->value() == box->value() ? 1 : 0;
+      if (same > 1) result.push_back(box);
+    }
+    return result;
+  };
+  switch (aNumber) {
+    case kErrIndentationColumnsNotUnique:
+      return clashing({loadColumnSpinBox, depthColumnSpinBox, timeColumnSpinBox});
+    case kErrScratchColumnsNotUnique:
+      return clashing({loadColumnSpinBox, depthColumnSpinBox, postScanColumnSpinBox});
+    case kErrEffectiveModulusZero:
+      return {effEmodInputBox};
+    case kErrReducedModulusZero:
+      return {redEmodInputBox};
+    case kErrHardnessZero:
+      return {hardnessInputBox};
+    case kErrContactAreaZero:
+      return {contactAreaInputBox};
+    case kErrContactRadiusZero:
+      return {contactRadiusInputBox};
+    case kErrResultColumnsNotUnique: {
+      QSpinBox* modulus = effEmodInputRB->isChecked() ? effEmodColumnSpinBox : redEmodColumnSpinBox;
+      QSpinBox* contact = hardnessInputRB->isChecked()      ? hardnessColumnSpinBox
+                          : contactAreaInputRB->isChecked() ? contactAreaColumnSpinBox
+                                                            : contactRadiusColumnSpinBox;
+      return {modulus, contact};
+    }
+    case kErrIndenterModulusZero:
+      return {indenterEmodInputBox};
+    case kErrIndenterPoissonZero:
+      return {indenterNyInputBox};
+    case kErrSamplePoissonZero:
+      return {sampleNyInputBox};
+    case kErrPositionColumnsNotUnique:
+      return {xPosColumnSpinBox, yPosColumnSpinBox};
+    default:
+      return {};
+  }
+}
+
+std::vector<QWidget*> TForm1::markedFields() const { return fMarkedFields; }
+
+bool TForm1::isMarked(const QWidget* aControl) {
+  return aControl != nullptr && aControl->property("inputError").toBool();
+}
+
+void TForm1::markInputErrors(const std::vector<TInputErrorEntry>& aErrors) {
+  for (QWidget* field : fMarkedFields) {
+    field->setProperty("inputError", false);
+    field->setToolTip(field->property("plainToolTip").toString());
+    field->style()->unpolish(field);
+    field->style()->polish(field);
+  }
+  fMarkedFields.clear();
+  std::map<QWidget*, QStringList> reasons;
+  for (const auto& error : aErrors) {
+    for (QWidget* field : fieldsOfInputError(error.number)) {
+      if (reasons.find(field) == reasons.end()) fMarkedFields.push_back(field);
+      reasons[field] << normalizeMessageText(buildInputErrorDisplayText(error.number, error.text));
+    }
+  }
+  for (QWidget* field : fMarkedFields) {
+    field->setProperty("inputError", true);
+    const QString plain = field->property("plainToolTip").toString();
+    const QString why = reasons[field].join(QLatin1Char('\n'));
+    field->setToolTip(plain.isEmpty() ? why : why + QStringLiteral("\n\n") + plain);
+    field->style()->unpolish(field);
+    field->style()->polish(field);
+  }
+}
+
+void TForm1::recheckMarkedFields() {
+  if (fMarkedFields.empty() || !fActiveMode || !fErrorBatch) return;
+  fErrorBatch->beginBatch();
+  postReset();
+  checkInputs(*fActiveMode, panelValues());
+  const std::vector<TInputErrorEntry> errors = fErrorBatch->endBatch(false);
+  postReset();
+  markInputErrors(errors);
+}
+
+void TForm1::connectRecheck() {
+  auto recheck = [this] { recheckMarkedFields(); };
+  for (QSpinBox* box : fCentral->findChildren<QSpinBox*>())
+    connect(box, &QSpinBox::valueChanged, this, recheck);
+  for (QDoubleSpinBox* box : fCentral->findChildren<QDoubleSpinBox*>())
+    connect(box, &QDoubleSpinBox::valueChanged, this, recheck);
+  for (QRadioButton* radio : fCentral->findChildren<QRadioButton*>())
+    connect(radio, &QRadioButton::toggled, this, recheck);
+}
 
 void TForm1::showFailure(const std::string& aText) {
   if (fServices.showFailure)

@@ -8,11 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "app/appState.h"
+#include "app/inputErrorBatch.h"
 #include "chart/indentationCurveDataDrawer.h"
 #include "chart/scratchCurveDataDrawer.h"
 #include "errors/errorDisplay.h"
 #include "errors/standardErrorHandler.h"
 #include "modes/conversionModeInterface.h"
+#include "modes/modeTable.h"
 #include "modes/openDialogInterface.h"
 #include "modes/panelValues.h"
 #include "modes/uvoIniAccess.h"
@@ -21,6 +24,8 @@ class QAction;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QDockWidget;
+class QListWidget;
 class QGroupBox;
 class QLabel;
 class QMenuBar;
@@ -31,6 +36,7 @@ class QSpinBox;
 namespace kvt {
 
 class TChartForm;
+class TOpenDialogFMX;
 class TNumberBox;
 class TRoundedRect;
 
@@ -44,6 +50,9 @@ struct TFormServices {
   // Shows a failure outside the numbered errors: a curve file or the settings file that
   // cannot be written. The text names the file and the system's reason.
   std::function<void(const std::string& aText)> showFailure;
+  // The file of the state kept between runs (last folder, recent files); empty: "state.ini"
+  // in the user's configuration folder.
+  std::string stateFile;
 };
 
 // The window is also the panel as the conversions see it: every IConversionInputAccess call
@@ -92,8 +101,32 @@ class TForm1 : public QMainWindow, public TPanelInputAccess {
   const std::vector<IConversionModePtr>& modes() const { return fModes; }
   TChartForm* chart() const { return fChart.get(); }
 
+  // The controls that error aNumber of the input checks is about, for the panel as it is now
+  // (for a column clash only the clashing columns). Empty for other numbers.
+  std::vector<QWidget*> fieldsOfInputError(int aNumber) const;
+  // The controls marked as failing a check of the last "load data"; a mark goes as soon as a
+  // change of the panel makes the control pass the checks again.
+  std::vector<QWidget*> markedFields() const;
+  static bool isMarked(const QWidget* aControl);
+
+  // After a conversion: "N curve files written to FOLDER" in the status line, the folder
+  // (empty before the first conversion), and the warnings of the last conversion, which a
+  // non-modal list beside the chart shows.
+  QString statusText() const;
+  const QString& lastOutputFolder() const { return fLastOutputFolder; }
+  void openOutputFolder();
+  QStringList lastWarnings() const;
+  QDockWidget* warningsDock() const { return fWarningsDock; }
+  TAppState& state() { return *fState; }
+
   // The mode radio buttons in the order of the mode list (tag = index + 1 after start-up).
   std::vector<QRadioButton*> modeRadioButtons() const;
+  // The mode radio buttons of one measurement type, in index order.
+  std::vector<QRadioButton*> modeRadioButtons(TMeasurementType aType) const;
+  // The radio button bound to a flag of the panel values (mode and measurement type buttons);
+  // throws std::logic_error for a flag without one.
+  QRadioButton* radioOfFlag(bool TPanelValues::*aFlag) const;
+  static QRadioButton* TForm1::*radioMemberOfFlag(bool TPanelValues::*aFlag);
   static int tagOf(const QObject* aControl);
 
   // Controls, named as in the layout.
@@ -221,8 +254,14 @@ class TForm1 : public QMainWindow, public TPanelInputAccess {
   void createModes();
   void updateResultRowEnabling();
   void showFailure(const std::string& aText);
+  void createStatusAndWarnings();
+  void reportConversion(const std::vector<std::string>& aWarnings);
+  void markInputErrors(const std::vector<TInputErrorEntry>& aErrors);
+  void recheckMarkedFields();
+  void connectRecheck();
 
   TFormServices fServices;
+  std::shared_ptr<TBatchingMessageDialog> fErrorBatch;
   std::unique_ptr<TStandardErrorHandler> fErrorHandler;
   IDelphiOpenDialogPtr fOpenDialog;
   std::vector<IConversionModePtr> fModes;
@@ -241,6 +280,15 @@ class TForm1 : public QMainWindow, public TPanelInputAccess {
   QButtonGroup* fContactGroup = nullptr;
   QButtonGroup* fDrawGroup = nullptr;
   QWidget* fCentral = nullptr;
+  std::vector<QWidget*> fMarkedFields;
+  std::unique_ptr<TAppState> fState;
+  TOpenDialogFMX* fOwnDialog = nullptr;  // the dialog when the window made it itself
+  QLabel* fStatusLabel = nullptr;
+  QLabel* fOpenFolderButton = nullptr;
+  QLabel* fWarningsButton = nullptr;
+  QDockWidget* fWarningsDock = nullptr;
+  QListWidget* fWarningsList = nullptr;
+  QString fLastOutputFolder;
   bool fStarted = false;
   int fDataLabelWidth = 0;  // widest load or depth caption of all modes
 };

@@ -6,6 +6,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <functional>
+#include <stdexcept>
 #include <type_traits>
 #include <variant>
 #include <vector>
@@ -137,6 +138,19 @@ void setComboIndex(QComboBox* aBox, int aIndex) {
 }
 
 }  // namespace
+
+QRadioButton* TForm1::*TForm1::radioMemberOfFlag(bool TPanelValues::*aFlag) {
+  for (const TBinding& binding : bindings()) {
+    if (const auto* radio = std::get_if<TRadioFlagBinding>(&binding);
+        radio && radio->value == aFlag)
+      return radio->widget;
+  }
+  throw std::logic_error("no radio button bound to this panel flag");
+}
+
+QRadioButton* TForm1::radioOfFlag(bool TPanelValues::*aFlag) const {
+  return this->*radioMemberOfFlag(aFlag);
+}
 
 TPanelValues TForm1::panelValues() const {
   TPanelValues v;

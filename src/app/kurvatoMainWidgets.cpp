@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <initializer_list>
@@ -16,6 +17,7 @@
 #include "app/formStyle.h"
 #include "app/kurvatoMain.h"
 #include "app/panelWidgets.h"
+#include "modes/modeTable.h"
 #include "modes/panelValues.h"
 
 namespace kvt {
@@ -23,6 +25,9 @@ namespace kvt {
 using namespace form;
 
 namespace {
+
+constexpr int kOpenWidthBudget = 1366;
+constexpr int kOpenHeightBudget = 688;
 
 int textWidth(const QWidget* aWidget) {
   if (const auto* label = qobject_cast<const QLabel*>(aWidget))
@@ -49,12 +54,21 @@ TForm1::TForm1(TFormServices aServices, QWidget* aParent)
   setFont(pixelFont(font(), kControlPixels));
   createControls();
   createMenu();
+  createStatusAndWarnings();
   layoutPanel();
   connectEvents();
   // Non-owning: the window lives until the program ends, whatever the modes keep.
   fInputAccess = IConversionInputAccessPtr(std::shared_ptr<void>(),
                                            static_cast<IConversionInputAccess*>(this));
-  resize(1048, 648 + menuBar()->sizeHint().height());
+  // The layout's client area of 1048 x 648 below the menu and above the status line, but
+  // no more than leaves room for a title bar and a panel of the desktop: 1366 x 688 at 100 %,
+  // 1920 x 1000 device pixels at 150 % (a 1080p screen).
+  const double scale = std::max(1.0, devicePixelRatioF());
+  const int budgetHeight = std::min(kOpenHeightBudget, static_cast<int>(1000 / scale));
+  const int budgetWidth = std::min(kOpenWidthBudget, static_cast<int>(1920 / scale));
+  const int wanted = 648 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height();
+  resize(std::max(minimumSizeHint().width(), std::min(1048, budgetWidth)),
+         std::max(minimumSizeHint().height(), std::min(wanted, budgetHeight)));
 }
 
 void TForm1::createControls() {
@@ -66,7 +80,9 @@ void TForm1::createControls() {
   fCentral->setStyleSheet(QStringLiteral(
       "QGroupBox { border: 1px solid #A9C4C8; border-radius: 4px; margin-top: 9px; }"
       "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 8px;"
-      " padding: 0px 3px; background-color: #ECF6F7; }"));
+      " padding: 0px 3px; background-color: #ECF6F7; }"
+      "QAbstractSpinBox[inputError=\"true\"] { background-color: #FFD2D2;"
+      " border: 1px solid #C00000; border-radius: 2px; }"));
   setCentralWidget(fCentral);
 
   modeRect = new TRoundedRect(fCentral);
@@ -99,53 +115,43 @@ void TForm1::createControls() {
 void TForm1::createModeControls() {
   const QFont big = pixelFont(font(), kCaptionPixels);
   Rectangle4 = new TRoundedRect(modeRect);
-  measIndRB = new QRadioButton(QStringLiteral("indentation"), Rectangle4);
-  measScrRB = new QRadioButton(QStringLiteral("scratch"), Rectangle4);
-  measIndRB->setChecked(true);
   fMeasurementTypeGroup = new QButtonGroup(this);
   fMeasurementTypeGroup->setObjectName(QStringLiteral("measurementType"));
-  fMeasurementTypeGroup->addButton(measIndRB);
-  fMeasurementTypeGroup->addButton(measScrRB);
+  for (const TMeasurementTypeInfo& info : measurementTypeTable()) {
+    QRadioButton*& button = this->*radioMemberOfFlag(info.checked);
+    button = new QRadioButton(QString::fromUtf8(info.caption), Rectangle4);
+    fMeasurementTypeGroup->addButton(button);
+  }
+  measIndRB->setChecked(true);
   Button1 = new QPushButton(QStringLiteral("load data"), Rectangle4);
 
   GroupBox2 = new QGroupBox(QStringLiteral("conversion modes"), Rectangle4);
   GroupBox4 = new QGroupBox(QStringLiteral("single measurement"), GroupBox2);
   measurementSeriesGB = new QGroupBox(QStringLiteral("measurement series"), GroupBox2);
-  typeSingleIndentTextRB = new QRadioButton(QStringLiteral("text"), GroupBox4);
-  typeSingleIndentQVFRB = new QRadioButton(QStringLiteral("qvf"), GroupBox4);
-  typeSingleIndentExcelRB = new QRadioButton(QStringLiteral("excel"), GroupBox4);
-  typeSingleScratchTextRB = new QRadioButton(QStringLiteral("text"), GroupBox4);
-  typeSingleScratchExcelRB = new QRadioButton(QStringLiteral("excel"), GroupBox4);
-  typeSeriesIndentExcelRB = new QRadioButton(QStringLiteral("excel"), measurementSeriesGB);
-  typeSeriesIndentExcelAndTextRB =
-      new QRadioButton(QStringLiteral("excel + text "), measurementSeriesGB);
-  typeSeriesScratchExcelRB = new QRadioButton(QStringLiteral("excel"), measurementSeriesGB);
-
   fIndentModeGroup = new QButtonGroup(this);
   fIndentModeGroup->setObjectName(QStringLiteral("dataTypeIndent"));
-  for (QRadioButton* rb : {typeSingleIndentTextRB, typeSingleIndentQVFRB, typeSeriesIndentExcelRB,
-                           typeSeriesIndentExcelAndTextRB, typeSingleIndentExcelRB})
-    fIndentModeGroup->addButton(rb);
   fScratchModeGroup = new QButtonGroup(this);
   fScratchModeGroup->setObjectName(QStringLiteral("dataTypeScratch"));
-  for (QRadioButton* rb :
-       {typeSingleScratchTextRB, typeSingleScratchExcelRB, typeSeriesScratchExcelRB})
-    fScratchModeGroup->addButton(rb);
+  // One radio button per row of the mode table, in its box, in the exclusive group of its
+  // measurement type (the groups span both boxes).
+  for (const TModeInfo* info : modesInIndexOrder()) {
+    QRadioButton*& button = this->*radioMemberOfFlag(info->checked);
+    button = new QRadioButton(QString::fromUtf8(info->caption),
+                              info->group == TModeGroup::single ? GroupBox4 : measurementSeriesGB);
+    button->setFont(big);
+    (info->type == TMeasurementType::indentation ? fIndentModeGroup : fScratchModeGroup)
+        ->addButton(button);
+  }
   // The layout's state: the scratch text mode checked, the scratch buttons hidden.
   typeSingleScratchTextRB->setChecked(true);
-  for (QRadioButton* rb :
-       {typeSingleScratchTextRB, typeSingleScratchExcelRB, typeSeriesScratchExcelRB})
-    rb->setVisible(false);
+  for (QRadioButton* rb : modeRadioButtons(TMeasurementType::scratch)) rb->setVisible(false);
 
   infoLabel = new QLabel(modeRect);
   infoLabel->setWordWrap(true);
   infoLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
-  for (QWidget* w : std::initializer_list<QWidget*>{
-           measIndRB, measScrRB, Button1, GroupBox2, GroupBox4, measurementSeriesGB, infoLabel,
-           typeSingleIndentTextRB, typeSingleIndentQVFRB, typeSingleIndentExcelRB,
-           typeSingleScratchTextRB, typeSingleScratchExcelRB, typeSeriesIndentExcelRB,
-           typeSeriesIndentExcelAndTextRB, typeSeriesScratchExcelRB})
+  for (QWidget* w : std::initializer_list<QWidget*>{measIndRB, measScrRB, Button1, GroupBox2,
+                                                    GroupBox4, measurementSeriesGB, infoLabel})
     w->setFont(big);
 }
 
@@ -494,9 +500,15 @@ void TForm1::connectEvents() {
 }
 
 std::vector<QRadioButton*> TForm1::modeRadioButtons() const {
-  return {typeSingleIndentTextRB,         typeSingleIndentQVFRB,   typeSeriesIndentExcelRB,
-          typeSeriesIndentExcelAndTextRB, typeSingleIndentExcelRB, typeSingleScratchTextRB,
-          typeSingleScratchExcelRB,       typeSeriesScratchExcelRB};
+  std::vector<QRadioButton*> result;
+  for (const TModeInfo* info : modesInIndexOrder()) result.push_back(radioOfFlag(info->checked));
+  return result;
+}
+
+std::vector<QRadioButton*> TForm1::modeRadioButtons(TMeasurementType aType) const {
+  std::vector<QRadioButton*> result;
+  for (const TModeInfo* info : modesOfType(aType)) result.push_back(radioOfFlag(info->checked));
+  return result;
 }
 
 int TForm1::tagOf(const QObject* aControl) {

@@ -31,6 +31,10 @@ class TOpenDialogFMX : public IDelphiOpenDialog {
   void setTitle(const std::string& aTitle) override;
   void allowMultiSelection(bool aValue) override;
 
+  // The folder the dialog starts in (the folder of the last choice once there was one).
+  void setDirectory(const QString& aFolder) { fDirectory = aFolder; }
+  const QString& directory() const { return fDirectory; }
+
   const QStringList& nameFilters() const { return fNameFilters; }
   // The default extension without its dot, as QFileDialog takes it ("txt").
   const QString& defaultSuffix() const { return fDefaultSuffix; }

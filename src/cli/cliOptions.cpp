@@ -1,4 +1,5 @@
 #include "cli/cliOptions.h"
+#include "cli/inspectCommand.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -239,7 +240,9 @@ bool buildPanelValues(const TCliOptions& aOptions, TPanelValues& aValues, std::s
   }
   for (const auto& [key, text] : aOptions.settings) {
     std::string error;
-    if (!applyPanelSetting(aValues, key, text, error)) {
+    std::string value = text;
+    if (!translateUnitSetting(key, value, error) ||
+        !applyPanelSetting(aValues, key, value, error)) {
       aError = "--set " + key + "=" + text + ": " + error;
       return false;
     }
@@ -259,7 +262,8 @@ std::string cliHelpText() {
   std::string optionLines;
   for (const CLI::Option* option : app.get_options()) optionLines += option->get_description();
   return "Usage: kurvato-cli [OPTION]... INPUT...\n"
-         "       kurvato-cli --help | --version\n"
+         "       kurvato-cli inspect [--json] FILE...\n"
+         "       kurvato-cli --list-keys | --help | --version\n"
          "\n"
          "Converts measurement files into curve files (.qvop for indentation, .qvskq for\n"
          "scratch tests) with the panel settings of the desktop program. Each INPUT is\n"
@@ -275,6 +279,11 @@ std::string cliHelpText() {
          "\n"
          "Before the first INPUT the panel values are checked as the desktop program checks\n"
          "them; any input error stops the run before a file is read.\n"
+         "\n"
+         "inspect shows what each FILE holds (tables, columns with quantity and unit,\n"
+         "curves) and the settings it suggests; --list-keys lists the settings keys with\n"
+         "their ranges, defaults and unit names. Unit keys take a unit name as well as an\n"
+         "item number: --set load_column_unit=mN.\n"
          "\n"
          "Warnings (what a conversion notices but does not stop for) are written to standard\n"
          "error as \"warning: ...\" and leave the exit status alone, unless --strict.\n"

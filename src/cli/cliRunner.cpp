@@ -8,6 +8,7 @@
 
 #include "cli/autoSettings.h"
 #include "cli/cliOptions.h"
+#include "cli/inspectCommand.h"
 #include "errors/errorUtil.h"
 #include "errors/standardErrorHandler.h"
 #include "errors/warnings.h"
@@ -164,6 +165,13 @@ int runConversions(IConversionMode& aMode, const TPanelValues& aValues,
 
 int runCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std::ostream& aErr,
            bool aProgress) {
+  if (!aArgs.empty() && aArgs.front() == "inspect") {
+    return runInspectCommand({aArgs.begin() + 1, aArgs.end()}, aOut, aErr);
+  }
+  if (aArgs.size() == 1 && aArgs.front() == "--list-keys") {
+    aOut << listKeysText();
+    return kCliExitOk;
+  }
   TCliOptions options;
   std::string error;
   if (!parseCommandLine(aArgs, options, error)) {

@@ -1,6 +1,7 @@
 #include "cli/inspectCommand.h"
 
 #include <algorithm>
+#include <cctype>
 #include <iomanip>
 #include <nlohmann/json.hpp>
 #include <ostream>
@@ -8,6 +9,9 @@
 
 #include "inspect/titleRecognition.h"
 #include "model/exceptions.h"
+#include "model/numberText.h"
+#include "modes/panelSettings.h"
+#include "modes/panelValues.h"
 
 namespace kvt {
 
@@ -370,6 +374,89 @@ std::string inspectionJson(const TFileLayout& aLayout, const TSuggestion& aSugge
   sj["missing"] = aSuggestion.missing;
   j["suggestion"] = std::move(sj);
   return j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+const std::vector<std::string>* unitItemsOfKey(const std::string& aKey) {
+  static const std::pair<const char*, const std::vector<std::string>& (*)()> keys[] = {
+      {"load_column_unit", &forceUnitItems},   {"lateral_load_column_unit", &forceUnitItems},
+      {"depth_column_unit", &lengthUnitItems}, {"post_scan_column_unit", &lengthUnitItems},
+      {"path_column_unit", &lengthUnitItems},  {"cont_radius_unit", &lengthUnitItems},
+      {"x_pos_unit", &lengthUnitItems},        {"y_pos_unit", &lengthUnitItems},
+      {"time_column_unit", &timeUnitItems},    {"eff_emod_unit", &modulusUnitItems},
+      {"red_emod_unit", &modulusUnitItems},    {"hardness_unit", &modulusUnitItems},
+      {"ind_emod_unit", &modulusUnitItems},    {"cont_area_unit", &areaUnitItems}};
+  std::string key = aKey;
+  for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const auto& [name, items] : keys) {
+    if (key == name) return &items();
+  }
+  return nullptr;
+}
+
+bool translateUnitSetting(const std::string& aKey, std::string& aValue, std::string& aError) {
+  const std::vector<std::string>* items = unitItemsOfKey(aKey);
+  if (items == nullptr) return true;
+  const std::string_view text = [&] {
+    std::string_view t(aValue);
+    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+    while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+    return t;
+  }();
+  if (!text.empty() && (std::isdigit(static_cast<unsigned char>(text.front())) ||
+                        text.front() == '-' || text.front() == '+')) {
+    return true;  // an item number, checked by the settings
+  }
+  for (size_t i = 0; i < items->size(); ++i) {
+    if ((*items)[i] == text) {
+      aValue = std::to_string(i);
+      return true;
+    }
+  }
+  // Other spellings of the same unit ("um", "Âµm", "nm^2").
+  const TUnit unit = parseUnit(text);
+  if (unit.panelIndex >= 0 && static_cast<size_t>(unit.panelIndex) < items->size() &&
+      panelUnitName(unit.dimension, unit.panelIndex) == (*items)[unit.panelIndex]) {
+    aValue = std::to_string(unit.panelIndex);
+    return true;
+  }
+  std::string names;
+  for (size_t i = 0; i < items->size(); ++i) names += (i ? ", " : "") + (*items)[i];
+  aError = "\"" + std::string(text) + "\" is no unit of " + aKey + " (" + names + ")";
+  return false;
+}
+
+std::string listKeysText() {
+  std::ostringstream o;
+  o << pad("key", 28) << pad("kind", 8) << pad("range", 20) << pad("default", 9) << "units\n";
+  for (const TSettingInfo& info : panelSettingTable()) {
+    std::string kind, range;
+    switch (info.kind) {
+      case TSettingKind::number:
+        kind = "number";
+        break;
+      case TSettingKind::unitIndex:
+        kind = "unit";
+        break;
+      case TSettingKind::column:
+        kind = "column";
+        break;
+      case TSettingKind::flag:
+        kind = "flag";
+        break;
+    }
+    range = formatDouble(info.minimum, '.') + " .. " + formatDouble(info.maximum, '.');
+    std::string line = pad(info.key, 28) + pad(kind, 8) + pad(range, 20) +
+                       pad(formatDouble(info.defaultValue, '.'), 9);
+    if (const std::vector<std::string>* items = unitItemsOfKey(info.key)) {
+      for (size_t i = 0; i < items->size(); ++i) {
+        line += (i ? " " : "") + std::to_string(i) + "=" + (*items)[i];
+      }
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    o << line << "\n";
+  }
+  o << "Unit keys take the item number or the unit name: --set load_column_unit=mN\n";
+  return o.str();
 }
 
 std::string inspectHelpText() {

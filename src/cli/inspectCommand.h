@@ -22,4 +22,18 @@ std::string inspectionJson(const TFileLayout& aLayout, const TSuggestion& aSugge
 
 std::string inspectHelpText();
 
+// Settings keys for the command line: every key of the settings section with its range,
+// default and, for unit keys, the unit names (the text of --list-keys).
+std::string listKeysText();
+
+// The unit names of a unit-index settings key ("load_column_unit": kN, N, mN, µN, nN); nullptr
+// for every other key.
+const std::vector<std::string>* unitItemsOfKey(const std::string& aKey);
+
+// --set with a unit name: when aKey is a unit-index key and aValue a unit name of its list
+// ("mN", also spelt "uN", "um", "Âµm", "nm^2"), aValue becomes the item index. Other keys and
+// numeric values stay as they are. Returns false with aError naming the key and its unit names
+// when aValue is a unit of another list or no unit at all.
+bool translateUnitSetting(const std::string& aKey, std::string& aValue, std::string& aError);
+
 }  // namespace kvt

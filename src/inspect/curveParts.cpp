@@ -142,6 +142,33 @@ std::vector<TCurveInfo> curvesOfTable(const TBuiltTable& aTable, int aTableIndex
     }
   }
 
+  // Groups of columns whose titles repeat without numbers ("Depth (nm)", "Load (mN)", "Depth
+  // (nm)", "Load (mN)"): the shortest period whose every group holds a curve.
+  std::vector<std::string> titles;
+  for (const TColumnInfo& c : info.columns) titles.push_back(splitTitle(c.title).name);
+  while (!titles.empty() && titles.back().empty()) titles.pop_back();
+  const int titled = static_cast<int>(titles.size());
+  for (int period = 2; period <= titled / 2; ++period) {
+    if (titled % period != 0) continue;
+    bool repeats = true;
+    for (int i = period; i < titled && repeats; ++i) repeats = titles[i] == titles[i % period];
+    if (!repeats) continue;
+    for (int lo = 1; lo + period - 1 <= titled; lo += period) {
+      if (tableMeasurement(info, lo, lo + period - 1) == TMeasurementKind::unknown) break;
+      TCurveInfo c =
+          makeCurve(info.firstDataLine, info.lastDataLine, info.pointCount, lo, lo + period - 1);
+      c.name = "Curve " + std::to_string(curves.size() + 1);
+      curves.push_back(std::move(c));
+    }
+    if (static_cast<int>(curves.size()) == titled / period) {
+      aSeparation = TCurveSeparation::columnGroups;
+      aNotes.push_back("columns side by side: each group's point count is the table's row count");
+      return curves;
+    }
+    curves.clear();
+    break;
+  }
+
   // Runs of data between empty rows: a new curve where the time starts again below the last
   // time of the run before.
   const TCurveChannels whole = pickChannels(info, 1, width, aKind);

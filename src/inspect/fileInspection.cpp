@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -120,8 +121,12 @@ void detectSeparator(std::string_view aText, TFileLayout& aLayout) {
   std::array<size_t, 4> points{}, commas{};
   size_t singleLines = 0, singlePoints = 0, singleCommas = 0;
   std::vector<std::string_view> fields;
+  // The first lines decide; a long file does not change the vote.
+  constexpr size_t kVotingLines = 200000;
+  size_t voted = 0;
   forEachLine(aText, [&](long, std::string_view aLine) {
-    if (trimView(aLine).empty()) return;
+    if (voted >= kVotingLines || trimView(aLine).empty()) return;
+    ++voted;
     for (size_t k = 0; k < candidates.size(); ++k) {
       const char sep = candidates[k];
       if (sep != ' ' && aLine.find(sep) == std::string_view::npos) continue;
@@ -429,6 +434,16 @@ void assembleCurves(std::vector<TBuiltTable>& aTables, int aTableOffset, TFileLa
   const int chosen = recognised[0];
   TCurveSeparation inner = TCurveSeparation::single;
   auto curves = curvesOfTable(aTables[chosen], aTableOffset + chosen, aKind, inner, aLayout.notes);
+  if (inner == TCurveSeparation::columnGroups) {
+    std::vector<TColumnInfo>& columns = aTables[chosen].info.columns;
+    for (size_t k = 0; k < curves.size(); ++k) {
+      for (int col = curves[k].firstColumn; col <= curves[k].lastColumn; ++col) {
+        if (col >= 1 && static_cast<size_t>(col) <= columns.size()) {
+          columns[static_cast<size_t>(col) - 1].group = static_cast<int>(k) + 1;
+        }
+      }
+    }
+  }
   for (TCurveInfo& c : curves) {
     setResultLines(c, aTables[chosen].info.headerLines);
     aLayout.curves.push_back(std::move(c));
@@ -572,19 +587,25 @@ TFileLayout inspectBytes(std::string_view aBytes, const std::string& aPath) {
 }
 
 TFileLayout inspectFile(const std::string& aPath) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(aPath, ec)) {
+    throw FileError("cannot inspect '" + aPath + "': it is a folder");
+  }
   std::ifstream in(aPath, std::ios::binary);
   if (!in) throw FileError("cannot open '" + aPath + "': " + std::strerror(errno));
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 0) throw FileError("cannot read '" + aPath + "'");
-  if (static_cast<std::uint64_t>(size) > kMaxInspectedBytes) {
-    throw FormatError("'" + aPath + "' is larger than the " +
-                      std::to_string(kMaxInspectedBytes / (1024 * 1024)) +
-                      " MiB that an inspection reads");
+  // Read in pieces, so that devices and pipes without a size are bounded too.
+  std::string bytes;
+  std::string piece(1 << 20, '\0');
+  while (in) {
+    in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+    bytes.append(piece.data(), static_cast<size_t>(in.gcount()));
+    if (bytes.size() > kMaxInspectedBytes) {
+      throw FormatError("'" + aPath + "' is larger than the " +
+                        std::to_string(kMaxInspectedBytes / (1024 * 1024)) +
+                        " MiB that an inspection reads");
+    }
   }
-  in.seekg(0, std::ios::beg);
-  std::string bytes(static_cast<size_t>(size), '\0');
-  if (size > 0 && !in.read(bytes.data(), size)) throw FileError("cannot read '" + aPath + "'");
+  if (in.bad()) throw FileError("cannot read '" + aPath + "'");
   return inspectBytes(bytes, aPath);
 }
 

@@ -76,7 +76,7 @@ struct TColumnInfo {
   TUnitSource unitSource = TUnitSource::none;
   TQuantity quantity = TQuantity::unknown;
   TUnit unit;
-  int group = 0;  // side-by-side curves: the number in the title ("Load 3": 3); 0 otherwise
+  int group = 0;  // side-by-side curves: the curve's group, from 1 in column order; 0 otherwise
 };
 
 // One table: a title line (optional), an optional units line and a run of data lines or rows.

@@ -191,6 +191,7 @@ TQuantity quantityOfWords(const std::vector<std::string>& w, std::string_view aR
     return TQuantity::load;
   }
   if (hasWord(w, "depth") || hasWord(w, "displacement") || hasWord(w, "indentation") ||
+      (hasWord(w, "disp") && w.size() <= 3) ||
       (first == "indent" && w.size() > 1 && oneOf(w[1], {"disp", "depth"})) ||
       (w.size() == 1 && oneOf(first, {"disp", "h"}))) {
     return TQuantity::depth;

@@ -3,7 +3,8 @@
 namespace kvt {
 
 TFilterBuilder& TFilterBuilder::addFilter(const std::string& aDescription,
-                                          const std::string& aExtension) {
+                                          const std::string& aExtension,
+                                          const std::string& aMorePatterns) {
   if (fFirst) {
     fDefaultExt = aExtension;
   } else {
@@ -13,6 +14,7 @@ TFilterBuilder& TFilterBuilder::addFilter(const std::string& aDescription,
   fFilter += aDescription;
   fFilter += "|*";
   fFilter += aExtension;
+  fFilter += aMorePatterns;
   return *this;
 }
 
@@ -31,5 +33,9 @@ TFilterBuilder& TFilterBuilder::addXLSFilter() {
 }
 
 TFilterBuilder& TFilterBuilder::addQVFFilter() { return addFilter("Quovella format", ".qvf"); }
+
+TFilterBuilder& TFilterBuilder::addExcelWorkbooksFilter() {
+  return addFilter("Excel workbooks", ".xlsx", ";*.xls");
+}
 
 }  // namespace kvt

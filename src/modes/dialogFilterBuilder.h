@@ -23,6 +23,9 @@ class TFilterBuilder {
   TFilterBuilder& addXLSXFilter();  // "Excel datasheet" ".xlsx"
   TFilterBuilder& addXLSFilter();   // "Excel datasheet 97 or older" ".xls"
   TFilterBuilder& addQVFFilter();   // "Quovella format" ".qvf"
+  // "Excel workbooks" with the patterns "*.xlsx;*.xls" (";" joins the patterns of one entry);
+  // its default extension is ".xlsx".
+  TFilterBuilder& addExcelWorkbooksFilter();
 
   // The filter built so far; empty when nothing was added.
   const std::string& getFilter() const { return fFilter; }
@@ -30,7 +33,10 @@ class TFilterBuilder {
   const std::string& getDefaultExtension() const { return fDefaultExt; }
 
  private:
-  TFilterBuilder& addFilter(const std::string& aDescription, const std::string& aExtension);
+  // aExtension is the default extension; the pattern is "*" + aExtension followed by
+  // aMorePatterns (each starting with ";").
+  TFilterBuilder& addFilter(const std::string& aDescription, const std::string& aExtension,
+                            const std::string& aMorePatterns = std::string());
 
   std::string fFilter;
   std::string fDefaultExt;

@@ -14,13 +14,14 @@ TFilterBuilder textFilter() {
 
 TFilterBuilder excelFilter() {
   TFilterBuilder b;
-  b.addXLSXFilter().addXLSFilter();
+  // Both workbook kinds first, so that a folder of .xls files does not look empty.
+  b.addExcelWorkbooksFilter().addXLSXFilter().addXLSFilter().addANYFilter();
   return b;
 }
 
 TFilterBuilder qvfFilter() {
   TFilterBuilder b;
-  b.addQVFFilter();
+  b.addQVFFilter().addANYFilter();
   return b;
 }
 

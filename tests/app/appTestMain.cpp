@@ -1,5 +1,6 @@
 // Runs the QtTest classes of the desktop program in one QApplication; any failure fails all.
 #include <QApplication>
+#include <QStandardPaths>
 #include <QTest>
 
 #include "model/numberText.h"
@@ -9,6 +10,8 @@ QObject* createHelpActionsTest();
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
+  // The user's own configuration folder stays untouched.
+  QStandardPaths::setTestModeEnabled(true);
   kvt::setDecimalSeparator('.');
   int status = 0;
   for (QObject* test : {createMainWindowTest(), createHelpActionsTest()}) {

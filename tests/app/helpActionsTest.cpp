@@ -106,10 +106,14 @@ class TestHelpActions : public QObject {
                           << ".txt"
                           << "txt";
     QTest::newRow("excel") << QString::fromStdString(getExcelFileFilter())
-                           << QStringList{"Excel datasheet (*.xlsx)",
-                                          "Excel datasheet 97 or older (*.xls)"}
+                           << QStringList{"Excel workbooks (*.xlsx *.xls)",
+                                          "Excel datasheet (*.xlsx)",
+                                          "Excel datasheet 97 or older (*.xls)", "all files (*)"}
                            << ".xlsx"
                            << "xlsx";
+    QTest::newRow("qvf") << QString::fromStdString(getQVFFileFilter())
+                         << QStringList{"Quovella format (*.qvf)", "all files (*)"} << ".qvf"
+                         << "qvf";
     QTest::newRow("dangling description dropped")
         << "only|*.qvf|broken" << QStringList{"only (*.qvf)"} << "qvf"
         << "qvf";

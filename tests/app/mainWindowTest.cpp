@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDockWidget>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -13,12 +14,16 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <memory>
+#include <set>
 
 #include "app/kurvatoMain.h"
 #include "app/panelWidgets.h"
 #include "app/recorders.h"
 #include "chart/qt/tchartlinegraph.h"
+#include "errors/warnings.h"
+#include "modes/modeTable.h"
 #include "modes/panelSettings.h"
 #include "modes/scriptedOpenDialog.h"
 
@@ -85,6 +90,7 @@ class TestMainWindow : public QObject {
       services.messageDialog = errors;
       services.openDialog = dialog;
       services.showFailure = [this](const std::string& aText) { failures.push_back(aText); };
+      services.stateFile = path("state.ini").toStdString();
       window = std::make_unique<TForm1>(services);
       window->FormActivate();
       return *window;
@@ -147,7 +153,7 @@ class TestMainWindow : public QObject {
     QVERIFY(w.measIndRB->isChecked());
     QVERIFY(w.typeSingleIndentTextRB->isChecked());
     QVERIFY(w.typeSingleScratchTextRB->isChecked());
-    QCOMPARE(w.activeMode(), w.modes().at(0));
+    QCOMPARE(w.activeMode(), w.modes().at(kModeIndentText));
     QVERIFY(w.effEmodInputRB->isChecked());
     QVERIFY(w.hardnessInputRB->isChecked());
 
@@ -155,6 +161,93 @@ class TestMainWindow : public QObject {
     QCOMPARE(f.errors->numbers, (std::vector<int>{1, 2, 4, 7, 8, 9}));
     QCOMPARE(f.dialog->showCount(), std::size_t(0));
     QVERIFY(f.failures.empty());
+  }
+
+  // All failed checks come in one box, each with its number and text; the fields concerned are
+  // marked until a change makes them pass.
+  void failedChecksComeInOneBoxAndMarkTheirFields() {
+    TFixture f;
+    auto list = std::make_shared<test::TRecordingErrorListDialog>();
+    TFormServices services;
+    services.messageDialog = list;
+    services.openDialog = f.dialog;
+    services.showFailure = [&f](const std::string& aText) { f.failures.push_back(aText); };
+    f.window = std::make_unique<TForm1>(services);
+    TForm1& w = *f.window;
+    w.FormActivate();
+
+    w.Button1->click();
+    QCOMPARE(list->lists.size(), std::size_t(1));
+    QCOMPARE(list->lists[0], (std::vector<int>{1, 2, 4, 7, 8, 9}));
+    QVERIFY(list->singles.empty());
+    QVERIFY(QString::fromStdString(list->listTexts[0]).startsWith("input error 1: "));
+    QCOMPARE(QString::fromStdString(list->listTexts[0]).count("input error "), 6);
+    QCOMPARE(f.dialog->showCount(), std::size_t(0));
+
+    auto marked = [&w] {
+      std::set<QWidget*> result;
+      for (QWidget* field : w.markedFields()) {
+        if (!TForm1::isMarked(field)) return std::set<QWidget*>{};
+        result.insert(field);
+      }
+      return result;
+    };
+    using Fields = std::set<QWidget*>;
+    QCOMPARE(marked(), (Fields{w.loadColumnSpinBox, w.depthColumnSpinBox, w.timeColumnSpinBox,
+                               w.effEmodInputBox, w.hardnessInputBox, w.indenterEmodInputBox,
+                               w.indenterNyInputBox, w.sampleNyInputBox}));
+    QVERIFY(w.hardnessInputBox->toolTip().contains("input error 4"));
+
+    // Corrections take their marks away one by one; the reduced modulus row is not checked.
+    const struct {
+      std::function<void()> change;
+      Fields left;
+    } steps[] = {
+        {[&w] { w.hardnessInputBox->setValue(2); },
+         {w.loadColumnSpinBox, w.depthColumnSpinBox, w.timeColumnSpinBox, w.effEmodInputBox,
+          w.indenterEmodInputBox, w.indenterNyInputBox, w.sampleNyInputBox}},
+        {[&w] { w.depthColumnSpinBox->setValue(2); },  // load and time still share column 1
+         {w.loadColumnSpinBox, w.timeColumnSpinBox, w.effEmodInputBox, w.indenterEmodInputBox,
+          w.indenterNyInputBox, w.sampleNyInputBox}},
+        {[&w] { w.timeColumnSpinBox->setValue(3); },
+         {w.effEmodInputBox, w.indenterEmodInputBox, w.indenterNyInputBox, w.sampleNyInputBox}},
+        {[&w] { w.redEmodInputRB->click(); },  // the reduced modulus at 0 fails instead
+         {w.redEmodInputBox, w.indenterEmodInputBox, w.indenterNyInputBox, w.sampleNyInputBox}},
+        {[&w] {
+           w.redEmodInputBox->setValue(60);
+           w.indenterEmodInputBox->setValue(1141);
+           w.indenterNyInputBox->setValue(0.07);
+         },
+         {w.sampleNyInputBox}},
+        {[&w] { w.sampleNyInputBox->setValue(0.3); }, {}},
+    };
+    int step = 0;
+    for (const auto& s : steps) {
+      s.change();
+      QVERIFY2(marked() == s.left, qPrintable(QStringLiteral("step %1").arg(step)));
+      ++step;
+    }
+    QVERIFY(!TForm1::isMarked(w.hardnessInputBox));
+    QVERIFY(!w.hardnessInputBox->toolTip().contains("input error"));
+    // Rechecking while correcting shows nothing.
+    QCOMPARE(list->lists.size(), std::size_t(1));
+    QVERIFY(list->singles.empty());
+  }
+
+  void scratchColumnClashMarksOnlyTheClashingColumns() {
+    TFixture f;
+    TForm1& w = f.start();
+    w.measScrRB->click();
+    fillScratchPanel(w);
+    w.loadColumnSpinBox->setValue(3);
+    w.depthColumnSpinBox->setValue(4);
+    w.postScanColumnSpinBox->setValue(3);
+    w.pathColumnSpinBox->setValue(3);  // the path takes no part in the check
+    w.Button1->click();
+    QCOMPARE(f.errors->numbers, std::vector<int>{15});
+    const std::vector<QWidget*> fields = w.markedFields();
+    QCOMPARE(std::set<QWidget*>(fields.begin(), fields.end()),
+             (std::set<QWidget*>{w.loadColumnSpinBox, w.postScanColumnSpinBox}));
   }
 
   void settingsRoundTripKeepsOrderOtherSectionsAndClampsValues() {
@@ -175,7 +268,7 @@ class TestMainWindow : public QObject {
     QCOMPARE(w.depthDimensionCB->currentIndex(), 3);
     QVERIFY(w.measScrRB->isChecked());
     QVERIFY(w.typeSeriesScratchExcelRB->isChecked());
-    QCOMPARE(w.activeMode(), w.modes().at(7));
+    QCOMPARE(w.activeMode(), w.modes().at(kModeScratchSeriesExcel));
     QVERIFY(f.errors->numbers.empty());
 
     w.xPosInputBox->setValue(-3.5);
@@ -194,7 +287,7 @@ class TestMainWindow : public QObject {
     f.window.reset();
     TForm1& again = f.start();
     QCOMPARE(again.xPosInputBox->value(), -3.5);
-    QCOMPARE(again.activeMode(), again.modes().at(7));
+    QCOMPARE(again.activeMode(), again.modes().at(kModeScratchSeriesExcel));
   }
 
   // Every field of the panel values reaches its control and comes back: each persisted key
@@ -249,7 +342,7 @@ class TestMainWindow : public QObject {
               "mode_scr_single_text=0\n");
     TForm1& w = f.start();
     QVERIFY(w.measScrRB->isChecked());
-    QCOMPARE(w.activeMode(), w.modes().at(0));
+    QCOMPARE(w.activeMode(), w.modes().at(kModeIndentText));
     QVERIFY(shown(w.typeSingleScratchTextRB));
     QVERIFY(!shown(w.typeSingleIndentTextRB));
   }
@@ -265,7 +358,8 @@ class TestMainWindow : public QObject {
 
   void modeButtonsSelectTheModeAndLayOutThePanel_data() {
     QTest::addColumn<int>("index");
-    for (int i = 0; i < 8; ++i) QTest::addRow("mode %d", i) << i;
+    for (const TModeInfo* info : modesInIndexOrder())
+      QTest::addRow("%s", info->cliName) << static_cast<int>(info->index);
   }
   void modeButtonsSelectTheModeAndLayOutThePanel() {
     QFETCH(int, index);
@@ -274,7 +368,7 @@ class TestMainWindow : public QObject {
     w.show();
     QRadioButton* button = w.modeRadioButtons().at(static_cast<std::size_t>(index));
     QCOMPARE(TForm1::tagOf(button), index + 1);
-    const bool indentation = index < 5;
+    const bool indentation = modeInfo(index).type == TMeasurementType::indentation;
     (indentation ? w.measIndRB : w.measScrRB)->click();
     button->click();
     const IConversionModePtr mode = w.modes().at(static_cast<std::size_t>(index));
@@ -282,7 +376,8 @@ class TestMainWindow : public QObject {
     QCOMPARE(mode->isIndentationMode(), indentation);
 
     for (QRadioButton* rb : w.modeRadioButtons())
-      QCOMPARE(shown(rb), TForm1::tagOf(rb) <= 5 ? indentation : !indentation);
+      QCOMPARE(shown(rb), (modeInfo(TForm1::tagOf(rb) - 1).type == TMeasurementType::indentation) ==
+                              indentation);
     QCOMPARE(shown(w.CheckBox1), indentation);
     QCOMPARE(w.infoLabel->text(), QString::fromStdString(mode->getInfoText()).replace("&&", "&"));
     QCOMPARE(shown(w.dataSetupLabel), mode->showDataSetupInfo());
@@ -316,11 +411,11 @@ class TestMainWindow : public QObject {
     w.typeSeriesIndentExcelRB->click();
     w.measScrRB->click();
     w.typeSingleScratchExcelRB->click();
-    QCOMPARE(w.activeMode(), w.modes().at(6));
+    QCOMPARE(w.activeMode(), w.modes().at(kModeScratchExcel));
     w.measIndRB->click();
-    QCOMPARE(w.activeMode(), w.modes().at(2));
+    QCOMPARE(w.activeMode(), w.modes().at(kModeIndentSeriesExcel));
     w.measScrRB->click();
-    QCOMPARE(w.activeMode(), w.modes().at(6));
+    QCOMPARE(w.activeMode(), w.modes().at(kModeScratchExcel));
   }
 
   void secondActivationChangesNothing() {
@@ -330,7 +425,7 @@ class TestMainWindow : public QObject {
     const QString caption = w.windowTitle();
     w.FormActivate();
     QCOMPARE(w.windowTitle(), caption);
-    QCOMPARE(w.activeMode(), w.modes().at(1));
+    QCOMPARE(w.activeMode(), w.modes().at(kModeIndentQvf));
   }
 
   void resultRowsFollowTheirRadioButtons_data() {
@@ -438,7 +533,7 @@ class TestMainWindow : public QObject {
                                     "3;0.5;25;20;5\n4.5;0.75;37.5;30;7.5\n"));
     TForm1& w = f.start();
     w.measScrRB->click();
-    QCOMPARE(w.activeMode(), w.modes().at(5));
+    QCOMPARE(w.activeMode(), w.modes().at(kModeScratchText));
     w.loadColumnSpinBox->setValue(1);
     w.lateralLoadColumnSpinBox->setValue(2);
     w.depthColumnSpinBox->setValue(3);
@@ -506,6 +601,61 @@ class TestMainWindow : public QObject {
     QVERIFY(w.chart()->plot()->yAxis->label().startsWith("indentation load"));
   }
 
+  // After a conversion the status line names the count and the folder, the folder opens from
+  // it, warnings go to a non-modal list, and the folder is remembered for the next start.
+  void conversionReportsFilesFolderAndWarnings() {
+    TFixture f;
+    QVERIFY(QDir(f.dir.path()).mkdir("run"));
+    const QString input = f.path("run/indent.txt");
+    writeText(input, indentationFixture());
+    // A dialog that, like a reader noticing something, posts warnings while it is used.
+    class TWarningDialog : public test::TScriptedOpenDialog {
+     public:
+      bool selectFiles() override {
+        postWarning("indent.txt: row 3 skipped");
+        postWarning("indent.txt: unit in title differs");
+        return TScriptedOpenDialog::selectFiles();
+      }
+    };
+    auto dialog = std::make_shared<TWarningDialog>();
+    dialog->answerSelection({input.toStdString()});
+    f.dialog = dialog;
+    TForm1& w = f.start();
+    QVERIFY(w.statusText().isEmpty());
+    QVERIFY(w.lastOutputFolder().isEmpty());
+    fillIndentationPanel(w);
+    w.Button1->click();
+    QVERIFY(f.errors->numbers.empty());
+
+    const QString folder = QDir::toNativeSeparators(f.path("run"));
+    QCOMPARE(w.statusText(), QStringLiteral("1 curve file written to ") + folder);
+    QCOMPARE(w.lastWarnings(),
+             (QStringList{"indent.txt: row 3 skipped", "indent.txt: unit in title differs"}));
+    QVERIFY(!w.warningsDock()->isHidden());
+    QVERIFY(!w.warningsDock()->isModal());
+    {
+      test::TOpenedUrls urls;
+      w.openOutputFolder();
+      QCOMPARE(urls.opened.size(), std::size_t(1));
+      QCOMPARE(QDir::toNativeSeparators(QString::fromStdString(urls.opened[0].first)), folder);
+    }
+
+    // A conversion without warnings empties the list.
+    f.dialog = test::TScriptedOpenDialog::selecting({input.toStdString()});
+    f.window.reset();
+    TForm1& again = f.start();
+    QCOMPARE(again.state().lastFolder(), f.path("run"));  // kept across restarts
+    fillIndentationPanel(again);
+    again.Button1->click();
+    QVERIFY(again.lastWarnings().isEmpty());
+    QVERIFY(again.warningsDock()->isHidden());
+    QVERIFY(again.statusText().startsWith("1 curve file written to "));
+    // kvt.ini keeps only its own keys: the folder lives in the state file.
+    QVERIFY(again.FormClose());
+    QVERIFY(!readText(f.path("kvt.ini")).contains("run"));
+    QVERIFY(readText(f.path("state.ini")).contains("last_folder"));
+  }
+
   void curveFileThatCannotBeWrittenGivesOneBoxAndTheWindowGoesOn() {
     TFixture f;
     const QString input = f.path("indent.txt");
@@ -549,6 +699,27 @@ class TestMainWindow : public QObject {
     QVERIFY(QString::fromStdString(urls.opened[2].first).contains("?subject=KVT bug report&body="));
   }
 
+  // The window opens small enough for a title bar and a panel on a 1366 x 768 screen at 100 %
+  // and a 1080p screen at 150 % (run once more at 150 % by a second test registration), and
+  // its smallest size fits as well.
+  void windowOpensWithinTheScreenBudget() {
+    TFixture f;
+    TForm1& w = f.start();
+    const double scale = w.devicePixelRatioF();
+    const QSize budget = scale > 1.25 ? QSize(1920, 1000) : QSize(1366, 688);
+    const QSize opened(qRound(w.width() * scale), qRound(w.height() * scale));
+    QVERIFY2(
+        opened.width() <= budget.width() && opened.height() <= budget.height(),
+        qPrintable(
+            QStringLiteral("%1 x %2 at %3").arg(opened.width()).arg(opened.height()).arg(scale)));
+    const QSize smallest = w.minimumSizeHint() * scale;
+    QVERIFY(smallest.width() <= budget.width() && smallest.height() <= budget.height());
+    QVERIFY(w.width() >= w.minimumSizeHint().width());
+    QVERIFY(w.height() >= w.minimumSizeHint().height());
+    qInfo("window opens at %d x %d device pixels (scale %.2f)", opened.width(), opened.height(),
+          scale);
+  }
+
   // Every caption fits its control at the smallest window size, in every mode, and the three
   // group boxes fit the panel. Run once more at 150 % scaling by a second test registration.
   void captionsAreNotClipped() {
@@ -557,9 +728,9 @@ class TestMainWindow : public QObject {
     w.resize(w.minimumSizeHint().expandedTo(QSize(1024, 612)));
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    for (int index = 0; index < 8; ++index) {
+    for (int index = 0; index < static_cast<int>(modeTable().size()); ++index) {
       QRadioButton* button = w.modeRadioButtons().at(static_cast<std::size_t>(index));
-      (index < 5 ? w.measIndRB : w.measScrRB)->click();
+      (modeInfo(index).type == TMeasurementType::indentation ? w.measIndRB : w.measScrRB)->click();
       button->click();
       QCoreApplication::processEvents();
       for (QLabel* label : w.findChildren<QLabel*>()) {

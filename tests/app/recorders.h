@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/inputErrorBatch.h"
 #include "app/openUrlOrFileUtil.h"
 #include "errors/errorDisplay.h"
 
@@ -19,6 +20,23 @@ class TRecordingMessageDialog : public IMessageDialog {
   }
   std::vector<int> numbers;
   std::vector<std::string> texts;
+};
+
+// Records numbered errors, and lists of them shown in one box.
+class TRecordingErrorListDialog : public IMessageDialog, public IInputErrorListDisplay {
+ public:
+  void displayInputError(int aNumber, const std::string& aText) override {
+    singles.emplace_back(aNumber, aText);
+  }
+  void displayInputErrors(const std::vector<TInputErrorEntry>& aErrors) override {
+    std::vector<int> numbers;
+    for (const auto& error : aErrors) numbers.push_back(error.number);
+    lists.push_back(numbers);
+    listTexts.push_back(buildInputErrorListText(aErrors));
+  }
+  std::vector<std::pair<int, std::string>> singles;
+  std::vector<std::vector<int>> lists;
+  std::vector<std::string> listTexts;
 };
 
 // Records what would have been opened while alive; restores the previous opener afterwards.

@@ -205,6 +205,31 @@ TEST(RealExportInspection, ScratchWorkbook) {
   checkSheetCurve(*book, l.curves[0]);
 }
 
+// Each block of the multi-indent text export states its modulus and hardness in result lines.
+TEST(RealExportInspection, BlockResultLines) {
+  const std::string file = test::realDataFile("fischerscope-txt/FS1.txt");
+  if (!std::filesystem::exists(file)) GTEST_SKIP() << "real data missing";
+  const TFileLayout l = inspectFile(file);
+  ASSERT_EQ(l.curves.size(), 10u);
+  for (const TCurveInfo& c : l.curves) {
+    SCOPED_TRACE(c.name);
+    bool modulus = false, hardness = false;
+    for (const auto& r : c.results) {
+      modulus = modulus || (r.quantity == TQuantity::effectiveModulus && r.unit.name == "GPa");
+      hardness = hardness || (r.quantity == TQuantity::hardness && r.unit.name == "MPa");
+      EXPECT_GT(r.value, 0);
+    }
+    EXPECT_TRUE(modulus);
+    EXPECT_TRUE(hardness);
+    // Each result line stands among the block's header lines, above the curve's data.
+    const TTableInfo& t = l.tables.at(static_cast<size_t>(c.table));
+    for (const std::string& line : c.resultLines) {
+      EXPECT_NE(std::find(t.headerLines.begin(), t.headerLines.end(), line), t.headerLines.end());
+    }
+  }
+  EXPECT_TRUE(suggestSettings(l).resultsFromFile);
+}
+
 // The series' summary columns by their titles, and the stated counts of the text exports.
 TEST(RealExportInspection, SummaryColumnsAndStatedCounts) {
   const std::string popin = test::realDataFile("g200-xls/Popin.xls");

@@ -212,19 +212,38 @@ TEST(TextInspection, OneOfSeveralTablesHoldsTheCurve) {
   EXPECT_EQ(l.tables[1].headerLines.size(), 1u);                 // "Test Data Points: 3"
 }
 
-TEST(TextInspection, NumberedColumnGroupsSideBySide) {
-  const TFileLayout l = inspect(
-      "Time 1 (s)\tDepth 1 (nm)\tLoad 1 (mN)\tTime 2 (s)\tDepth 2 (nm)\tLoad 2 (mN)\n"
-      "0\t1\t2\t0\t3\t4\n1\t2\t3\t1\t4\t5\n");
-  EXPECT_EQ(l.separation, TCurveSeparation::columnGroups);
-  ASSERT_EQ(l.curves.size(), 2u);
-  EXPECT_EQ(l.curves[0].firstColumn, 1);
-  EXPECT_EQ(l.curves[0].lastColumn, 3);
-  EXPECT_EQ(l.curves[1].firstColumn, 4);
-  EXPECT_EQ(l.curves[1].lastColumn, 6);
-  EXPECT_EQ(l.curves[1].channels.time.column, 4);
-  EXPECT_EQ(l.curves[1].channels.depth.column, 5);
-  EXPECT_EQ(l.curves[1].channels.load.column, 6);
+TEST(TextInspection, ColumnGroupsSideBySide) {
+  const std::string data = "0\t1\t2\t0\t3\t4\n1\t2\t3\t1\t4\t5\n";
+  const std::pair<const char*, std::string> cases[] = {
+      {"numbered titles",
+       "Time 1 (s)\tDepth 1 (nm)\tLoad 1 (mN)\tTime 2 (s)\tDepth 2 (nm)\tLoad 2 (mN)\n"},
+      {"numbered after underscores",
+       "T_1 (s)\tX_Disp_1 (nm)\tY_Force_1 (mN)\tT_2 (s)\tX_Disp_2 (nm)\tY_Force_2 (mN)\n"},
+      {"group names above repeated titles",
+       "Specimen 1\t\t\tSpecimen 2\n"
+       "Time (s)\tDepth (nm)\tLoad (mN)\tTime (s)\tDepth (nm)\tLoad (mN)\n"},
+  };
+  for (const auto& [name, header] : cases) {
+    SCOPED_TRACE(name);
+    const TFileLayout l = inspect(header + data);
+    EXPECT_EQ(l.separation, TCurveSeparation::columnGroups);
+    ASSERT_EQ(l.curves.size(), 2u);
+    EXPECT_EQ(l.curves[0].firstColumn, 1);
+    EXPECT_EQ(l.curves[0].lastColumn, 3);
+    EXPECT_EQ(l.curves[1].firstColumn, 4);
+    EXPECT_EQ(l.curves[1].lastColumn, 6);
+    EXPECT_EQ(l.curves[1].channels.time.column, 4);
+    EXPECT_EQ(l.curves[1].channels.depth.column, 5);
+    EXPECT_EQ(l.curves[1].channels.load.column, 6);
+    EXPECT_EQ(l.curves[1].channels.load.unit.name, "mN");
+    ASSERT_EQ(l.tables.size(), 1u);
+    EXPECT_EQ(l.tables[0].columns[2].group, 1);
+    EXPECT_EQ(l.tables[0].columns[3].group, 2);
+  }
+  // A repeated title that is no curve of its own stays one curve.
+  const TFileLayout one =
+      inspect("Depth (nm)\tLoad (mN)\tTime (s)\tAux\tAux\tAux\n1\t2\t3\t4\t5\t6\n");
+  EXPECT_EQ(one.separation, TCurveSeparation::single);
 }
 
 TEST(TextInspection, UntitledAndUnrecognisedColumnsAreUnknownNotGuessed) {
@@ -308,9 +327,10 @@ TEST(TextInspection, SavedFuzzCorpusReplays) {
   EXPECT_GT(replayed, 0);
 }
 
-TEST(TextInspection, MissingFileIsAFileError) {
+TEST(TextInspection, MissingFileOrFolderIsAFileError) {
   test::TempDir dir;
   EXPECT_THROW(inspectFile(dir.file("none.txt")), FileError);
+  EXPECT_THROW(inspectFile(dir.path().string()), FileError);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "cli/cliOptions.h"
 #include "inspect/fileInspection.h"
 #include "modes/conversionModeInterface.h"
 #include "modes/panelSettings.h"
@@ -136,6 +137,7 @@ TEST(WorkbookInspection, CommandLineFixtures) {
     const TFileLayout l = inspectFile(test::dataFile(c.file));
     const TSuggestion s = suggestSettings(l);
     EXPECT_EQ(s.modeIndex, c.mode);
+    EXPECT_EQ(s.modeName, cliModeNames().at(static_cast<size_t>(c.mode)));
     EXPECT_EQ(l.curves.size(), c.curves);
     expectAcceptedByPanel(s);
     // The settings the command-line fixtures were made with (tests/data/cli/kvt.ini).

@@ -41,6 +41,27 @@ TEST(FilterBuilder, EachAddMethodWritesItsPair) {
   }
 }
 
+// One entry for both workbook kinds; its default extension is the first pattern's.
+TEST(FilterBuilder, WorkbooksEntryJoinsTwoPatterns) {
+  TFilterBuilder b;
+  EXPECT_EQ(&b.addExcelWorkbooksFilter(), &b);
+  EXPECT_EQ(b.getFilter(), "Excel workbooks|*.xlsx;*.xls");
+  EXPECT_EQ(b.getDefaultExtension(), ".xlsx");
+  b.addANYFilter();
+  EXPECT_EQ(b.getFilter(), "Excel workbooks|*.xlsx;*.xls|all files|*.*");
+  EXPECT_EQ(b.getDefaultExtension(), ".xlsx");
+}
+
+// Every shared filter ends with "all files".
+TEST(FilterUtil, EveryModeOffersAllFiles) {
+  for (const auto& filter : {getTextFileFilter(), getExcelFileFilter(), getQVFFileFilter()}) {
+    SCOPED_TRACE(filter);
+    const std::string tail = "|all files|*.*";
+    ASSERT_GE(filter.size(), tail.size());
+    EXPECT_EQ(filter.substr(filter.size() - tail.size()), tail);
+  }
+}
+
 TEST(FilterBuilder, EmptyBuilderHasNoFilterAndNoDefaultExtension) {
   TFilterBuilder b;
   EXPECT_EQ(b.getFilter(), "");
@@ -100,8 +121,11 @@ TEST(FilterUtil, SharedFiltersAndDefaultExtensions) {
       {"text", getTextFileFilter, getTextDefaultExtension,
        "text file|*.txt|comma separated values|*.csv|all files|*.*", ".txt"},
       {"excel", getExcelFileFilter, getExcelDefaultExtension,
-       "Excel datasheet|*.xlsx|Excel datasheet 97 or older|*.xls", ".xlsx"},
-      {"qvf", getQVFFileFilter, getQVFDefaultExtension, "Quovella format|*.qvf", ".qvf"},
+       "Excel workbooks|*.xlsx;*.xls|Excel datasheet|*.xlsx|Excel datasheet 97 or older|*.xls|"
+       "all files|*.*",
+       ".xlsx"},
+      {"qvf", getQVFFileFilter, getQVFDefaultExtension, "Quovella format|*.qvf|all files|*.*",
+       ".qvf"},
   };
   for (const SharedFilterCase& c : cases) {
     SCOPED_TRACE(c.name);
