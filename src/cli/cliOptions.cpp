@@ -120,6 +120,11 @@ void defineOptions(CLI::App& aApp, TCliOptions& aOptions, TActionFlags& aActions
        aOptions.skipMissing);
   flag("--strict", "  --strict          warnings count as errors (exit status 1)\n",
        aOptions.strict);
+  flag("-0,--null",
+       "  -0, --null        end each written path with a NUL character instead of a line\n"
+       "                    end; without it a path holding a control character is\n"
+       "                    printed in double quotes with C escapes\n",
+       aOptions.nullSeparated);
   flag("-h,--help", "  --help            show this text and exit\n", aActions.help);
   flag("--version", "  --version         show the version and exit\n", aActions.version);
   aApp.add_option("INPUT", aOptions.inputs);
@@ -268,7 +273,8 @@ std::string cliHelpText() {
          "Converts measurement files into curve files (.qvop for indentation, .qvskq for\n"
          "scratch tests) with the panel settings of the desktop program. Each INPUT is\n"
          "converted as if it had been picked in the file dialog of the mode; the curve files\n"
-         "are written beside it and their paths printed, one per line.\n"
+         "are written beside it and their paths printed, one per line (with -0, each\n"
+         "ended by a NUL character).\n"
          "\n"
          "Options:\n" +
          optionLines +

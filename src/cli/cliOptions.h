@@ -27,6 +27,8 @@ struct TCliOptions {
   bool autoDetect = false;   // --auto: per INPUT the detected mode and settings first
   bool skipMissing = false;  // --skip-missing: series convert the measurements present
   bool strict = false;       // --strict: warnings are errors
+  // -0/--null: each written path ends in a NUL character, unescaped, instead of a line end.
+  bool nullSeparated = false;
   std::vector<std::string> inputs;
 };
 

@@ -12,6 +12,8 @@
 #include "errors/errorUtil.h"
 #include "errors/standardErrorHandler.h"
 #include "errors/warnings.h"
+#include "modes/curveFileGuard.h"
+#include "modes/fileNameUtil.h"
 #include "modes/inputChecks.h"
 
 namespace kvt {
@@ -77,9 +79,9 @@ int runAutoConversions(const TCliOptions& aOptions, const std::vector<IConversio
       if (!buildPanelValues(aOptions, settings.values, error)) return kCliExitUsage;
       settings.modeIndex = aOptions.modeIndex.value_or(defaultModeIndex(settings.values));
     }
-    const int status =
-        runConversions(*aModes.at(static_cast<size_t>(settings.modeIndex)), settings.values, {file},
-                       aOut, aErr, aProgress, aOptions.strict, settings.notes);
+    const int status = runConversions(*aModes.at(static_cast<size_t>(settings.modeIndex)),
+                                      settings.values, {file}, aOut, aErr, aProgress,
+                                      aOptions.nullSeparated, aOptions.strict, settings.notes);
     allOk = allOk && status == kCliExitOk;
   }
   return allOk ? kCliExitOk : kCliExitFailed;
@@ -99,7 +101,8 @@ void TStreamMessageDialog::displayInputError(int aNumber, const std::string& aTe
 
 int runConversions(IConversionMode& aMode, const TPanelValues& aValues,
                    const std::vector<std::string>& aInputs, std::ostream& aOut, std::ostream& aErr,
-                   bool aProgress, bool aStrict, const std::vector<std::string>& aNotes) {
+                   bool aProgress, bool aNullSeparated, bool aStrict,
+                   const std::vector<std::string>& aNotes) {
   postReset();
   checkInputs(aMode, aValues);
   if (queryErrorOccurred()) return kCliExitFailed;
@@ -134,11 +137,19 @@ int runConversions(IConversionMode& aMode, const TPanelValues& aValues,
             aMode.saveCurves();
             written = curveFiles.size();
             ok = true;
+          } catch (const CurveFileRefused& e) {
+            aErr << kProgramName << ": " << e.what() << '\n';
           } catch (const std::exception& e) {
             written = writtenBeforeFailure(curveFiles, e.what());
             aErr << kProgramName << ": " << e.what() << '\n';
           }
-          for (size_t k = 0; k < written; ++k) aOut << curveFiles[k] << '\n';
+          for (size_t k = 0; k < written; ++k) {
+            if (aNullSeparated) {
+              aOut << curveFiles[k] << '\0';
+            } else {
+              aOut << nameAsLine(curveFiles[k]) << '\n';
+            }
+          }
           if (ok && curveFiles.empty()) {
             aErr << kProgramName << ": '" << file << "': no measurement found, nothing written\n";
           }
@@ -197,7 +208,7 @@ int runCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std::ostre
   if (options.autoDetect) return runAutoConversions(options, modes, aOut, aErr, aProgress);
   const int modeIndex = options.modeIndex.value_or(defaultModeIndex(values));
   return runConversions(*modes.at(static_cast<size_t>(modeIndex)), values, options.inputs, aOut,
-                        aErr, aProgress, options.strict);
+                        aErr, aProgress, options.nullSeparated, options.strict);
 }
 
 }  // namespace kvt

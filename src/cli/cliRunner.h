@@ -33,14 +33,16 @@ class TStreamMessageDialog : public IMessageDialog {
 
 // Checks the panel values once for the mode, then converts every input in turn: the mode's
 // loadData with a dialog selecting that one file, then saveCurves. Written curve files go to
-// aOut, one path per line; errors to aErr; with aProgress a line per input on aErr as well.
-// Needs an error handler on the process bus. Returns kCliExitOk or kCliExitFailed.
+// aOut, one path per line (nameAsLine: a name holding a control character is escaped), or
+// with aNullSeparated each path as it is followed by a NUL character; errors to aErr; with
+// aProgress a line per input on aErr as well. Needs an error handler on the process bus.
+// Returns kCliExitOk or kCliExitFailed.
 // Each warning goes to aErr as "warning: " + text; with aStrict as "error: " + text, and the
 // input it came with counts as failed. aNotes are posted as warnings about each input before
 // it is converted.
 int runConversions(IConversionMode& aMode, const TPanelValues& aValues,
                    const std::vector<std::string>& aInputs, std::ostream& aOut, std::ostream& aErr,
-                   bool aProgress, bool aStrict = false,
+                   bool aProgress, bool aNullSeparated = false, bool aStrict = false,
                    const std::vector<std::string>& aNotes = {});
 
 // --auto: every INPUT with the mode and settings of its own inspection (autoSettings.h); an

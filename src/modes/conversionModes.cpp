@@ -223,6 +223,7 @@ bool TConversionIndentSeriesExcelAndTextFile::convertFile(const std::string& aFi
       postFlowError(kErrTextFileMissing, textFile);
       return false;
     }
+    fInputFiles.push_back(textFile);
     auto writer = std::make_shared<TCurveQVOP>();
     const bool converted = reportingFailures(kErrLoadFromTextFile, [&] {
       writer->setData(loadIndentationCurveFromText(*fInputAccess, textFile));

@@ -2,6 +2,7 @@
 
 #include "errors/warnings.h"
 #include "model/exceptions.h"
+#include "modes/curveFileGuard.h"
 #include "modes/fileNameUtil.h"
 #include "modes/multiCurveConversion.h"
 
@@ -68,6 +69,8 @@ bool TDataConversionBasic::loadData(IDelphiOpenDialog& aDialog, IConversionInput
   if (!aDialog.selectFiles()) return false;
   clearCurves();
   const std::vector<std::string> names = aDialog.getSelectedFileNames();
+  fInputFiles.clear();
+  if (!names.empty()) fInputFiles.push_back(names.front());
   bool result = !names.empty() && convertFile(names.front());
   cleanCurves();
   return result;
@@ -78,6 +81,7 @@ std::string TConversionModeIndentation::getDataSetupText() const {
 }
 
 void TConversionModeIndentation::saveCurves() {
+  checkCurveFileTargets(getCurveFileNames(), fInputFiles);
   for (const auto& writer : fCurves) writer->save();
 }
 
@@ -131,6 +135,7 @@ std::string TConversionModeScratch::getDataSetupText() const {
 }
 
 void TConversionModeScratch::saveCurves() {
+  checkCurveFileTargets(getCurveFileNames(), fInputFiles);
   for (const auto& writer : fCurves) writer->save();
 }
 

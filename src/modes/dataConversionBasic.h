@@ -43,6 +43,8 @@ class TDataConversionBasic : public IConversionMode {
   virtual void cleanCurves() = 0;
 
   IConversionInputAccessPtr fInputAccess;
+  // The files the last conversion read (the selected file first); no curve file replaces one.
+  std::vector<std::string> fInputFiles;
 };
 
 class TConversionModeIndentation : public TDataConversionBasic {

@@ -1,5 +1,7 @@
 #include "modes/fileNameUtil.h"
 
+#include <algorithm>
+
 namespace kvt {
 
 bool isPathDelimiter(char aChar) {
@@ -34,6 +36,53 @@ std::string extractFileName(const std::string& aFileName) {
 
 std::string extractFilePath(const std::string& aFileName) {
   return aFileName.substr(0, nameStart(aFileName));
+}
+
+bool isControlCharacter(char aChar) {
+  const auto code = static_cast<unsigned char>(aChar);
+  return code < 32 || code == 127;
+}
+
+bool holdsControlCharacter(std::string_view aText) {
+  return std::any_of(aText.begin(), aText.end(), isControlCharacter);
+}
+
+std::string nameAsLine(std::string_view aFileName) {
+  if (!holdsControlCharacter(aFileName) && (aFileName.empty() || aFileName.front() != '"')) {
+    return std::string(aFileName);
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string line = "\"";
+  for (char c : aFileName) {
+    const auto code = static_cast<unsigned char>(c);
+    switch (c) {
+      case '\n':
+        line += "\\n";
+        break;
+      case '\t':
+        line += "\\t";
+        break;
+      case '\r':
+        line += "\\r";
+        break;
+      case '\\':
+        line += "\\\\";
+        break;
+      case '"':
+        line += "\\\"";
+        break;
+      default:
+        if (isControlCharacter(c)) {
+          line += "\\x";
+          line += kHex[code >> 4];
+          line += kHex[code & 15];
+        } else {
+          line += c;
+        }
+    }
+  }
+  line += '"';
+  return line;
 }
 
 }  // namespace kvt

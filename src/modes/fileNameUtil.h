@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace kvt {
 
@@ -15,5 +16,14 @@ std::string extractFileName(const std::string& aFileName);
 std::string extractFilePath(const std::string& aFileName);
 // Whether a character is a folder delimiter on this platform.
 bool isPathDelimiter(char aChar);
+
+// Whether a character is a control character (codes 0 to 31 and 127), NUL included.
+bool isControlCharacter(char aChar);
+// Whether a text holds a control character.
+bool holdsControlCharacter(std::string_view aText);
+// A file name as one line of a list: unchanged when it holds no control character and does
+// not start with '"'; otherwise in double quotes with C escapes (\n, \t, \r, \\, \", \xNN
+// for the other control characters), so a line that starts with '"' is always an escaped name.
+std::string nameAsLine(std::string_view aFileName);
 
 }  // namespace kvt

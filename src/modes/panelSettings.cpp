@@ -6,8 +6,10 @@
 #include <variant>
 
 #include "curvefiles/iniFileCreator.h"
+#include "model/exceptions.h"
 #include "model/numberText.h"
 #include "modes/modeTable.h"
+#include "modes/settingsFileCheck.h"
 
 namespace kvt {
 
@@ -189,6 +191,8 @@ TPanelValues loadPanelSettings(const std::string& aFileName) {
   TPanelValues values;
   TUVOIniAccess access;
   registerPanelSettings(access, values);
+  const std::string problem = describeSettingsFileProblem(aFileName);
+  if (!problem.empty()) throw FileError(problem);
   IUVOIniFilePtr ini = createIniFile(aFileName);
   access.load(*ini);
   ini->freeFile();

@@ -35,7 +35,8 @@ void registerPanelSettings(TUVOIniAccess& aAccess, TPanelValues& aValues);
 
 // Panel values after loading the file (a missing file, section or key gives the defaults).
 // The settings file defaults: every number 0, every unit index 1, every column 1, indentation
-// with the text modes. Throws FileError when an existing file cannot be read.
+// with the text modes. Throws FileError when an existing file cannot be read or holds binary
+// data (describeSettingsFileProblem).
 TPanelValues loadPanelSettings(const std::string& aFileName);
 // Rewrites the section "settings" of the file with all 47 keys; other sections stay.
 // Throws FileError when the file cannot be written (the old file stays intact).

@@ -4,6 +4,7 @@
 
 #include "model/exceptions.h"
 #include "model/numberText.h"
+#include "modes/fileNameUtil.h"
 #include "modes/panelValues.h"
 #include "readers/curveExtraction.h"
 
@@ -99,6 +100,12 @@ std::string buildMeasurementTextFileName(const std::string& aText, const std::st
   std::string name;
   name.reserve(aText.size());
   for (char c : aText) {
+    if (isControlCharacter(c)) {
+      // A control character cannot name a file on every system, and a NUL would cut the
+      // name short at the system call.
+      name.push_back('_');
+      continue;
+    }
     switch (c) {
       case ' ':
       case '/':

@@ -39,8 +39,9 @@ IEffectiveAndReducedEmodDataPtr createEmodDataFromSheet(const IExcelSheet& aShee
 void setEmodDataFromSheet(TCurveQVOP& aWriter, const IExcelSheet& aSheet,
                           const IConversionInputAccess& aInput, int aRow);
 
-// The text file a summary cell names: blanks, "/" and "\" become "_", ":" becomes "-", ","
-// goes; then aFolder + result + ".txt". The result always lies directly in aFolder.
+// The text file a summary cell names: blanks, control characters (NUL included), "/" and "\"
+// become "_", ":" becomes "-", "," goes; then aFolder + result + ".txt". The result always
+// lies directly in aFolder and holds no control character the cell brought.
 std::string buildMeasurementTextFileName(const std::string& aText, const std::string& aFolder);
 
 // The sheet of measurement aNumber: "Test " + n, or with up to five zeros inserted before the

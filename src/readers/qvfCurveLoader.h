@@ -9,10 +9,16 @@ namespace kvt {
 
 class TIndentCurveLoaderQVF {
  public:
-  // Always returns a curve. A missing file, a missing "count" or a count of 0 give a curve
-  // without channels; a negative count gives three empty channels; missing or unreadable values
-  // read as 0. A count far beyond the values the file holds raises FormatError instead of
-  // allocating for it. An existing file that cannot be read raises FileError.
+  // Decimal shifts a scale factor may have: 10^factor is a double other than 0 and infinity.
+  static constexpr int kLowestFactor = -323;
+  static constexpr int kHighestFactor = 308;
+
+  // Returns the curve; a negative count gives three empty channels; missing or unreadable
+  // values read as 0, a missing or unreadable factor as 0. Raises FileError when the file is
+  // missing or cannot be read, and FormatError, naming the file and the cause, when the file
+  // holds no curve points (no section "setting", a "count" that is absent, 0 or no whole
+  // number), when a factor is outside kLowestFactor .. kHighestFactor, or when the count lies
+  // far beyond the values the file holds (instead of allocating for it).
   ICurveIndentationPtr loadCurve(const std::string& aFileName);
 };
 

@@ -269,8 +269,7 @@ TEST(QvfReader, ReadsCountFactorsAndValues) {
   auto empty = TIndentCurveLoaderQVF().loadCurve(dir.file("neg.qvf"));
   EXPECT_EQ(empty->getLoad()->getCount(), 0);
 
-  auto none = TIndentCurveLoaderQVF().loadCurve(dir.file("missing.qvf"));
-  EXPECT_THROW(none->getLoad(), RangeError);
+  EXPECT_THROW(TIndentCurveLoaderQVF().loadCurve(dir.file("missing.qvf")), FileError);
 
   test::writeFile(dir.file("huge.qvf"), "[setting]\ncount=1000000000\n[data]\nload_0=1\n");
   EXPECT_THROW(TIndentCurveLoaderQVF().loadCurve(dir.file("huge.qvf")), FormatError);

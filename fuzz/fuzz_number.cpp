@@ -1,0 +1,20 @@
+// Fuzz target of the number text (write and read back, read against the C library): a violated
+// property aborts with its description.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "readerExercises.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSize) {
+  const std::string_view bytes(reinterpret_cast<const char*>(aData), aSize);
+  const std::string failure = kvt::fuzz::exerciseNumberText(bytes);
+  if (!failure.empty()) {
+    std::fprintf(stderr, "property failed: %s\n", failure.c_str());
+    std::abort();
+  }
+  return 0;
+}
