@@ -33,23 +33,25 @@ std::string buildEmailLink(const std::string& aAddress, const std::string& aSubj
          "&body=" + escapeAmpersands(aBody);
 }
 
-void sendEmail(const std::string& aAddress, const std::string& aSubject, const std::string& aBody,
+bool sendEmail(const std::string& aAddress, const std::string& aSubject, const std::string& aBody,
                const std::vector<std::string>& aCcList) {
-  openUrlOrFile(buildEmailLink(aAddress, aSubject, aBody, aCcList));
+  return openUrlOrFile(buildEmailLink(aAddress, aSubject, aBody, aCcList));
 }
 
-void sendFormatRequestEmail() {
-  sendEmail(build::kFormatRequestEmail, "KVT format report",
-            "Dear Uvotek team,%0A%0AI would like to ask for support of a new data file format in "
-            "the Kurvato.%0A%0AAdd a short explanation here%0A%0AAttach an example file if "
-            "possible%0A%0ABest regards%0A%0A");
+bool sendFormatRequestEmail() {
+  return sendEmail(
+      build::kFormatRequestEmail, "KVT format report",
+      "Dear Uvotek team,%0A%0AI would like to ask for support of a new data file format in "
+      "the Kurvato.%0A%0AAdd a short explanation here%0A%0AAttach an example file if "
+      "possible%0A%0ABest regards%0A%0A");
 }
 
-void sendBugReportEmail() {
-  sendEmail(build::kBugReportEmail, "KVT bug report",
-            "Dear Uvotek team,%0A%0AI would like to report a bug in the Kurvato software.%0A%0AAdd "
-            "a short explanation here%0A%0AAttach an example file if possible%0A%0ABest "
-            "regards%0A%0A");
+bool sendBugReportEmail() {
+  return sendEmail(
+      build::kBugReportEmail, "KVT bug report",
+      "Dear Uvotek team,%0A%0AI would like to report a bug in the Kurvato software.%0A%0AAdd "
+      "a short explanation here%0A%0AAttach an example file if possible%0A%0ABest "
+      "regards%0A%0A");
 }
 
 }  // namespace kvt

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+// The send functions return false when no program took the mail link (no mail program).
+
 namespace kvt {
 
 // "&cc=" + entry for each copy address, in order, unchanged; empty for an empty list.
@@ -16,11 +18,11 @@ std::string buildEmailLink(const std::string& aAddress, const std::string& aSubj
                            const std::string& aBody, const std::vector<std::string>& aCcList);
 
 // Opens buildEmailLink with the desktop's mail program (openUrlOrFile).
-void sendEmail(const std::string& aAddress, const std::string& aSubject, const std::string& aBody,
+bool sendEmail(const std::string& aAddress, const std::string& aSubject, const std::string& aBody,
                const std::vector<std::string>& aCcList = {});
 
 // The two prepared messages of the help menu.
-void sendFormatRequestEmail();
-void sendBugReportEmail();
+bool sendFormatRequestEmail();
+bool sendBugReportEmail();
 
 }  // namespace kvt

@@ -2,22 +2,28 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTextBrowser>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <initializer_list>
@@ -28,6 +34,8 @@
 #include "app/errorMessageBox.h"
 #include "app/fileOpener.h"
 #include "app/formStyle.h"
+#include "app/helpDocuments.h"
+#include "app/kvtBuildConfig.h"
 #include "app/openDialogFMX.h"
 #include "app/openUrlOrFileUtil.h"
 #include "app/panelWidgets.h"
@@ -319,11 +327,75 @@ void TForm1::RadioButton3Click(QRadioButton* aSender) {
   if (fScratchDataDrawer) fScratchDataDrawer->setDrawMode(tagOf(aSender));
 }
 
-void TForm1::MenuItemReleaseClick() { TFileOpener("release.md").open(false); }
+// The release notes of the working folder, else those beside the installed program.
+void TForm1::MenuItemReleaseClick() {
+  const QString path = releaseNotesPath();
+  if (!openUrlOrFile(path.toStdString()))
+    showOpenFailure("No program could open the release notes.",
+                    QDir::toNativeSeparators(path).toStdString());
+}
 
-void TForm1::MenuItemAddFormatClick() { sendFormatRequestEmail(); }
+void TForm1::MenuItemAddFormatClick() {
+  if (!sendFormatRequestEmail())
+    showOpenFailure("No mail program could be started for the format request.",
+                    build::kFormatRequestEmail);
+}
 
-void TForm1::MenuItemReportBugClick() { sendBugReportEmail(); }
+void TForm1::MenuItemReportBugClick() {
+  if (!sendBugReportEmail())
+    showOpenFailure("No mail program could be started for the bug report.", build::kBugReportEmail);
+}
+
+void TForm1::MenuItemHandbookClick() {
+  const QString path = manualPath();
+  if (path.isEmpty()) {
+    showFailure(
+        "The user manual (manual.md) was not found in docs/ of the working folder nor "
+        "beside the installed program.");
+    return;
+  }
+  if (fManualViewer == nullptr) {
+    auto* viewer = new QDialog(this);
+    viewer->setObjectName(QStringLiteral("manualViewer"));
+    viewer->setWindowTitle(QStringLiteral("Kurvato user manual"));
+    viewer->setModal(false);
+    auto* browser = new QTextBrowser(viewer);
+    browser->setObjectName(QStringLiteral("manualText"));
+    browser->setOpenExternalLinks(true);
+    auto* layout = new QVBoxLayout(viewer);
+    layout->addWidget(browser);
+    viewer->resize(760, 600);
+    fManualViewer = viewer;
+  }
+  auto* browser = fManualViewer->findChild<QTextBrowser*>(QStringLiteral("manualText"));
+  browser->setSearchPaths({QFileInfo(path).absolutePath()});
+  browser->setSource(QUrl::fromLocalFile(path), QTextDocument::MarkdownResource);
+  fManualViewer->show();
+  fManualViewer->raise();
+}
+
+void TForm1::MenuItemAboutClick() {
+  const std::string text = aboutText(QString::fromStdString(getVersionText())).toStdString();
+  if (fServices.showInformation)
+    fServices.showInformation("About Kurvato", text);
+  else
+    QMessageBox::about(this, QStringLiteral("About Kurvato"), QString::fromStdString(text));
+}
+
+void TForm1::showOpenFailure(const std::string& aWhat, const std::string& aAddress) {
+  if (fServices.showOpenFailure) {
+    fServices.showOpenFailure(aWhat, aAddress);
+    return;
+  }
+  QMessageBox box(QMessageBox::Information, QStringLiteral("Kurvato"),
+                  QString::fromStdString(aWhat), QMessageBox::Close, this);
+  box.setInformativeText(QString::fromStdString(aAddress));
+  box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+  QPushButton* copy = box.addButton(QStringLiteral("Copy address"), QMessageBox::ActionRole);
+  box.exec();
+  if (box.clickedButton() == copy)
+    QGuiApplication::clipboard()->setText(QString::fromStdString(aAddress));
+}
 
 // ---------------------------------------------------------------------------------------------
 // Status line and warnings

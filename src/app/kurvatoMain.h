@@ -53,6 +53,11 @@ struct TFormServices {
   // The file of the state kept between runs (last folder, recent files); empty: "state.ini"
   // in the user's configuration folder.
   std::string stateFile;
+  // Tells that no program could open a link, a mail or a file (aWhat) and offers to copy
+  // aAddress.
+  std::function<void(const std::string& aWhat, const std::string& aAddress)> showOpenFailure;
+  // Shows an information box (the About box).
+  std::function<void(const std::string& aTitle, const std::string& aText)> showInformation;
 };
 
 // The window is also the panel as the conversions see it: every IConversionInputAccess call
@@ -81,6 +86,10 @@ class TForm1 : public QMainWindow, public TPanelInputAccess {
   void MenuItemReleaseClick();
   void MenuItemAddFormatClick();
   void MenuItemReportBugClick();
+  void MenuItemHandbookClick();
+  void MenuItemAboutClick();
+  // The manual viewer (non-modal), once "User Manual" has opened it.
+  QWidget* manualViewer() const { return fManualViewer; }
 
   void updatePanel();
   void showMeasurementType(bool aIndentation);
@@ -232,6 +241,7 @@ class TForm1 : public QMainWindow, public TPanelInputAccess {
   QAction* MenuItemRelease = nullptr;
   QAction* MenuItemAddFormat = nullptr;
   QAction* MenuItemReportBug = nullptr;
+  QAction* MenuItemAbout = nullptr;
 
  protected:
   void showEvent(QShowEvent* aEvent) override;
@@ -254,6 +264,7 @@ class TForm1 : public QMainWindow, public TPanelInputAccess {
   void createModes();
   void updateResultRowEnabling();
   void showFailure(const std::string& aText);
+  void showOpenFailure(const std::string& aWhat, const std::string& aAddress);
   void createStatusAndWarnings();
   void reportConversion(const std::vector<std::string>& aWarnings);
   void markInputErrors(const std::vector<TInputErrorEntry>& aErrors);
@@ -289,6 +300,7 @@ class TForm1 : public QMainWindow, public TPanelInputAccess {
   QDockWidget* fWarningsDock = nullptr;
   QListWidget* fWarningsList = nullptr;
   QString fLastOutputFolder;
+  QWidget* fManualViewer = nullptr;
   bool fStarted = false;
   int fDataLabelWidth = 0;  // widest load or depth caption of all modes
 };

@@ -311,6 +311,7 @@ void TForm1::createMenu() {
   MenuItemRelease = MainMenu1->addAction(QStringLiteral("&Release Notes"));
   MenuItemAddFormat = MainMenu1->addAction(QStringLiteral("Missing format"));
   MenuItemReportBug = MainMenu1->addAction(QStringLiteral("Report Bug"));
+  MenuItemAbout = MainMenu1->addAction(QStringLiteral("About"));
 }
 
 // Places the controls: the rows keep their vertical places; the columns start where the layout
@@ -497,6 +498,8 @@ void TForm1::connectEvents() {
   connect(MenuItemRelease, &QAction::triggered, this, [this] { MenuItemReleaseClick(); });
   connect(MenuItemAddFormat, &QAction::triggered, this, [this] { MenuItemAddFormatClick(); });
   connect(MenuItemReportBug, &QAction::triggered, this, [this] { MenuItemReportBugClick(); });
+  connect(MenuItemHandbook, &QAction::triggered, this, [this] { MenuItemHandbookClick(); });
+  connect(MenuItemAbout, &QAction::triggered, this, [this] { MenuItemAboutClick(); });
 }
 
 std::vector<QRadioButton*> TForm1::modeRadioButtons() const {

@@ -29,19 +29,17 @@ bool isLink(const std::string& aText) {
 
 }  // namespace
 
-void openUrlOrFile(const std::string& aFileOrLink, const std::string& aDir) {
+bool openUrlOrFile(const std::string& aFileOrLink, const std::string& aDir) {
   const bool link = isLink(aFileOrLink);
   std::string target = aFileOrLink;
   if (!link) {
     const QDir dir = aDir.empty() ? QDir::current() : QDir(QString::fromStdString(aDir));
     target = dir.absoluteFilePath(QString::fromStdString(aFileOrLink)).toStdString();
   }
-  if (customOpener()) {
-    customOpener()(target, link);
-    return;
-  }
+  if (customOpener()) return customOpener()(target, link);
   const QString text = QString::fromStdString(target);
-  QDesktopServices::openUrl(link ? QUrl(text, QUrl::TolerantMode) : QUrl::fromLocalFile(text));
+  return QDesktopServices::openUrl(link ? QUrl(text, QUrl::TolerantMode)
+                                        : QUrl::fromLocalFile(text));
 }
 
 TUrlOpener setUrlOpener(TUrlOpener aOpener) { return std::exchange(customOpener(), aOpener); }

@@ -1,10 +1,14 @@
 // The help actions, the version text, the dialog filter conversion and the number box.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "app/emailUtil.h"
 #include "app/errorMessageBox.h"
 #include "app/fileOpener.h"
+#include "app/helpDocuments.h"
 #include "app/kvtBuildConfig.h"
 #include "app/openDialogFMX.h"
 #include "app/panelWidgets.h"
@@ -19,6 +23,37 @@ class TestHelpActions : public QObject {
   Q_OBJECT
 
  private slots:
+  // Documents are found in the first folder that has them: the working folder before the
+  // program's folder before the installed documentation.
+  void documentsComeFromTheFirstFolderThatHasThem() {
+    QTemporaryDir dir;
+    QDir root(dir.path());
+    for (const char* sub : {"work", "bin", "share/doc/kurvato"}) QVERIFY(root.mkpath(sub));
+    const QStringList folders{root.filePath("work"), root.filePath("bin"),
+                              root.filePath("share/doc/kurvato")};
+    auto put = [&root](const QString& aPath) {
+      QFile file(root.filePath(aPath));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("# notes\n");
+    };
+    QVERIFY(findDocument("release.md", folders).isEmpty());
+    put("share/doc/kurvato/release.md");
+    QCOMPARE(findDocument("release.md", folders), root.filePath("share/doc/kurvato/release.md"));
+    put("bin/release.md");
+    QCOMPARE(findDocument("release.md", folders), root.filePath("bin/release.md"));
+    put("work/release.md");
+    QCOMPARE(findDocument("release.md", folders), root.filePath("work/release.md"));
+    QVERIFY(root.mkpath("work/manual.md"));  // a folder of that name is no document
+    QVERIFY(findDocument("manual.md", folders).isEmpty());
+
+    // The release notes are also looked for beside the running program and in its installed
+    // documentation folder; the manual in the installed documentation folder too.
+    const QString program = QCoreApplication::applicationDirPath();
+    QVERIFY(releaseNotesFolders().contains(program));
+    QVERIFY(releaseNotesFolders().contains(QDir::cleanPath(program + "/../share/doc/kurvato")));
+    QVERIFY(manualFolders().contains(QDir::cleanPath(program + "/../share/doc/kurvato")));
+  }
+
   void emailLink_data() {
     QTest::addColumn<QString>("subject");
     QTest::addColumn<QString>("body");

@@ -14,11 +14,13 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <functional>
 #include <memory>
 #include <set>
 
 #include "app/kurvatoMain.h"
+#include "app/kvtBuildConfig.h"
 #include "app/panelWidgets.h"
 #include "app/recorders.h"
 #include "chart/qt/tchartlinegraph.h"
@@ -697,6 +699,93 @@ class TestMainWindow : public QObject {
     QVERIFY(
         QString::fromStdString(urls.opened[1].first).contains("?subject=KVT format report&body="));
     QVERIFY(QString::fromStdString(urls.opened[2].first).contains("?subject=KVT bug report&body="));
+  }
+
+  // The manual opens in a non-modal viewer from docs/ of the working folder; without one a box
+  // says where it was looked for.
+  void userManualOpensInTheProgram() {
+    TFixture f;
+    test::TOpenedUrls urls;
+    TForm1& w = f.start();
+    w.MenuItemHandbook->trigger();
+    QCOMPARE(f.failures.size(), std::size_t(1));
+    QVERIFY(f.failures[0].find("manual.md") != std::string::npos);
+    QVERIFY(w.manualViewer() == nullptr);
+
+    QVERIFY(QDir(f.dir.path()).mkdir("docs"));
+    writeText(f.path("docs/manual.md"), "# Handbook title\n\nConvert one measurement.\n");
+    w.MenuItemHandbook->trigger();
+    QCOMPARE(f.failures.size(), std::size_t(1));
+    QVERIFY(w.manualViewer() != nullptr);
+    QVERIFY(w.manualViewer()->isVisible());
+    QVERIFY(!w.manualViewer()->isModal());
+    auto* text = w.manualViewer()->findChild<QTextBrowser*>();
+    QVERIFY(text != nullptr);
+    QVERIFY(text->toPlainText().contains("Handbook title"));
+    QVERIFY(urls.opened.empty());
+  }
+
+  // When no program takes a link, mail or file, a box says so and offers the address.
+  void linksThatNoProgramOpensOfferTheAddress() {
+    TFixture f;
+    test::TOpenedUrls urls;
+    urls.succeed = false;
+    std::vector<std::pair<std::string, std::string>> offered;
+    f.start();
+    f.window.reset();
+    TFormServices services;
+    services.messageDialog = f.errors;
+    services.openDialog = f.dialog;
+    services.stateFile = f.path("state.ini").toStdString();
+    services.showOpenFailure = [&offered](const std::string& aWhat, const std::string& aAddress) {
+      offered.emplace_back(aWhat, aAddress);
+    };
+    f.window = std::make_unique<TForm1>(services);
+    TForm1& w = *f.window;
+    w.FormActivate();
+    const struct {
+      QAction* action;
+      QString address;
+    } cases[] = {
+        {w.MenuItemRelease, QDir::toNativeSeparators(f.path("release.md"))},
+        {w.MenuItemAddFormat, QString::fromLatin1(build::kFormatRequestEmail)},
+        {w.MenuItemReportBug, QString::fromLatin1(build::kBugReportEmail)},
+    };
+    for (const auto& c : cases) {
+      offered.clear();
+      c.action->trigger();
+      QCOMPARE(offered.size(), std::size_t(1));
+      QCOMPARE(QString::fromStdString(offered[0].second), c.address);
+      QVERIFY(!offered[0].first.empty());
+    }
+    // A program that takes them: no box.
+    urls.succeed = true;
+    offered.clear();
+    for (const auto& c : cases) c.action->trigger();
+    QVERIFY(offered.empty());
+  }
+
+  void aboutNamesVersionAndLicences() {
+    TFixture f;
+    std::vector<std::string> shown;
+    f.start();
+    f.window.reset();
+    TFormServices services;
+    services.messageDialog = f.errors;
+    services.openDialog = f.dialog;
+    services.stateFile = f.path("state.ini").toStdString();
+    services.showInformation = [&shown](const std::string&, const std::string& aText) {
+      shown.push_back(aText);
+    };
+    f.window = std::make_unique<TForm1>(services);
+    f.window->FormActivate();
+    f.window->MenuItemAbout->trigger();
+    QCOMPARE(shown.size(), std::size_t(1));
+    const QString text = QString::fromStdString(shown[0]);
+    for (const char* part :
+         {"v " KVT_EXPECTED_VERSION, "GPL-3.0-or-later", "Qt", "LGPL-3.0", "QCustomPlot", "GPL-3.0",
+          "libzip", "BSD-3-Clause", "expat", "MIT", "{fmt}"})
+      QVERIFY2(text.contains(QString::fromUtf8(part)), part);
   }
 
   // The window opens small enough for a title bar and a panel on a 1366 x 768 screen at 100 %

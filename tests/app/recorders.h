@@ -45,6 +45,7 @@ class TOpenedUrls {
   TOpenedUrls() {
     fPrevious = setUrlOpener([this](const std::string& aTarget, bool aIsLink) {
       opened.emplace_back(aTarget, aIsLink);
+      return succeed;
     });
   }
   ~TOpenedUrls() { setUrlOpener(fPrevious); }
@@ -52,6 +53,8 @@ class TOpenedUrls {
   TOpenedUrls& operator=(const TOpenedUrls&) = delete;
 
   std::vector<std::pair<std::string, bool>> opened;
+  // What the opener answers: false stands for a desktop without a program for the link.
+  bool succeed = true;
 
  private:
   TUrlOpener fPrevious;

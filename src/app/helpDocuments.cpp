@@ -1,0 +1,61 @@
+#include "app/helpDocuments.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace kvt {
+
+namespace {
+
+QString programFolder() {
+  const QString folder = QCoreApplication::applicationDirPath();
+  return folder.isEmpty() ? QDir::currentPath() : folder;
+}
+
+QString installedDocFolder() {
+  return QDir::cleanPath(programFolder() + QStringLiteral("/../share/doc/kurvato"));
+}
+
+}  // namespace
+
+QString findDocument(const QString& aName, const QStringList& aFolders) {
+  for (const QString& folder : aFolders) {
+    const QFileInfo file(QDir(folder).filePath(aName));
+    if (file.isFile()) return file.absoluteFilePath();
+  }
+  return QString();
+}
+
+QStringList releaseNotesFolders() {
+  return {QDir::currentPath(), programFolder(), installedDocFolder()};
+}
+
+QString releaseNotesPath() {
+  const QString found = findDocument(QStringLiteral("release.md"), releaseNotesFolders());
+  return found.isEmpty() ? QDir::current().absoluteFilePath(QStringLiteral("release.md")) : found;
+}
+
+QStringList manualFolders() {
+  return {QDir::current().filePath(QStringLiteral("docs")), installedDocFolder(), programFolder()};
+}
+
+QString manualPath() { return findDocument(QStringLiteral("manual.md"), manualFolders()); }
+
+QString aboutText(const QString& aVersion) {
+  return QStringLiteral(
+             "Kurvato%1\n"
+             "Converts nanoindentation and scratch exports into QVOP and QVSKQ curve files.\n\n"
+             "Kurvato is free software: GNU General Public License, version 3 or later "
+             "(GPL-3.0-or-later).\n\n"
+             "It uses these libraries:\n"
+             "  Qt %2: GNU Lesser General Public License v3 (LGPL-3.0)\n"
+             "  QCustomPlot: GNU General Public License v3 (GPL-3.0)\n"
+             "  libzip: BSD 3-Clause licence (BSD-3-Clause)\n"
+             "  expat: MIT licence (MIT)\n"
+             "  {fmt}: MIT licence (MIT)\n"
+             "  CLI11 (command-line tool): BSD 3-Clause licence (BSD-3-Clause)\n")
+      .arg(aVersion, QString::fromLatin1(qVersion()));
+}
+
+}  // namespace kvt
