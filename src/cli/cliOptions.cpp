@@ -87,6 +87,7 @@ void defineOptions(CLI::App& aApp, TCliOptions& aOptions, TActionFlags& aActions
              throw TUsageError("--modulus expects 'effective' or 'reduced', got '" + aValue + "'");
            }
            aOptions.effectiveModulus = aValue == "effective";
+           aOptions.modulusGiven = true;
          });
   valued(
       "--contact",
@@ -99,6 +100,7 @@ void defineOptions(CLI::App& aApp, TCliOptions& aOptions, TActionFlags& aActions
         for (const auto& [name, input] : kRows) {
           if (aValue == name) {
             aOptions.contactInput = input;
+            aOptions.contactGiven = true;
             return;
           }
         }
@@ -108,6 +110,17 @@ void defineOptions(CLI::App& aApp, TCliOptions& aOptions, TActionFlags& aActions
        "  --keep-surface-detection         keep the surface-detection part of\n"
        "                                   indentation curves\n",
        aOptions.keepSurfaceDetection);
+  flag("--auto",
+       "  --auto            per INPUT, the mode and the columns, units and result\n"
+       "                    columns its inspection finds are applied first; --mode,\n"
+       "                    --modulus, --contact and every --set still win\n",
+       aOptions.autoDetect);
+  flag("--skip-missing",
+       "  --skip-missing    series: convert the measurements that are present and\n"
+       "                    name each missing one in a warning\n",
+       aOptions.skipMissing);
+  flag("--strict", "  --strict          warnings count as errors (exit status 1)\n",
+       aOptions.strict);
   flag("-0,--null",
        "  -0, --null        end each written path with a NUL character instead of a line\n"
        "                    end; without it a path holding a control character is\n"
@@ -255,6 +268,7 @@ bool buildPanelValues(const TCliOptions& aOptions, TPanelValues& aValues, std::s
   aValues.effectiveModulusInput = aOptions.effectiveModulus;
   aValues.contactInput = aOptions.contactInput;
   aValues.removeSurfaceDetection = !aOptions.keepSurfaceDetection;
+  aValues.skipMissingMeasurements = aOptions.skipMissing;
   return true;
 }
 
@@ -290,8 +304,12 @@ std::string cliHelpText() {
          "their ranges, defaults and unit names. Unit keys take a unit name as well as an\n"
          "item number: --set load_column_unit=mN.\n"
          "\n"
+         "Warnings (what a conversion notices but does not stop for) are written to standard\n"
+         "error as \"warning: ...\" and leave the exit status alone, unless --strict.\n"
+         "\n"
          "Exit status: 0 every INPUT converted; 1 an input check failed or an INPUT could\n"
-         "not be converted or written (the others are still converted); 2 usage error.\n";
+         "not be converted or written (the others are still converted), or --strict and a\n"
+         "warning; 2 usage error.\n";
 }
 
 std::string cliVersionText() { return std::string("kurvato-cli ") + KVT_VERSION_TEXT; }

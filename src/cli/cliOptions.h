@@ -22,7 +22,11 @@ struct TCliOptions {
   std::vector<std::pair<std::string, std::string>> settings;
   bool effectiveModulus = true;
   TContactInput contactInput = TContactInput::hardness;
+  bool modulusGiven = false, contactGiven = false;  // --modulus, --contact on the command line
   bool keepSurfaceDetection = false;
+  bool autoDetect = false;   // --auto: per INPUT the detected mode and settings first
+  bool skipMissing = false;  // --skip-missing: series convert the measurements present
+  bool strict = false;       // --strict: warnings are errors
   // -0/--null: each written path ends in a NUL character, unescaped, instead of a line end.
   bool nullSeparated = false;
   // -j: inputs converted at the same time; 0 (not given): one per core.

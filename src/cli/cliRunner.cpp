@@ -8,6 +8,7 @@
 #include <exception>
 #include <thread>
 
+#include "cli/autoSettings.h"
 #include "cli/cliOptions.h"
 #include "cli/inspectCommand.h"
 #include "errors/errorUtil.h"
@@ -35,6 +36,37 @@ std::string unpickableReason(const std::string& aFileName) {
 }
 
 }  // namespace
+
+int runAutoConversions(const TCliOptions& aOptions, const std::vector<IConversionModePtr>& aModes,
+                       std::ostream& aOut, std::ostream& aErr, bool aProgress) {
+  bool allOk = true;
+  for (const std::string& file : aOptions.inputs) {
+    TAutoSettings settings;
+    std::string error;
+    if (unpickableReason(file).empty()) {
+      TSuggestion suggestion;
+      try {
+        suggestion = suggestSettings(inspectFile(file));
+      } catch (const std::exception& e) {
+        suggestion.missing.push_back(e.what());
+      }
+      if (!buildAutoSettings(aOptions, suggestion, settings, error)) {
+        aErr << kProgramName << ": '" << file << "': " << error << '\n';
+        allOk = false;
+        continue;
+      }
+    } else {
+      // runConversions reports why the file cannot be opened.
+      if (!buildPanelValues(aOptions, settings.values, error)) return kCliExitUsage;
+      settings.modeIndex = aOptions.modeIndex.value_or(defaultModeIndex(settings.values));
+    }
+    const int status = runConversions(*aModes.at(static_cast<size_t>(settings.modeIndex)),
+                                      settings.values, {file}, aOut, aErr, aProgress,
+                                      aOptions.nullSeparated, aOptions.strict, settings.notes);
+    allOk = allOk && status == kCliExitOk;
+  }
+  return allOk ? kCliExitOk : kCliExitFailed;
+}
 
 void TStreamMessageDialog::displayInputError(int aNumber, const std::string& aText) {
   std::string text = buildInputErrorDisplayText(aNumber, aText);
@@ -102,22 +134,29 @@ void writeProgressLine(std::ostream& aErr, size_t aIndex, size_t aCount, const s
 
 int runConversions(IConversionMode& aMode, const TPanelValues& aValues,
                    const std::vector<std::string>& aInputs, std::ostream& aOut, std::ostream& aErr,
-                   bool aProgress, bool aNullSeparated) {
+                   bool aProgress, bool aNullSeparated, bool aStrict,
+                   const std::vector<std::string>& aNotes) {
   postReset();
   checkInputs(aMode, aValues);
   if (queryErrorOccurred()) return kCliExitFailed;
 
   const IConversionInputAccessPtr input = createPanelInputAccess(aValues);
-  // Warnings never stop a conversion and leave the exit status alone.
-  const TSubscription warnings = subscribeWarnings([&aErr](const std::string& aText) {
-    aErr << "warning: " << aText << '\n';
-    aErr.flush();
-  });
+  // Warnings never stop a conversion; they leave the exit status alone unless they are to
+  // count as errors.
+  size_t warningCount = 0;
+  const TSubscription warnings =
+      subscribeWarnings([&aErr, &warningCount, aStrict](const std::string& aText) {
+        aErr << (aStrict ? "error: " : "warning: ") << aText << '\n';
+        aErr.flush();
+        ++warningCount;
+      });
   bool allOk = true;
   for (size_t i = 0; i < aInputs.size(); ++i) {
     postReset();
-    const TInputOutcome outcome =
-        convertOneInput(aMode, input, aInputs[i], aOut, aErr, aNullSeparated);
+    warningCount = 0;
+    for (const auto& note : aNotes) postWarning("'" + aInputs[i] + "': " + note);
+    TInputOutcome outcome = convertOneInput(aMode, input, aInputs[i], aOut, aErr, aNullSeparated);
+    if (aStrict && warningCount > 0) outcome.ok = false;
     aOut.flush();
     if (aProgress) writeProgressLine(aErr, i, aInputs.size(), aInputs[i], outcome);
     aErr.flush();
@@ -159,7 +198,7 @@ int runCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std::ostre
   const auto modeIndex = static_cast<size_t>(options.modeIndex.value_or(defaultModeIndex(values)));
   const unsigned jobs =
       options.jobs != 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
-  if (jobs > 1 && options.inputs.size() > 1) {
+  if (jobs > 1 && options.inputs.size() > 1 && !options.autoDetect && !options.strict) {
     return runConversionsInParallel([modeIndex] { return createModes().at(modeIndex); }, values,
                                     options.inputs, aOut, aErr, aProgress, jobs,
                                     options.nullSeparated);
@@ -167,8 +206,9 @@ int runCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std::ostre
   // One input at a time: the threads go to the pieces of each input.
   setConversionThreads(jobs);
   const std::vector<IConversionModePtr> modes = createModes();
+  if (options.autoDetect) return runAutoConversions(options, modes, aOut, aErr, aProgress);
   return runConversions(*modes.at(modeIndex), values, options.inputs, aOut, aErr, aProgress,
-                        options.nullSeparated);
+                        options.nullSeparated, options.strict);
 }
 
 }  // namespace kvt

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cliOptions.h"
 #include "errors/errorDisplay.h"
 #include "modes/conversionModeInterface.h"
 #include "modes/panelValues.h"
@@ -57,9 +58,18 @@ void writeProgressLine(std::ostream& aErr, size_t aIndex, size_t aCount, const s
 // with aNullSeparated each path as it is followed by a NUL character; errors to aErr; with
 // aProgress a line per input on aErr as well. Needs an error handler on the process bus.
 // Returns kCliExitOk or kCliExitFailed.
+// Each warning goes to aErr as "warning: " + text; with aStrict as "error: " + text, and the
+// input it came with counts as failed. aNotes are posted as warnings about each input before
+// it is converted.
 int runConversions(IConversionMode& aMode, const TPanelValues& aValues,
                    const std::vector<std::string>& aInputs, std::ostream& aOut, std::ostream& aErr,
-                   bool aProgress, bool aNullSeparated = false);
+                   bool aProgress, bool aNullSeparated = false, bool aStrict = false,
+                   const std::vector<std::string>& aNotes = {});
+
+// --auto: every INPUT with the mode and settings of its own inspection (autoSettings.h); an
+// INPUT whose layout is not recognised is reported and the others still convert.
+int runAutoConversions(const TCliOptions& aOptions, const std::vector<IConversionModePtr>& aModes,
+                       std::ostream& aOut, std::ostream& aErr, bool aProgress);
 
 // runConversions for several inputs at once: up to aJobs inputs are converted at the same time,
 // each with a mode from aMakeMode and an error handler of its own, and reported in input

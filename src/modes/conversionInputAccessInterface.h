@@ -48,6 +48,9 @@ class IConversionInputAccess {
   virtual INyAndEmodDataPtr getIndenterData() const = 0;
   virtual double getSampleNy() const = 0;
   virtual bool removeSurfaceDetection() const = 0;
+  // A series converts the measurements that are present and names each missing one as a
+  // warning, instead of failing at the first missing one.
+  virtual bool skipMissingMeasurements() const { return false; }
 };
 
 using IConversionInputAccessPtr = std::shared_ptr<IConversionInputAccess>;

@@ -47,6 +47,11 @@ bool fileExists(const std::string& aFileName) {
   return ::stat(aFileName.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
+// Names a measurement sheet in messages.
+std::string sheetSourceName(const std::string& aFileName, const std::string& aSheetName) {
+  return aFileName + " (sheet " + aSheetName + ")";
+}
+
 // The folder of aFileName as a full path with its trailing delimiter. The file dialog hands over
 // full paths; a relative name (from a command line) is taken relative to the current folder.
 std::string absoluteFolder(const std::string& aFileName) {
@@ -151,6 +156,7 @@ std::string TConversionIndentTextFile::getFileFilter() const {
 
 bool TConversionIndentTextFile::convertFile(const std::string& aFileName) {
   return reportingFailures(kErrLoadFromTextFile, [&] {
+    if (convertCurveBlocks(aFileName, false)) return true;
     auto writer = std::make_shared<TCurveQVOP>();
     writer->setFileName(changeFileExt(aFileName, kQvop));
     writer->setData(loadIndentationCurveFromText(*fInputAccess, aFileName));
@@ -194,10 +200,11 @@ std::string TConversionIndentExcelFile::getFileFilter() const {
 
 bool TConversionIndentExcelFile::convertFile(const std::string& aFileName) {
   return reportingFailures(kErrLoadFromSheet, [&] {
+    if (convertCurveBlocks(aFileName, true)) return true;
     IAccessCurveExcelPtr workbook = openWorkbook(aFileName);
     IExcelSheetPtr sheet = getFirstSheet(*workbook);
     auto writer = std::make_shared<TCurveQVOP>();
-    writer->setData(loadIndentationCurveFromSheet(*sheet, *fInputAccess));
+    writer->setData(loadIndentationCurveFromSheet(*sheet, *fInputAccess, aFileName));
     applyInputData(*writer, *fInputAccess);
     writer->setFileName(changeFileExt(aFileName, kQvop));
     fCurves.push_back(std::move(writer));
@@ -232,17 +239,23 @@ bool TConversionIndentSeriesExcelFile::convertFile(const std::string& aFileName)
     forEachMeasurement<ICurveIndentationPtr>(
         rows.size(),
         [&](std::size_t i) {
-          return rows[i].sheet ? readIndentationCurveFromSheet(*rows[i].sheet, sources, "worksheet")
-                               : nullptr;
+          return rows[i].sheet
+                     ? readIndentationCurveFromSheet(*rows[i].sheet, sources,
+                                                     sheetSourceName(aFileName, rows[i].sheetName))
+                     : nullptr;
         },
         [&](std::size_t i, ICurveIndentationPtr aCurve) {
           const TMeasurementRow& r = rows[i];
           auto writer = std::make_shared<TCurveQVOP>();
           setPositionFromSheet(*writer, *summary, *fInputAccess, r.row);
           if (!r.sheet) {
-            throw KvtError("'" + aFileName + "' has no sheet named \"Test " +
-                           std::to_string(r.number) + "\" (nor with leading zeros), named in row " +
-                           std::to_string(r.row + 1) + " of \"Results\"");
+            const std::string missing = "'" + aFileName + "' has no sheet named \"Test " +
+                                        std::to_string(r.number) +
+                                        "\" (nor with leading zeros), named in row " +
+                                        std::to_string(r.row + 1) + " of \"Results\"";
+            if (!fInputAccess->skipMissingMeasurements()) throw KvtError(missing);
+            postWarning(missing + "; skipped");
+            return true;
           }
           writer->setData(std::move(aCurve));
           const double maxLoad = writer->getCurveData()->getMaxLoadInNewton();
@@ -282,7 +295,7 @@ bool TConversionIndentSeriesExcelAndTextFile::convertFile(const std::string& aFi
   const int firstRow = summary->getFirstRowIndex() + 1;
   const int lastRow = summary->getLastRowIndex();
   const TIndentationSources sources = indentationSourcesOf(*fInputAccess);
-  bool missing = false;
+  bool stopped = false;
   // The text files are read on the worker threads; the rows are taken over in order here, up
   // to the first missing or failing one.
   const bool converted = reportingFailures(kErrLoadFromTextFile, [&] {
@@ -298,23 +311,34 @@ bool TConversionIndentSeriesExcelAndTextFile::convertFile(const std::string& aFi
         [&](std::size_t i, ICurveIndentationPtr aCurve) {
           const int row = firstRow + static_cast<int>(i);
           const std::string key = summary->getCellAsString(keyColumn, row);
+          const std::string textFile = buildMeasurementTextFileName(key, fullFolder);
           if (!aCurve) {
-            missing = true;
-            postFlowError(kErrTextFileMissing, buildMeasurementTextFileName(key, fullFolder));
+            if (fInputAccess->skipMissingMeasurements()) {
+              postWarning("'" + textFile + "', named in row " + std::to_string(row + 1) +
+                          " of the summary sheet, does not exist; skipped");
+              return true;
+            }
+            stopped = true;
+            postFlowError(kErrTextFileMissing, textFile);
             return false;
           }
-          fInputFiles.push_back(buildMeasurementTextFileName(key, fullFolder));
+          fInputFiles.push_back(textFile);
           auto writer = std::make_shared<TCurveQVOP>();
           writer->setData(std::move(aCurve));
-          setPositionFromSheet(*writer, *summary, *fInputAccess, row);
-          const double maxLoad = writer->getCurveData()->getMaxLoadInNewton();
-          setContactDataFromSheet(*writer, *summary, *fInputAccess, maxLoad, row);
-          setEmodDataFromSheet(*writer, *summary, *fInputAccess, row);
-          writer->setFileName(changeFileExt(buildMeasurementTextFileName(key, folder), kQvop));
-          fCurves.push_back(std::move(writer));
-          return true;
+          // The summary's cells are the sheet's: their failures are error 12.
+          const bool summarised = reportingFailures(kErrLoadFromSheet, [&] {
+            setPositionFromSheet(*writer, *summary, *fInputAccess, row);
+            const double maxLoad = writer->getCurveData()->getMaxLoadInNewton();
+            setContactDataFromSheet(*writer, *summary, *fInputAccess, maxLoad, row);
+            setEmodDataFromSheet(*writer, *summary, *fInputAccess, row);
+            writer->setFileName(changeFileExt(buildMeasurementTextFileName(key, folder), kQvop));
+            fCurves.push_back(std::move(writer));
+            return true;
+          });
+          if (!summarised) stopped = true;
+          return summarised;
         });
-    return !missing;
+    return !stopped;
   });
   if (!converted) return false;
   if (fCurves.empty()) {
@@ -335,6 +359,7 @@ std::string TConversionScratchTextFile::getFileFilter() const { return getTextFi
 
 bool TConversionScratchTextFile::convertFile(const std::string& aFileName) {
   return reportingFailures(kErrLoadFromTextFile, [&] {
+    if (convertCurveBlocks(aFileName, false)) return true;
     addCurve(loadScratchCurveFromText(*fInputAccess, aFileName), aFileName);
     return true;
   });
@@ -349,10 +374,11 @@ std::string TConversionScratchExcelFile::getFileFilter() const { return getExcel
 
 bool TConversionScratchExcelFile::convertFile(const std::string& aFileName) {
   return reportingFailures(kErrLoadFromSheet, [&] {
+    fCurves.clear();
+    if (convertCurveBlocks(aFileName, true)) return true;
     IAccessCurveExcelPtr workbook = openWorkbook(aFileName);
     IExcelSheetPtr sheet = getFirstSheet(*workbook);
-    fCurves.clear();
-    ICurveScratchPtr curve = loadScratchCurveFromSheet(*sheet, *fInputAccess);
+    ICurveScratchPtr curve = loadScratchCurveFromSheet(*sheet, *fInputAccess, aFileName);
     auto writer = std::make_shared<TCurveQVSKQ>();
     writer->setFileName(changeFileExt(aFileName, kQvskq));
     writer->setData(curve);
@@ -395,14 +421,20 @@ bool TConversionScratchSeriesExcelFile::convertFile(const std::string& aFileName
     forEachMeasurement<ICurveScratchPtr>(
         rows.size(),
         [&](std::size_t i) {
-          return rows[i].sheet ? readScratchCurveFromSheet(*rows[i].sheet, sources, "worksheet")
-                               : nullptr;
+          return rows[i].sheet
+                     ? readScratchCurveFromSheet(*rows[i].sheet, sources,
+                                                 sheetSourceName(aFileName, rows[i].sheetName))
+                     : nullptr;
         },
         [&](std::size_t i, ICurveScratchPtr aCurve) {
-          // A row whose sheet is missing is passed over.
-          if (rows[i].sheet) {
-            addCurve(std::move(aCurve), baseName + " " + rows[i].sheetName + kQvskq);
+          const TMeasurementRow& r = rows[i];
+          if (!r.sheet) {
+            postWarning("'" + aFileName + "' has no sheet named \"Test " +
+                        std::to_string(r.number) + "\" (nor with leading zeros), named in row " +
+                        std::to_string(r.row + 1) + " of \"Results\"; skipped");
+            return true;
           }
+          addCurve(std::move(aCurve), baseName + " " + r.sheetName + kQvskq);
           return true;
         });
     if (fCurves.empty()) throw KvtError(std::string("'") + aFileName + "': " + kNoMeasurement);

@@ -3,8 +3,11 @@
 #include <exception>
 
 #include "curvefiles/curveFileFormat.h"
+#include "errors/warnings.h"
+#include "model/exceptions.h"
 #include "modes/curveFileGuard.h"
 #include "modes/fileNameUtil.h"
+#include "modes/multiCurveConversion.h"
 
 namespace kvt {
 
@@ -32,6 +35,39 @@ void saveAll(const std::vector<std::shared_ptr<TWriter>>& aWriters) {
       throw TCurveSaveError(e.what(), aWriters[i]->getFileName(), i);
     }
   }
+}
+
+// Names every unit the file states against the one chosen, then calls aAdd(columns of the
+// block, block) for every curve block of the file, or returns false when the file holds one
+// curve as before.
+template <class F>
+bool forEachCurveBlock(const std::string& aFileName, bool aWorkbook,
+                       const IConversionInputAccess& aInput, bool aScratch, F&& aAdd) {
+  const std::optional<TFileLayout> layout = inspectForConversion(aFileName);
+  if (!layout) return false;
+  for (const std::string& warning : unitContradictions(*layout, aInput, aScratch)) {
+    postWarning(warning);
+  }
+  const std::vector<TCurveBlock> blocks = curveBlocksOf(*layout);
+  if (blocks.empty()) return false;
+  if (aWorkbook) {
+    IAccessCurveExcelPtr workbook = createExcelAccess();
+    workbook->openFile(aFileName);
+    for (const TCurveBlock& block : blocks) {
+      IExcelSheetPtr sheet = workbook->getSheetByName(block.sheet);
+      if (!sheet) throw RangeError("'" + aFileName + "': sheet \"" + block.sheet + "\" is gone");
+      aAdd(readSheetBlock(*sheet, aInput, block, aScratch), block);
+    }
+  } else {
+    const TTextBlockReader reader(aFileName);
+    for (const TCurveBlock& block : blocks) aAdd(reader.columns(block), block);
+  }
+  return true;
+}
+
+void warnEmptyCurve(const std::string& aFileName, const TCurveBlock& aBlock) {
+  postWarning("'" + aFileName + "': " + (aBlock.name.empty() ? "the curve" : aBlock.name) +
+              " holds no data points; no curve file written");
 }
 
 }  // namespace
@@ -93,6 +129,22 @@ void TConversionModeIndentation::applyInputData(TCurveQVOP& aWriter,
   aWriter.setPosition(x, y);
 }
 
+bool TConversionModeIndentation::convertCurveBlocks(const std::string& aFileName, bool aWorkbook) {
+  return forEachCurveBlock(
+      aFileName, aWorkbook, *fInputAccess, false,
+      [&](const TColumns& aColumns, const TCurveBlock& aBlock) {
+        auto writer = std::make_shared<TCurveQVOP>();
+        writer->setData(indentationCurveFromBlock(aColumns, *fInputAccess, aBlock, aFileName));
+        if (writer->getCurveData()->getLoad()->getCount() == 0) {
+          warnEmptyCurve(aFileName, aBlock);
+          return;
+        }
+        applyInputData(*writer, *fInputAccess);
+        writer->setFileName(curveFileNameOf(aFileName, aBlock, ".qvop"));
+        fCurves.push_back(std::move(writer));
+      });
+}
+
 std::string TConversionModeScratch::getDataSetupText() const {
   return TDataSetupIndentation().getSetupText();
 }
@@ -127,6 +179,23 @@ void TConversionModeScratch::addCurve(ICurveScratchPtr aCurve, const std::string
   writer->setData(std::move(aCurve));
   applyInputData(*writer, *fInputAccess);
   fCurves.push_back(std::move(writer));
+}
+
+}  // namespace kvt
+
+namespace kvt {
+
+bool TConversionModeScratch::convertCurveBlocks(const std::string& aFileName, bool aWorkbook) {
+  return forEachCurveBlock(
+      aFileName, aWorkbook, *fInputAccess, true,
+      [&](const TColumns& aColumns, const TCurveBlock& aBlock) {
+        ICurveScratchPtr curve = scratchCurveFromBlock(aColumns, *fInputAccess, aBlock, aFileName);
+        if (curve->getNormalLoad()->getCount() == 0) {
+          warnEmptyCurve(aFileName, aBlock);
+          return;
+        }
+        addCurve(std::move(curve), curveFileNameOf(aFileName, aBlock, ".qvskq"));
+      });
 }
 
 }  // namespace kvt

@@ -73,6 +73,11 @@ class TConversionModeIndentation : public TDataConversionBasic {
   void cleanCurves() override;
   // Maximum load, contact data, elastic data and position from the panel.
   static void applyInputData(TCurveQVOP& aWriter, const IConversionInputAccess& aInput);
+  // Inspects the file: a unit its titles state against the one chosen is a warning. A file
+  // with several curves (multiCurveConversion.h) gives one writer per curve with the panel's
+  // data, named after the input and the curve; a curve without points is named in a warning
+  // and not written. Returns false, writing nothing, when the file holds one curve as before.
+  bool convertCurveBlocks(const std::string& aFileName, bool aWorkbook);
 
   std::vector<std::shared_ptr<TCurveQVOP>> fCurves;
 };
@@ -106,6 +111,8 @@ class TConversionModeScratch : public TDataConversionBasic {
   // A writer for aFileName with the extension ".qvskq", carrying the curve and the panel's
   // indenter data, appended to the list.
   void addCurve(ICurveScratchPtr aCurve, const std::string& aFileName);
+  // As the indentation modes' convertCurveBlocks.
+  bool convertCurveBlocks(const std::string& aFileName, bool aWorkbook);
 
   std::vector<std::shared_ptr<TCurveQVSKQ>> fCurves;
 };

@@ -7,15 +7,29 @@
 
 namespace kvt {
 
-bool hasDuplicates(std::initializer_list<int> aColumns) {
-  const std::vector<int> columns(aColumns);
-  for (size_t i = 0; i < columns.size(); ++i) {
-    for (size_t j = i + 1; j < columns.size(); ++j) {
-      if (columns[i] == columns[j]) return true;
+namespace {
+
+bool anyTwoEqual(const std::vector<int>& aColumns) {
+  for (size_t i = 0; i < aColumns.size(); ++i) {
+    for (size_t j = i + 1; j < aColumns.size(); ++j) {
+      if (aColumns[i] == aColumns[j]) return true;
     }
   }
   return false;
 }
+
+// Duplicates among the columns that are chosen: "none" (column 0) may repeat.
+bool hasChosenDuplicates(std::initializer_list<int> aColumns) {
+  std::vector<int> chosen;
+  for (int c : aColumns) {
+    if (c != kColumnNone) chosen.push_back(c);
+  }
+  return anyTwoEqual(chosen);
+}
+
+}  // namespace
+
+bool hasDuplicates(std::initializer_list<int> aColumns) { return anyTwoEqual(aColumns); }
 
 namespace {
 
@@ -29,7 +43,7 @@ void checkDataColumns(const IConversionMode& aMode, const TPanelValues& v, bool&
     if (hasDuplicates({v.loadColumn, v.depthColumn, v.timeColumn})) {
       fail(kErrIndentationColumnsNotUnique, aOk);
     }
-  } else if (hasDuplicates({v.loadColumn, v.depthColumn, v.postScanColumn})) {
+  } else if (hasChosenDuplicates({v.loadColumn, v.depthColumn, v.postScanColumn})) {
     fail(kErrScratchColumnsNotUnique, aOk);
   }
 }
@@ -49,7 +63,7 @@ void checkResultColumns(const TPanelValues& v, bool& aOk) {
   int contact = v.contactRadiusColumn;
   if (v.contactInput == TContactInput::hardness) contact = v.hardnessColumn;
   if (v.contactInput == TContactInput::area) contact = v.contactAreaColumn;
-  if (hasDuplicates({modulus, contact})) fail(kErrResultColumnsNotUnique, aOk);
+  if (hasChosenDuplicates({modulus, contact})) fail(kErrResultColumnsNotUnique, aOk);
 }
 
 void checkExperimentalSettings(const TPanelValues& v, bool& aOk) {
@@ -59,7 +73,7 @@ void checkExperimentalSettings(const TPanelValues& v, bool& aOk) {
 }
 
 void checkPositionColumns(const TPanelValues& v, bool& aOk) {
-  if (hasDuplicates({v.xPosColumn, v.yPosColumn})) fail(kErrPositionColumnsNotUnique, aOk);
+  if (hasChosenDuplicates({v.xPosColumn, v.yPosColumn})) fail(kErrPositionColumnsNotUnique, aOk);
 }
 
 }  // namespace

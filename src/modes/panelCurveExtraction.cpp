@@ -1,5 +1,8 @@
 #include "modes/panelCurveExtraction.h"
 
+#include "model/exceptions.h"
+#include "modes/panelValues.h"
+
 namespace kvt {
 
 TIndentationSources indentationSourcesOf(const IConversionInputAccess& aInput) {
@@ -20,26 +23,58 @@ TScratchSources scratchSourcesOf(const IConversionInputAccess& aInput) {
   return s;
 }
 
+namespace {
+
+// A channel a curve cannot go without must not be "none".
+void requireColumn(const TChannelSource& aSource, const char* aChannel,
+                   const std::string& aSourceName) {
+  if (aSource.column < kColumnMin) {
+    throw RangeError("'" + aSourceName + "': the " + aChannel +
+                     " column is \"none\", but the curve needs one");
+  }
+}
+
+}  // namespace
+
+TIndentationSources requiredIndentationSources(const IConversionInputAccess& aInput,
+                                               const std::string& aSourceName) {
+  const TIndentationSources s = indentationSourcesOf(aInput);
+  requireColumn(s.load, "load", aSourceName);
+  requireColumn(s.depth, "depth", aSourceName);
+  requireColumn(s.time, "time", aSourceName);
+  return s;
+}
+
+TScratchSources requiredScratchSources(const IConversionInputAccess& aInput,
+                                       const std::string& aSourceName) {
+  const TScratchSources s = scratchSourcesOf(aInput);
+  requireColumn(s.normalLoad, "normal load", aSourceName);
+  requireColumn(s.path, "path", aSourceName);
+  return s;
+}
+
 ICurveIndentationPtr loadIndentationCurveFromText(const IConversionInputAccess& aInput,
                                                   const std::string& aFileName) {
-  return readIndentationCurveFromText(aFileName, indentationSourcesOf(aInput));
+  return readIndentationCurveFromText(aFileName, requiredIndentationSources(aInput, aFileName));
 }
 
 ICurveScratchPtr loadScratchCurveFromText(const IConversionInputAccess& aInput,
                                           const std::string& aFileName) {
-  return readScratchCurveFromText(aFileName, scratchSourcesOf(aInput));
+  return readScratchCurveFromText(aFileName, requiredScratchSources(aInput, aFileName));
 }
 
 ICurveIndentationPtr loadIndentationCurveFromSheet(const IExcelSheet& aSheet,
                                                    const IConversionInputAccess& aInput,
                                                    const std::string& aSourceName) {
-  return readIndentationCurveFromSheet(aSheet, indentationSourcesOf(aInput), aSourceName);
+  return readIndentationCurveFromSheet(aSheet, requiredIndentationSources(aInput, aSourceName),
+                                       aSourceName);
 }
 
 ICurveScratchPtr loadScratchCurveFromSheet(const IExcelSheet& aSheet,
                                            const IConversionInputAccess& aInput,
                                            const std::string& aSourceName) {
-  return readScratchCurveFromSheet(aSheet, scratchSourcesOf(aInput), aSourceName);
+  return readScratchCurveFromSheet(aSheet, requiredScratchSources(aInput, aSourceName),
+                                   aSourceName);
 }
 
 }  // namespace kvt

@@ -14,8 +14,17 @@ TIndentationSources indentationSourcesOf(const IConversionInputAccess& aInput);
 // The panel's normal load, lateral load, penetration depth, path and post scan channels.
 TScratchSources scratchSourcesOf(const IConversionInputAccess& aInput);
 
-// Load, depth and time from the text table. A column number beyond the table's width gives a
-// channel of zeros; a chosen column shorter than the first one raises RangeError.
+// The same, refusing "none" (RangeError naming aSourceName) for a channel the curve needs:
+// load, depth and time; scratch: normal load and path.
+TIndentationSources requiredIndentationSources(const IConversionInputAccess& aInput,
+                                               const std::string& aSourceName);
+TScratchSources requiredScratchSources(const IConversionInputAccess& aInput,
+                                       const std::string& aSourceName);
+
+// Load, depth and time from the text table. A column beyond the table's width, a chosen column
+// shorter than the first one, and "none" for a channel the curve needs (load, depth and time;
+// scratch: normal load and path) raise RangeError. The optional scratch channels may be
+// "none" (column 0): zeros.
 ICurveIndentationPtr loadIndentationCurveFromText(const IConversionInputAccess& aInput,
                                                   const std::string& aFileName);
 // Normal load, lateral load, penetration depth, path and post scan from the text table.

@@ -33,8 +33,8 @@ std::vector<TBinding> makeBindings() {
   auto unit = [&](const std::string& key, int P::*m, size_t items) {
     b.push_back({{key, TSettingKind::unitIndex, 0, double(items) - 1, 1}, m, 0});
   };
-  auto column = [&](const char* key, int P::*m) {
-    b.push_back({{key, TSettingKind::column, kColumnMin, kColumnMax, 0}, m, 0});
+  auto column = [&](const char* key, int P::*m, int lowest = kColumnMin) {
+    b.push_back({{key, TSettingKind::column, double(lowest), kColumnMax, 0}, m, 0});
   };
   auto flag = [&](const char* key, bool P::*m, bool def, int group) {
     b.push_back({{key, TSettingKind::flag, 0, 1, def ? 1.0 : 0.0}, m, group});
@@ -62,23 +62,23 @@ std::vector<TBinding> makeBindings() {
   number("sample_ny", &P::sampleNy, 0, kPoissonMax);
   column("load_column", &P::loadColumn);
   unit("load_column_unit", &P::loadDimension, forces);
-  column("depth_column", &P::depthColumn);
+  column("depth_column", &P::depthColumn, kColumnNone);  // scratch: penetration depth
   unit("depth_column_unit", &P::depthDimension, lengths);
   column("time_column", &P::timeColumn);
   unit("time_column_unit", &P::timeDimension, timeUnitItems().size());
-  column("lateral_load_column", &P::lateralLoadColumn);
+  column("lateral_load_column", &P::lateralLoadColumn, kColumnNone);
   unit("lateral_load_column_unit", &P::lateralLoadDimension, forces);
-  column("post_scan_column", &P::postScanColumn);
+  column("post_scan_column", &P::postScanColumn, kColumnNone);
   unit("post_scan_column_unit", &P::postScanDimension, lengths);
   column("path_column", &P::pathColumn);
   unit("path_column_unit", &P::pathDimension, lengths);
-  column("eff_emod_column", &P::effEmodColumn);
-  column("red_emod_column", &P::redEmodColumn);
-  column("hardness_column", &P::hardnessColumn);
-  column("cont_area_column", &P::contactAreaColumn);
-  column("cont_radius_column", &P::contactRadiusColumn);
-  column("x_pos_column", &P::xPosColumn);
-  column("y_pos_column", &P::yPosColumn);
+  column("eff_emod_column", &P::effEmodColumn, kColumnNone);
+  column("red_emod_column", &P::redEmodColumn, kColumnNone);
+  column("hardness_column", &P::hardnessColumn, kColumnNone);
+  column("cont_area_column", &P::contactAreaColumn, kColumnNone);
+  column("cont_radius_column", &P::contactRadiusColumn, kColumnNone);
+  column("x_pos_column", &P::xPosColumn, kColumnNone);
+  column("y_pos_column", &P::yPosColumn, kColumnNone);
   // The radio buttons: measurement type (group 1), then the modes of each type (groups 2, 3),
   // checked as in fresh panel values.
   const TPanelValues start;
@@ -139,7 +139,8 @@ std::string rangeText(const TSettingInfo& aInfo) {
     case TSettingKind::unitIndex:
       return "a unit index from 0 to " + formatDouble(aInfo.maximum, '.');
     case TSettingKind::column:
-      return "a column from " + std::to_string(kColumnMin) + " to " + std::to_string(kColumnMax);
+      return "a column from " + formatDouble(aInfo.minimum, '.') + " to " +
+             formatDouble(aInfo.maximum, '.');
   }
   return std::string();
 }

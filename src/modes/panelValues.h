@@ -13,6 +13,11 @@ namespace kvt {
 // Ranges of the panel's controls.
 inline constexpr int kColumnMin = 1;  // every column spin box
 inline constexpr int kColumnMax = 20;
+// Optional channels (scratch lateral force, penetration depth, post scan) and the position
+// columns of a series also offer "none": column 0, which stores zeros on purpose. The depth
+// box is shared with the indentation depth, which refuses "none" when a file is converted.
+// A series' result columns "none" take the typed result instead.
+inline constexpr int kColumnNone = 0;
 inline constexpr double kResultMax = 1e9;       // result and indenter modulus boxes, from 0
 inline constexpr double kPoissonMax = 0.5;      // Poisson's ratio boxes, from 0
 inline constexpr double kPositionLimit = 1e12;  // position boxes, -limit .. limit
@@ -64,6 +69,8 @@ struct TPanelValues {
   bool modeScrSingleText = true, modeScrSingleExcel = false, modeScrSeriesExcel = false;
 
   bool removeSurfaceDetection = true;
+  // Not a control of the panel's settings file: the command line's --skip-missing.
+  bool skipMissingMeasurements = false;
 };
 
 // IConversionInputAccess over panel values. The reader is called on every operation, so a
@@ -110,6 +117,7 @@ class TPanelInputAccess : public IConversionInputAccess {
   INyAndEmodDataPtr getIndenterData() const override;
   double getSampleNy() const override { return fReader().sampleNy; }
   bool removeSurfaceDetection() const override { return fReader().removeSurfaceDetection; }
+  bool skipMissingMeasurements() const override { return fReader().skipMissingMeasurements; }
 
  private:
   std::function<TPanelValues()> fReader;

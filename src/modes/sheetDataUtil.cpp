@@ -2,13 +2,27 @@
 
 #include <cmath>
 
+#include "model/exceptions.h"
 #include "model/numberText.h"
 #include "modes/fileNameUtil.h"
+#include "modes/panelValues.h"
+#include "readers/curveExtraction.h"
 
 namespace kvt {
 
 double readSheetNumber(const IExcelSheet& aSheet, int aColumn, int aRow) {
   return stringToDoubleDef(aSheet.getCellAsString(aColumn, aRow), 0.0);
+}
+
+double readSheetResult(const IExcelSheet& aSheet, int aColumn, int aRow, const std::string& aWhat) {
+  const std::string text = aSheet.getCellAsString(aColumn, aRow);
+  if (!isNumberCell(text)) {
+    throw KvtError(
+        "row " + std::to_string(aRow + 1) + ", column " + std::to_string(aColumn + 1) +
+        " of the summary sheet (" + aWhat + ") " +
+        (trimText(text).empty() ? std::string("is empty") : "holds \"" + text + "\", no number"));
+  }
+  return stringToDoubleDef(text, 0.0);
 }
 
 std::int64_t roundKeyNumber(double aValue) {
@@ -19,26 +33,34 @@ std::int64_t roundKeyNumber(double aValue) {
 
 void setPositionFromSheet(TCurveQVOP& aWriter, const IExcelSheet& aSheet,
                           const IConversionInputAccess& aInput, int aRow) {
-  const double x = readSheetNumber(aSheet, aInput.getXPosColumn() - 1, aRow);
-  const double y = readSheetNumber(aSheet, aInput.getYPosColumn() - 1, aRow);
+  auto position = [&](int aColumn, const char* aWhat) {
+    return aColumn == kColumnNone ? 0.0 : readSheetResult(aSheet, aColumn - 1, aRow, aWhat);
+  };
+  const double x = position(aInput.getXPosColumn(), "x position");
+  const double y = position(aInput.getYPosColumn(), "y position");
   aWriter.setPosition(x, y);
 }
 
 IContactDataPtr createContactDataFromSheet(const IExcelSheet& aSheet,
                                            const IConversionInputAccess& aInput, int aRow,
                                            double aMaxLoadInNewton) {
+  const int column = aInput.isHardnessInput()      ? aInput.getHardnessColumn()
+                     : aInput.isContactAreaInput() ? aInput.getContactAreaColumn()
+                                                   : aInput.getContactRadiusColumn();
+  if (column == kColumnNone) return aInput.getContactData(aMaxLoadInNewton);
   IContactDataPtr contact = createContactData();
   contact->setMaximumLoadInNewton(aMaxLoadInNewton);
   if (aInput.isHardnessInput()) {
-    contact->setHardnessInGigaPascal(readSheetNumber(aSheet, aInput.getHardnessColumn() - 1, aRow));
+    contact->setHardnessInGigaPascal(
+        readSheetResult(aSheet, aInput.getHardnessColumn() - 1, aRow, "hardness"));
   }
   if (aInput.isContactAreaInput()) {
     contact->setAreaInSquareMicroMeter(
-        readSheetNumber(aSheet, aInput.getContactAreaColumn() - 1, aRow));
+        readSheetResult(aSheet, aInput.getContactAreaColumn() - 1, aRow, "contact area"));
   }
   if (aInput.isContactRadiusInput()) {
     contact->setRadiusInMicroMeter(
-        readSheetNumber(aSheet, aInput.getContactRadiusColumn() - 1, aRow));
+        readSheetResult(aSheet, aInput.getContactRadiusColumn() - 1, aRow, "contact radius"));
   }
   return contact;
 }
@@ -52,16 +74,19 @@ void setContactDataFromSheet(TCurveQVOP& aWriter, const IExcelSheet& aSheet,
 IEffectiveAndReducedEmodDataPtr createEmodDataFromSheet(const IExcelSheet& aSheet,
                                                         const IConversionInputAccess& aInput,
                                                         int aRow) {
+  const int column =
+      aInput.isEffectiveModulusInput() ? aInput.getEffEmodColumn() : aInput.getRedEmodColumn();
+  if (column == kColumnNone) return aInput.getEmodData();
   IEffectiveAndReducedEmodDataPtr data = createEffectiveAndReducedEmodData();
   data->setIndenterData(aInput.getIndenterData());
   const double ny = aInput.getSampleNy();
   if (aInput.isEffectiveModulusInput()) {
-    data->setEffectiveData(
-        createNyEmodData(readSheetNumber(aSheet, aInput.getEffEmodColumn() - 1, aRow), ny));
+    data->setEffectiveData(createNyEmodData(
+        readSheetResult(aSheet, aInput.getEffEmodColumn() - 1, aRow, "effective modulus"), ny));
   }
   if (aInput.isReducedModulusInput()) {
-    data->setReducedData(
-        createNyEmodData(readSheetNumber(aSheet, aInput.getRedEmodColumn() - 1, aRow), ny));
+    data->setReducedData(createNyEmodData(
+        readSheetResult(aSheet, aInput.getRedEmodColumn() - 1, aRow, "reduced modulus"), ny));
   }
   return data;
 }

@@ -13,10 +13,18 @@ namespace kvt {
 // The cell as a number; 0 for empty and non-numeric cells.
 double readSheetNumber(const IExcelSheet& aSheet, int aColumn, int aRow);
 
+// The cell (0-based indices) of a summary sheet as a number. Throws KvtError naming the row,
+// the column (both counted from 1) and aWhat when the cell is empty or holds text: a result
+// or position that is not there is never read as 0.
+double readSheetResult(const IExcelSheet& aSheet, int aColumn, int aRow, const std::string& aWhat);
+
 // Rounds to the nearest whole number, halves to even (2.5 -> 2, 3.5 -> 4). Values that are no
 // finite number or lie beyond +-2^62 give 0.
 std::int64_t roundKeyNumber(double aValue);
 
+// The row's x and y position from the panel's position columns; a position column "none"
+// (kColumnNone) gives 0. The result readers below take the panel's result columns; every cell
+// they read goes through readSheetResult. A result column "none" gives the typed result.
 void setPositionFromSheet(TCurveQVOP& aWriter, const IExcelSheet& aSheet,
                           const IConversionInputAccess& aInput, int aRow);
 IContactDataPtr createContactDataFromSheet(const IExcelSheet& aSheet,

@@ -1,6 +1,8 @@
 #include "readers/curveExtraction.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "errors/warnings.h"
 #include "model/exceptions.h"
@@ -20,15 +22,21 @@ IDataContainerPtr shiftedChannel(IDataContainerPtr aChannel, int aShift) {
   return aChannel;
 }
 
-// Fills each channel with its column, as long as the block's first column. A column that no
-// later choice needs hands its storage over instead of being copied.
+// Fills each channel with its column, as long as the block's first column. Column index -1
+// (column 0, "none") gives zeros on purpose. A column that no later choice needs hands its
+// storage over instead of being copied.
 void fillFromColumns(TColumns& aColumns, const std::string& aSourceName,
                      std::vector<ChannelChoice>& aChoices) {
   const size_t rows = aColumns.empty() ? 0 : aColumns[0].size();
   for (auto& choice : aChoices) {
-    if (choice.column >= 0 && static_cast<size_t>(choice.column) < aColumns.size() &&
-        aColumns[static_cast<size_t>(choice.column)].size() < rows) {
-      const auto& col = aColumns[static_cast<size_t>(choice.column)];
+    if (choice.column < 0) continue;
+    if (static_cast<size_t>(choice.column) >= aColumns.size()) {
+      throw RangeError("'" + aSourceName + "': column " + std::to_string(choice.column + 1) +
+                       " is chosen, but the data have " + std::to_string(aColumns.size()) +
+                       (aColumns.size() == 1 ? " column" : " columns"));
+    }
+    const auto& col = aColumns[static_cast<size_t>(choice.column)];
+    if (col.size() < rows) {
       throw RangeError("'" + aSourceName + "': column " + std::to_string(choice.column + 1) +
                        " holds " + std::to_string(col.size()) + " values, but the first column " +
                        std::to_string(rows));
@@ -36,7 +44,7 @@ void fillFromColumns(TColumns& aColumns, const std::string& aSourceName,
   }
   for (size_t c = 0; c < aChoices.size(); ++c) {
     ChannelChoice& choice = aChoices[c];
-    if (choice.column < 0 || static_cast<size_t>(choice.column) >= aColumns.size()) {
+    if (choice.column < 0) {
       choice.channel->appendValues(std::vector<double>(rows, 0.0));
       continue;
     }
@@ -124,6 +132,10 @@ ICurveScratchPtr readScratchCurveFromText(const std::string& aFileName,
   return scratchCurveFromColumns(std::move(table.columns), aSources, aFileName);
 }
 
+bool isNumberCell(const std::string& aText) {
+  return !std::isnan(stringToDoubleDef(aText, std::numeric_limits<double>::quiet_NaN()));
+}
+
 IExcelSheetPtr getFirstSheet(IAccessCurveExcel& aWorkbook) {
   IExcelSheetPtr sheet = aWorkbook.getSheetByName(aWorkbook.getSheetName(1));
   if (!sheet) throw RangeError("the first sheet of the workbook cannot be read");
@@ -158,19 +170,37 @@ TColumns readSheetColumns(const IExcelSheet& aSheet, const std::vector<int>& aCh
   return columns;
 }
 
+namespace {
+
+int firstNumberRow(const IExcelSheet& aSheet, const std::vector<int>& aChosen, int aFirstRow,
+                   int aLastRow) {
+  for (int row = aFirstRow; row <= aLastRow; ++row) {
+    for (int column : aChosen) {
+      if (column >= 1 && isNumberCell(aSheet.getCellAsString(column - 1, row))) return row;
+    }
+  }
+  return aLastRow + 1;
+}
+
+}  // namespace
+
 ICurveIndentationPtr readIndentationCurveFromSheet(const IExcelSheet& aSheet,
                                                    const TIndentationSources& aSources,
                                                    const std::string& aSourceName) {
-  TColumns columns = readSheetColumns(aSheet, chosenColumns(aSources), aSheet.getFirstRowIndex(),
-                                      aSheet.getLastRowIndex());
+  const std::vector<int> chosen = chosenColumns(aSources);
+  const int last = aSheet.getLastRowIndex();
+  TColumns columns = readSheetColumns(
+      aSheet, chosen, firstNumberRow(aSheet, chosen, aSheet.getFirstRowIndex(), last), last);
   return indentationCurveFromColumns(std::move(columns), aSources, aSourceName);
 }
 
 ICurveScratchPtr readScratchCurveFromSheet(const IExcelSheet& aSheet,
                                            const TScratchSources& aSources,
                                            const std::string& aSourceName) {
-  TColumns columns = readSheetColumns(aSheet, chosenColumns(aSources), aSheet.getFirstRowIndex(),
-                                      aSheet.getLastRowIndex());
+  const std::vector<int> chosen = chosenColumns(aSources);
+  const int last = aSheet.getLastRowIndex();
+  TColumns columns = readSheetColumns(
+      aSheet, chosen, firstNumberRow(aSheet, chosen, aSheet.getFirstRowIndex(), last), last);
   return scratchCurveFromColumns(std::move(columns), aSources, aSourceName);
 }
 

@@ -29,9 +29,9 @@ struct TScratchSources {
 };
 
 // The columns-to-curve step. aColumns is one block of columns, its first column as long as
-// the block; aSourceName names the block in messages. A chosen column beyond the block's
-// width gives a channel of zeros; a chosen column shorter than the first one raises
-// RangeError.
+// the block; aSourceName names the block in messages. Column 0 ("none") gives a channel of
+// zeros on purpose. A chosen column beyond the block's width, or shorter than the first one,
+// raises RangeError naming the column and the block's width.
 ICurveIndentationPtr indentationCurveFromColumns(TColumns aColumns,
                                                  const TIndentationSources& aSources,
                                                  const std::string& aSourceName);
@@ -44,6 +44,9 @@ ICurveIndentationPtr readIndentationCurveFromText(const std::string& aFileName,
 // Normal load, lateral load, penetration depth, path and post scan from the text table.
 ICurveScratchPtr readScratchCurveFromText(const std::string& aFileName,
                                           const TScratchSources& aSources);
+
+// Whether a cell text is a number (stringToDouble reads it).
+bool isNumberCell(const std::string& aText);
 
 // The workbook's first sheet (found again by its name). Throws RangeError for a workbook
 // without sheets.
@@ -60,8 +63,9 @@ void readSheetColumn(const IExcelSheet& aSheet, int aColIdx, IDataContainer& aCh
 TColumns readSheetColumns(const IExcelSheet& aSheet, const std::vector<int>& aChosen, int aFirstRow,
                           int aLastRow);
 
-// The same as the text functions for every row of the sheet's used range; aSourceName names
-// the sheet in messages.
+// The same as the text functions for the rows of the sheet's used range. Leading rows none of
+// whose chosen cells holds a number are header rows (titles, units, empty rows) and are
+// skipped; aSourceName names the sheet in messages.
 ICurveIndentationPtr readIndentationCurveFromSheet(const IExcelSheet& aSheet,
                                                    const TIndentationSources& aSources,
                                                    const std::string& aSourceName);

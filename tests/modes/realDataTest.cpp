@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "curvefiles/iniFileCreator.h"
+#include "errors/errorTypes.h"
 #include "modeTestSupport.h"
 
 namespace kvt::test {
@@ -111,10 +112,17 @@ TEST_F(RealDataTest, ScratchForceWorkbook) {
   panel.pathColumn = 1, panel.pathDimension = 1;                // X (mm)
   panel.loadColumn = 2, panel.loadDimension = 1;                // Fn (N)
   panel.lateralLoadColumn = 4, panel.lateralLoadDimension = 1;  // Ft (N)
-  panel.depthColumn = 7, panel.postScanColumn = 8;              // not in the sheet: zeros
+  panel.depthColumn = 7, panel.postScanColumn = 8;              // not in the sheet
+  EXPECT_FALSE(convert(kModeScratchExcel, input, panel));
+  ASSERT_FALSE(fBox->shown().empty());
+  EXPECT_EQ(fBox->shown().back().number, kErrLoadFromSheet);
+  EXPECT_NE(fBox->shown().back().text.find("column 7 is chosen, but the data have 6 columns"),
+            std::string::npos)
+      << fBox->shown().back().text;
+  panel.depthColumn = kColumnNone, panel.postScanColumn = kColumnNone;  // zeros on purpose
   ASSERT_TRUE(convert(kModeScratchExcel, input, panel));
   auto curve = fModes[kModeScratchExcel]->getScratchCurves().at(0);
-  EXPECT_EQ(curve->getNormalLoad()->getCount(), 1001);  // the title row gives a zero point
+  EXPECT_EQ(curve->getNormalLoad()->getCount(), 1000);  // the title row is no point
   EXPECT_EQ(curve->getPenetrationDepth()->getMaximum(), 0);
   EXPECT_NEAR(curve->getNormalLoad()->getMaximum() *
                   std::pow(10.0, curve->getNormalLoad()->getUnit()->getScale()),

@@ -53,10 +53,45 @@ TEST(CurveExtraction, TextTableWithUnitChoices) {
   EXPECT_EQ(curve->getDepth()->getUnit()->getScale(), -9);
   EXPECT_EQ(curve->getTime()->getUnit()->getScale(), 0);
 
-  TIndentationSources wide = textSources();
-  wide.time.column = 5;  // beyond the table: zeros, one per row of the first column
-  auto zeros = readIndentationCurveFromText(dir.file("t.txt"), wide);
+  TIndentationSources none = textSources();
+  none.time.column = 0;  // "none": zeros on purpose, one per row of the first column
+  auto zeros = readIndentationCurveFromText(dir.file("t.txt"), none);
   EXPECT_EQ(zeros->getTime()->values(), (std::vector<double>{0, 0}));
+}
+
+TEST(CurveExtraction, ColumnBeyondTheDataIsAnErrorNamingBoth) {
+  test::TempDir dir;
+  test::writeFile(dir.file("t.txt"), "t\tF\th\tx\n0.5\t2500\t120\t9\n1\t5000\t800\t9\n");
+  FakeSheet sheet({{"1", "2", "3", "4", "5"}, {"6", "7", "8", "9", "10"}});  // 5 columns
+  for (int column : {5, 6, 20}) {
+    SCOPED_TRACE(column);
+    TIndentationSources wide = textSources();
+    wide.time.column = column;
+    if (column > 4) {
+      try {
+        readIndentationCurveFromText(dir.file("t.txt"), wide);
+        ADD_FAILURE() << "column " << column << " of 4 was read";
+      } catch (const RangeError& e) {
+        const std::string m = e.what();
+        EXPECT_NE(m.find("column " + std::to_string(column) + " is chosen"), std::string::npos)
+            << m;
+        EXPECT_NE(m.find("have 4 columns"), std::string::npos) << m;
+      }
+    }
+    if (column > 5) {
+      try {
+        readIndentationCurveFromSheet(sheet, wide, "book.xlsx");
+        ADD_FAILURE() << "column " << column << " of 5 was read";
+      } catch (const RangeError& e) {
+        const std::string m = e.what();
+        EXPECT_NE(m.find("'book.xlsx': column " + std::to_string(column)), std::string::npos) << m;
+        EXPECT_NE(m.find("have 5 columns"), std::string::npos) << m;
+      }
+    } else {
+      EXPECT_EQ(readIndentationCurveFromSheet(sheet, wide, "book.xlsx")->getTime()->values(),
+                (std::vector<double>{5, 10}));
+    }
+  }
 }
 
 TEST(CurveExtraction, ShortColumnFailsOnlyWhenChosen) {
@@ -65,7 +100,7 @@ TEST(CurveExtraction, ShortColumnFailsOnlyWhenChosen) {
   TIndentationSources v;
   v.load.column = 1, v.depth.column = 2, v.time.column = 3;
   EXPECT_THROW(readIndentationCurveFromText(dir.file("s.txt"), v), RangeError);
-  v.time.column = 7;
+  v.time.column = 0;
   auto curve = readIndentationCurveFromText(dir.file("s.txt"), v);
   EXPECT_EQ(curve->getLoad()->getCount(), 2);
 }
@@ -81,16 +116,51 @@ TEST(CurveExtraction, MetresBecomeMicrometres) {
   EXPECT_EQ(curve->getDepth()->getUnit()->getScale(), -6);
 }
 
-TEST(CurveExtraction, SheetRowsIncludeTheTitleRow) {
-  std::vector<std::vector<std::string>> rows{{"t", "F", "h"}};
-  for (int i = 1; i <= 100; ++i) {
-    rows.push_back({std::to_string(i), std::to_string(i * 2), std::to_string(i * 3)});
+TEST(CurveExtraction, SheetSkipsLeadingHeaderRows) {
+  using Rows = std::vector<std::vector<std::string>>;
+  struct Case {
+    const char* name;
+    Rows head;       // rows above the 100 data rows
+    size_t skipped;  // how many of them are header rows
+  };
+  const std::vector<Case> cases{
+      {"titles", {{"t", "F", "h"}}, 1},
+      {"titles and units", {{"Time", "Load", "Depth"}, {"s", "mN", "nm"}}, 2},
+      {"empty rows and a note", {{"", "", ""}, {"", "", ""}, {"note", "", ""}}, 3},
+      {"marker in a column not chosen", {{"t", "F", "h", "Surface Marker"}}, 1},
+      {"one number makes a data row", {{"t", "7", "h"}}, 0},
+      {"no header", {}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rows rows = c.head;
+    for (int i = 1; i <= 100; ++i) {
+      rows.push_back({std::to_string(i), std::to_string(i * 2), std::to_string(i * 3)});
+    }
+    FakeSheet sheet(rows);
+    auto curve = readIndentationCurveFromSheet(sheet, textSources(), "sheet");
+    const size_t kept = c.head.size() - c.skipped;
+    EXPECT_EQ(curve->getLoad()->getCount(), static_cast<int>(100 + kept));
+    EXPECT_EQ(curve->getTime()->getValue(static_cast<int>(kept)), 1);
+    EXPECT_EQ(curve->getTime()->getValue(static_cast<int>(kept) + 99), 100);
   }
-  FakeSheet sheet(rows);
-  auto curve = readIndentationCurveFromSheet(sheet, textSources(), "sheet");
-  EXPECT_EQ(curve->getLoad()->getCount(), 101);
-  EXPECT_EQ(curve->getLoad()->getValue(0), 0);
-  EXPECT_EQ(curve->getTime()->getValue(100), 100);
+  // Rows below the first data row are never dropped, whatever they hold.
+  FakeSheet gap({{"t", "F", "h"}, {"1", "2", "3"}, {"END", "", ""}, {"4", "5", "6"}});
+  EXPECT_EQ(readIndentationCurveFromSheet(gap, textSources(), "sheet")->getTime()->values(),
+            (std::vector<double>{1, 0, 4}));
+}
+
+TEST(CurveExtraction, ScratchOptionalChannelsNoneGiveZeros) {
+  FakeSheet sheet({{"X", "Fn", "Ft"}, {"1", "12", "3"}, {"2", "12", "4"}});
+  TScratchSources v;
+  v.path = {1, 3}, v.normalLoad = {2, 0}, v.lateralLoad = {3, 0};
+  v.penetrationDepth = {0, 0}, v.postScan = {0, 0};
+  auto s = readScratchCurveFromSheet(sheet, v, "sheet");
+  EXPECT_EQ(s->getNormalLoad()->values(), (std::vector<double>{12, 12}));  // no title point
+  EXPECT_EQ(s->getPenetrationDepth()->values(), (std::vector<double>{0, 0}));
+  EXPECT_EQ(s->getPostScan()->values(), (std::vector<double>{0, 0}));
+  v.postScan = {6, 0};  // the sheet's used range has 5 columns
+  EXPECT_THROW(readScratchCurveFromSheet(sheet, v, "sheet"), RangeError);
 }
 
 TEST(CurveExtraction, ScratchChannelsTakeTheirOwnUnits) {

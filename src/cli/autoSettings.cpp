@@ -1,0 +1,80 @@
+#include "cli/autoSettings.h"
+
+#include <algorithm>
+
+#include "modes/panelSettings.h"
+
+namespace kvt {
+
+namespace {
+
+bool suggests(const TSuggestion& aSuggestion, const std::string& aKey) {
+  return std::any_of(aSuggestion.settings.begin(), aSuggestion.settings.end(),
+                     [&](const auto& aSetting) { return aSetting.first == aKey; });
+}
+
+}  // namespace
+
+bool buildAutoSettings(const TCliOptions& aOptions, const TSuggestion& aSuggestion,
+                       TAutoSettings& aSettings, std::string& aError) {
+  aSettings = TAutoSettings();
+  if (!aSuggestion.missing.empty()) {
+    aError = "layout not recognised, missing: ";
+    for (size_t i = 0; i < aSuggestion.missing.size(); ++i) {
+      aError += (i == 0 ? "" : ", ") + aSuggestion.missing[i];
+    }
+    return false;
+  }
+  if (aSuggestion.modeIndex < 0 && !aOptions.modeIndex) {
+    aError = "layout not recognised, missing: a conversion mode (give --mode)";
+    return false;
+  }
+  TCliOptions base = aOptions;
+  base.settings.clear();
+  if (!buildPanelValues(base, aSettings.values, aError)) return false;
+  TPanelValues& v = aSettings.values;
+
+  // What the file does not hold is "none" rather than whatever the settings file says.
+  std::vector<std::pair<std::string, std::string>> settings;
+  const bool suggestsScratch = suggests(aSuggestion, "measurement_scratch");
+  if (suggestsScratch) {
+    for (const char* key : {"lateral_load_column", "depth_column", "post_scan_column"}) {
+      if (!suggests(aSuggestion, key)) settings.emplace_back(key, "0");
+    }
+  }
+  if (suggests(aSuggestion, "mode_ind_series_excel") ||
+      suggests(aSuggestion, "mode_ind_series_excel_text")) {
+    for (const char* key : {"x_pos_column", "y_pos_column", "eff_emod_column", "red_emod_column",
+                            "hardness_column", "cont_area_column", "cont_radius_column"}) {
+      if (!suggests(aSuggestion, key)) settings.emplace_back(key, "0");
+    }
+  }
+  settings.insert(settings.begin(), aSuggestion.settings.begin(), aSuggestion.settings.end());
+  for (const auto& [key, text] : settings) {
+    std::string error;
+    if (!applyPanelSetting(v, key, text, error)) {
+      aError = "the detected setting " + key + "=" + text + " is refused: " + error;
+      return false;
+    }
+  }
+  if (!aOptions.modulusGiven && !aSuggestion.modulusChoice.empty()) {
+    v.effectiveModulusInput = aSuggestion.modulusChoice == "effective";
+  }
+  if (!aOptions.contactGiven && !aSuggestion.contactChoice.empty()) {
+    v.contactInput = aSuggestion.contactChoice == "area"     ? TContactInput::area
+                     : aSuggestion.contactChoice == "radius" ? TContactInput::radius
+                                                             : TContactInput::hardness;
+  }
+  for (const auto& [key, text] : aOptions.settings) {
+    std::string error;
+    if (!applyPanelSetting(v, key, text, error)) {
+      aError = "--set " + key + "=" + text + ": " + error;
+      return false;
+    }
+  }
+  aSettings.modeIndex = aOptions.modeIndex.value_or(aSuggestion.modeIndex);
+  aSettings.notes = aSuggestion.warnings;
+  return true;
+}
+
+}  // namespace kvt

@@ -1,0 +1,30 @@
+// kurvato-cli --auto: the panel values and the mode for one INPUT from its inspection.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cli/cliOptions.h"
+#include "inspect/fileInspection.h"
+
+namespace kvt {
+
+struct TAutoSettings {
+  int modeIndex = -1;
+  TPanelValues values;
+  // What the inspection noticed (typed results used, a column the file lacks, ...), to be
+  // reported as warnings.
+  std::vector<std::string> notes;
+};
+
+// The values in this order: the settings file, the suggestion of aSuggestion (mode, columns,
+// units, result rows), then what the command line gives (--mode, --modulus, --contact, every
+// --set, --keep-surface-detection, --skip-missing). Channels, positions and result columns the
+// file does not hold are set to "none": zeros for optional channels and positions, the typed
+// results for result columns. Returns false with aError naming what is missing when the layout
+// was not recognised (no mode without --mode, or a channel the mode needs), or when a setting
+// is refused.
+bool buildAutoSettings(const TCliOptions& aOptions, const TSuggestion& aSuggestion,
+                       TAutoSettings& aSettings, std::string& aError);
+
+}  // namespace kvt

@@ -1,0 +1,110 @@
+// Files with several curves: one curve file per curve, named after the input and the curve.
+#include "modes/multiCurveConversion.h"
+
+#include <gtest/gtest.h>
+
+#include "modeTestSupport.h"
+
+namespace kvt::test {
+namespace {
+
+struct MultiCase {
+  const char* name;
+  std::string text;
+  std::vector<std::string> curveNames;
+  std::vector<std::vector<double>> loads;  // per curve, in mN as written (after cleaning)
+};
+
+class MultiCurveText : public ModeTest, public ::testing::WithParamInterface<MultiCase> {};
+
+TEST_P(MultiCurveText, OneCurveFilePerCurve) {
+  const MultiCase& c = GetParam();
+  writeFile(fDir.file("in.txt"), c.text);
+  TPanelValues panel = indentationPanel();
+  panel.removeSurfaceDetection = false;
+  ASSERT_TRUE(convert(kModeIndentText, fDir.file("in.txt"), panel))
+      << (fBox->shown().empty() ? "" : fBox->shown()[0].text);
+  IConversionMode& mode = *fModes[kModeIndentText];
+  EXPECT_EQ(mode.getCurveNames(), c.curveNames);
+  const auto curves = mode.getIndentationCurves();
+  ASSERT_EQ(curves.size(), c.loads.size());
+  for (size_t i = 0; i < curves.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(curves[i]->getLoad()->values(), c.loads[i]);
+    EXPECT_EQ(curves[i]->getLoad()->getUnit()->getScale(), -3);
+  }
+  for (const auto& name : c.curveNames) EXPECT_TRUE(std::filesystem::exists(fDir.file(name)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, MultiCurveText,
+    ::testing::Values(
+        // Time restarts after the empty lines: two curves.
+        MultiCase{"EmptyLines",
+                  "Time (s)\tLoad (mN)\tDepth (nm)\n0\t0\t0\n1\t1\t10\n2\t2\t20\n\n\n"
+                  "0\t0\t0\n1\t3\t30\n2\t4\t40\n",
+                  {"in Curve 1.qvop", "in Curve 2.qvop"},
+                  {{1, 2}, {3, 4}}},
+        // Time keeps rising across the empty line: one curve, named as always.
+        MultiCase{"SegmentsOfOneCurve",
+                  "Time (s)\tLoad (mN)\tDepth (nm)\n0\t0\t0\n1\t1\t10\n\n2\t2\t20\n3\t4\t40\n",
+                  {"in.qvop"},
+                  {{1, 2, 4}}},
+        // Numbered column groups: the panel's columns count within the first group.
+        MultiCase{"ColumnGroups",
+                  "Time 1 (s)\tLoad 1 (mN)\tDepth 1 (nm)\tTime 2 (s)\tLoad 2 (mN)\tDepth 2 (nm)\n"
+                  "0\t0\t0\t0\t0\t0\n1\t1\t10\t1\t5\t50\n2\t2\t20\t2\t6\t60\n",
+                  {"in Curve 1.qvop", "in Curve 2.qvop"},
+                  {{1, 2}, {5, 6}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CurveBlocks, FromALayout) {
+  TFileLayout layout;
+  layout.kind = TInspectedKind::text;
+  TCurveInfo one;
+  one.name = "Curve 1", one.firstLine = 5, one.lastLine = 9, one.firstColumn = 1;
+  TCurveInfo two = one;
+  two.name = "Curve 2", two.firstColumn = 4, two.lastColumn = 6;
+
+  layout.separation = TCurveSeparation::single;
+  layout.curves = {one};
+  EXPECT_TRUE(curveBlocksOf(layout).empty());  // converts as it always did
+
+  layout.separation = TCurveSeparation::tables;  // the curve is one table among others
+  auto blocks = curveBlocksOf(layout);
+  ASSERT_EQ(blocks.size(), 1u);
+  EXPECT_EQ(blocks[0].name, "");  // one curve keeps the input's name
+  EXPECT_EQ(blocks[0].firstLine, 5);
+  EXPECT_EQ(blocks[0].lastLine, 9);
+  EXPECT_EQ(curveFileNameOf("/d/in.hld", blocks[0], ".qvop"), "/d/in.qvop");
+
+  layout.separation = TCurveSeparation::columnGroups;
+  layout.curves = {one, two};
+  blocks = curveBlocksOf(layout);
+  ASSERT_EQ(blocks.size(), 2u);
+  EXPECT_EQ(blocks[0].columnOffset, 0);
+  EXPECT_EQ(blocks[1].columnOffset, 3);
+  EXPECT_EQ(curveFileNameOf("/d/in.txt", blocks[1], ".qvop"), "/d/in Curve 2.qvop");
+
+  layout.separation = TCurveSeparation::emptyLines;  // the same columns for every curve
+  EXPECT_EQ(curveBlocksOf(layout)[1].columnOffset, 0);
+
+  layout.kind = TInspectedKind::qvf;
+  EXPECT_TRUE(curveBlocksOf(layout).empty());
+}
+
+TEST_F(ModeTest, BlockColumnBeyondTheDataNamesTheCurve) {
+  writeFile(fDir.file("in.txt"),
+            "Time (s)\tLoad (mN)\tDepth (nm)\n0\t0\t0\n1\t1\t10\n2\t2\t20\n\n\n"
+            "0\t0\t0\n1\t3\t30\n2\t4\t40\n");
+  TPanelValues panel = indentationPanel();
+  panel.timeColumn = 4;
+  EXPECT_FALSE(convert(kModeIndentText, fDir.file("in.txt"), panel));
+  ASSERT_EQ(shownNumbers(), std::vector<int>{13});
+  EXPECT_NE(fBox->shown()[0].text.find("(Curve 1)': column 4 is chosen"), std::string::npos)
+      << fBox->shown()[0].text;
+  EXPECT_TRUE(filesWithExtension(".qvop").empty());
+}
+
+}  // namespace
+}  // namespace kvt::test
