@@ -43,7 +43,7 @@ void saveAll(const std::vector<std::shared_ptr<TWriter>>& aWriters) {
 template <class F>
 bool forEachCurveBlock(const std::string& aFileName, bool aWorkbook,
                        const IConversionInputAccess& aInput, bool aScratch, F&& aAdd) {
-  const std::optional<TFileLayout> layout = inspectForConversion(aFileName);
+  const std::optional<TFileLayout> layout = inspectForConversion(aFileName, aWorkbook);
   if (!layout) return false;
   for (const std::string& warning : unitContradictions(*layout, aInput, aScratch)) {
     postWarning(warning);

@@ -1,6 +1,7 @@
 #include "modes/multiCurveConversion.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 
 #include "curvefiles/textEncoding.h"
@@ -98,8 +99,92 @@ std::vector<std::string> unitContradictions(const TFileLayout& aLayout,
   return warnings;
 }
 
-std::optional<TFileLayout> inspectForConversion(const std::string& aFileName) {
+namespace {
+
+// Scans a text file block by block and keeps its first kPrefixSize bytes, cut at a line end.
+// "Plain" means: after the first line that starts like a number, every line does, with no
+// empty line and no NUL byte: one table whose layout shows in its first lines.
+struct TTextScan {
+  static constexpr std::size_t kPrefixSize = 256 * 1024;
+  std::string prefix;
+  bool plain = false;
+};
+
+bool startsLikeNumber(std::string_view aLine) {
+  for (char c : aLine) {
+    if (c == ' ' || c == '\t') continue;
+    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == ',';
+  }
+  return false;
+}
+
+TTextScan scanText(const std::string& aFileName) {
+  TTextScan scan;
+  TFileReader reader;
+  if (!reader.open(aFileName)) return scan;
+  std::string block(std::size_t{1} << 20, '\0');
+  std::string line;  // the line that runs across a block boundary
+  bool inData = false;
+  bool prefixDone = false;
+  // Judges one whole line; false ends the scan (not plain).
+  auto judge = [&](std::string_view aLine) {
+    if (!inData) {
+      inData = startsLikeNumber(aLine);
+      return true;
+    }
+    return startsLikeNumber(aLine);
+  };
+  for (;;) {
+    const std::size_t n = reader.read(block.data(), block.size());
+    if (n == 0) break;
+    const std::string_view data(block.data(), n);
+    if (data.find('\0') != std::string_view::npos) return scan;
+    if (!prefixDone) {
+      scan.prefix.append(data.substr(0, std::min(n, TTextScan::kPrefixSize - scan.prefix.size())));
+      prefixDone = scan.prefix.size() >= TTextScan::kPrefixSize;
+    }
+    // Lines end at LF (a CR before it is dropped); a CR anywhere else (old Mac line ends)
+    // leaves the file to the whole inspection.
+    std::size_t p = 0;
+    while (p < n) {
+      const void* hit = std::memchr(data.data() + p, '\n', n - p);
+      const std::size_t e =
+          hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - data.data()) : n;
+      line.append(data.substr(p, e - p));
+      if (e == n) break;
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.find('\r') != std::string::npos || !judge(line)) return scan;
+      line.clear();
+      p = e + 1;
+    }
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (line.find('\r') != std::string::npos) return scan;
+  if (!line.empty() && !judge(line)) return scan;
+  if (!inData) return scan;
+  // Cut the prefix after its last whole line, so the inspection sees no broken line.
+  if (prefixDone) {
+    const std::size_t cut = scan.prefix.find_last_of("\r\n");
+    scan.prefix.resize(cut == std::string::npos ? 0 : cut + 1);
+  }
+  scan.plain = !scan.prefix.empty();
+  return scan;
+}
+
+}  // namespace
+
+std::optional<TFileLayout> inspectForConversion(const std::string& aFileName, bool aWorkbook) {
   try {
+    if (!aWorkbook) {
+      // A plain table is inspected by its first lines only: its layout and its curves (column
+      // groups come from the titles) show there, and a large export is not read twice over.
+      // Anything else, or a prefix that shows several curves, is inspected whole.
+      const TTextScan scan = scanText(aFileName);
+      if (scan.plain) {
+        TFileLayout layout = inspectBytes(scan.prefix, aFileName);
+        if (curveBlocksOf(layout).empty()) return layout;
+      }
+    }
     return inspectFile(aFileName);
   } catch (const std::exception&) {
     return std::nullopt;

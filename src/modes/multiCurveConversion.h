@@ -29,8 +29,11 @@ struct TCurveBlock {
 // was: a single curve that fills its table, or no curve recognised at all.
 std::vector<TCurveBlock> curveBlocksOf(const TFileLayout& aLayout);
 // The file's layout for a conversion; nothing when the inspection fails (the conversion itself
-// then reports what is wrong with the file).
-std::optional<TFileLayout> inspectForConversion(const std::string& aFileName);
+// then reports what is wrong with the file). A text file that is one plain table (after its
+// header, every line starts like a number) is inspected by its first 256 KiB only, unless those
+// already show several curves: the layout then tells the units and that the file holds one
+// curve, and its last lines are those of the prefix.
+std::optional<TFileLayout> inspectForConversion(const std::string& aFileName, bool aWorkbook);
 
 // One warning per chosen channel whose column title or units row states a unit of the panel's
 // lists other than the one chosen ("'f.txt': column 1 is titled \"Time (s)\", in s, but the

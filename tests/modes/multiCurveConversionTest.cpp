@@ -106,5 +106,38 @@ TEST_F(ModeTest, BlockColumnBeyondTheDataNamesTheCurve) {
   EXPECT_TRUE(filesWithExtension(".qvop").empty());
 }
 
+// A plain table is first inspected by its first lines only; curves whose rows run far beyond
+// that prefix must still get every row, and a plain single table still converts as one curve.
+TEST_F(ModeTest, PlainTablesLongerThanTheInspectedPrefix) {
+  constexpr int kRows = 20000;  // about 600 KB, well past the prefix
+  std::string groups =
+      "Time 1 (s)\tLoad 1 (mN)\tDepth 1 (nm)\tTime 2 (s)\tLoad 2 (mN)\tDepth 2 (nm)\n";
+  std::string single = "Time (s)\tLoad (mN)\tDepth (nm)\n";
+  for (int r = 0; r < kRows; ++r) {
+    const std::string t = std::to_string(r);
+    groups += t + "\t" + t + "\t" + t + "\t" + t + "\t" + std::to_string(2 * r) + "\t" + t + "\n";
+    single += t + "\t" + t + "\t" + t + "\n";
+  }
+  TPanelValues panel = indentationPanel();
+  panel.removeSurfaceDetection = false;
+  IConversionMode& mode = *fModes[kModeIndentText];
+
+  writeFile(fDir.file("groups.txt"), groups);
+  ASSERT_TRUE(convert(kModeIndentText, fDir.file("groups.txt"), panel));
+  EXPECT_EQ(mode.getCurveNames(),
+            (std::vector<std::string>{"groups Curve 1.qvop", "groups Curve 2.qvop"}));
+  auto curves = mode.getIndentationCurves();
+  ASSERT_EQ(curves.size(), 2u);
+  for (const auto& curve : curves) EXPECT_EQ(curve->getLoad()->getCount(), kRows - 1);
+  EXPECT_EQ(curves[1]->getLoad()->values().back(), 2.0 * (kRows - 1));
+
+  writeFile(fDir.file("single.txt"), single);
+  ASSERT_TRUE(convert(kModeIndentText, fDir.file("single.txt"), panel));
+  EXPECT_EQ(mode.getCurveNames(), std::vector<std::string>{"single.qvop"});
+  curves = mode.getIndentationCurves();
+  ASSERT_EQ(curves.size(), 1u);
+  EXPECT_EQ(curves[0]->getLoad()->getCount(), kRows - 1);
+}
+
 }  // namespace
 }  // namespace kvt::test
