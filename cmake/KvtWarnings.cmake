@@ -1,6 +1,11 @@
-# Warnings for the project's own targets only (never for system headers).
+# Warnings for the project's own targets only (never for system headers); with KVT_WERROR
+# (preset "werror") every warning fails the build.
+option(KVT_WERROR "Treat warnings of the project's own targets as errors" OFF)
 function(kvt_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  if(KVT_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # Collects the sources of one folder of src/ (not its subfolders).
