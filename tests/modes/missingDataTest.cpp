@@ -7,30 +7,12 @@
 #include "modeTestSupport.h"
 #include "model/exceptions.h"
 #include "modes/sheetDataUtil.h"
+#include "support/memorySheet.h"
 
 namespace kvt::test {
 namespace {
 
-// A summary sheet held in memory.
-class SummarySheet : public IExcelSheet {
- public:
-  explicit SummarySheet(std::vector<std::vector<std::string>> aRows) : fRows(std::move(aRows)) {}
-  void calcDimensions() override {}
-  int getFirstRowIndex() const override { return 0; }
-  int getLastRowIndex() const override { return static_cast<int>(fRows.size()) - 1; }
-  int getFirstColumnIndex() const override { return 0; }
-  int getLastColumnIndex() const override { return 4; }
-  std::string getCellAsString(int aCol, int aRow) const override {
-    const auto& row = fRows.at(static_cast<size_t>(aRow));
-    return aCol < static_cast<int>(row.size()) ? row[static_cast<size_t>(aCol)] : "";
-  }
-  std::any getCompleteSheet() override { return {}; }
-  void freeSheet() override {}
-  bool useCompleteSheet() const override { return false; }
-
- private:
-  std::vector<std::vector<std::string>> fRows;
-};
+using SummarySheet = TMemorySheet;
 
 TEST(SummaryCells, ResultAndPositionCellsWithoutANumberAreErrors) {
   // Test, x, y, hardness, modulus; row 2 is complete, row 3 lacks values.

@@ -7,31 +7,13 @@
 
 #include "model/exceptions.h"
 #include "readers/qvfCurveLoader.h"
+#include "support/memorySheet.h"
 #include "testSupport.h"
 
 namespace kvt {
 namespace {
 
-// A worksheet held in memory.
-class FakeSheet : public IExcelSheet {
- public:
-  explicit FakeSheet(std::vector<std::vector<std::string>> aRows) : fRows(std::move(aRows)) {}
-  void calcDimensions() override {}
-  int getFirstRowIndex() const override { return 0; }
-  int getLastRowIndex() const override { return static_cast<int>(fRows.size()) - 1; }
-  int getFirstColumnIndex() const override { return 0; }
-  int getLastColumnIndex() const override { return 4; }
-  std::string getCellAsString(int aCol, int aRow) const override {
-    const auto& row = fRows.at(static_cast<size_t>(aRow));
-    return aCol < static_cast<int>(row.size()) ? row[static_cast<size_t>(aCol)] : "";
-  }
-  std::any getCompleteSheet() override { return {}; }
-  void freeSheet() override {}
-  bool useCompleteSheet() const override { return false; }
-
- private:
-  std::vector<std::vector<std::string>> fRows;
-};
+using FakeSheet = test::TMemorySheet;
 
 // Load in column 2 in mN, depth in column 3 in nm, time in column 1 in s.
 TIndentationSources textSources() {
