@@ -49,6 +49,7 @@
 #include "modes/inputChecks.h"
 #include "modes/modeTable.h"
 #include "modes/panelSettings.h"
+#include "modes/settingsFileCheck.h"
 
 namespace kvt {
 
@@ -147,6 +148,9 @@ void TForm1::registerSettings() {
 void TForm1::loadSettings() {
   fIniValues = panelValues();
   try {
+    // A binary or unreadable file is reported, not silently read as empty.
+    const std::string problem = describeSettingsFileProblem(kSettingsFileName);
+    if (!problem.empty()) throw FileError(problem);
     IUVOIniFilePtr ini = createIniFile(kSettingsFileName);
     fIniData->load(*ini);
     ini->freeFile();

@@ -349,6 +349,16 @@ class TestMainWindow : public QObject {
     QVERIFY(!shown(w.typeSingleIndentTextRB));
   }
 
+  void binarySettingsFileIsReportedAndGivesTheDefaults() {
+    TFixture f;
+    writeText(f.path("kvt.ini"), QString::fromLatin1("[settings]\nload_column=4\n\x01\x02\x03\n"));
+    TForm1& w = f.start();
+    QCOMPARE(f.failures.size(), std::size_t(1));
+    QVERIFY2(f.failures[0].find("could not be read") != std::string::npos, f.failures[0].c_str());
+    QVERIFY2(f.failures[0].find("kvt.ini") != std::string::npos, f.failures[0].c_str());
+    QCOMPARE(w.panelValues().loadColumn, TPanelValues().loadColumn);
+  }
+
   void settingsThatCannotBeWrittenGiveOneBox() {
     TFixture f;
     TForm1& w = f.start();
