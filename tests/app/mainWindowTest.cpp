@@ -546,14 +546,7 @@ class TestMainWindow : public QObject {
     TForm1& w = f.start();
     w.measScrRB->click();
     QCOMPARE(w.activeMode(), w.modes().at(kModeScratchText));
-    w.loadColumnSpinBox->setValue(1);
-    w.lateralLoadColumnSpinBox->setValue(2);
-    w.depthColumnSpinBox->setValue(3);
-    w.pathColumnSpinBox->setValue(4);
-    w.postScanColumnSpinBox->setValue(5);
-    w.indenterEmodInputBox->setValue(1141);
-    w.indenterNyInputBox->setValue(0.07);
-    w.sampleNyInputBox->setValue(0.3);
+    fillScratchPanel(w);
     f.dialog->answerSelection({input.toStdString()});
     w.Button1->click();
     QVERIFY2(f.errors->numbers.empty(),
