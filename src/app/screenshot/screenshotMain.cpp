@@ -18,21 +18,9 @@
 #include "app/kurvatoMain.h"
 #include "chart/qt/tchartlinegraph.h"
 #include "errors/errorDisplay.h"
+#include "modes/fixedFileDialog.h"
 
 namespace {
-
-class TFixedDialog : public kvt::IDelphiOpenDialog {
- public:
-  explicit TFixedDialog(std::string aFile) : fFile(std::move(aFile)) {}
-  bool selectFiles() override { return !fFile.empty(); }
-  std::vector<std::string> getSelectedFileNames() override { return {fFile}; }
-  void setFilterAndDefaultExtension(const std::string&, const std::string&) override {}
-  void setTitle(const std::string&) override {}
-  void allowMultiSelection(bool) override {}
-
- private:
-  std::string fFile;
-};
 
 class TPrintingDisplay : public kvt::IMessageDialog {
  public:
@@ -64,7 +52,7 @@ int main(int argc, char* argv[]) {
   int failures = 0;
   kvt::TFormServices services;
   services.messageDialog = display;
-  services.openDialog = std::make_shared<TFixedDialog>(input);
+  services.openDialog = std::make_shared<kvt::TFixedFileDialog>(input);
   services.showFailure = [&failures](const std::string& aText) {
     std::fprintf(stderr, "%s\n", aText.c_str());
     ++failures;
