@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <random>
 
-#include "curvefiles/largeBuffers.h"
+#include "model/largeBuffers.h"
 #include "model/exceptions.h"
 
 namespace kvt {

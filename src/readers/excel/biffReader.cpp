@@ -394,9 +394,35 @@ class BiffReader {
     aSheet.addText(aRow, aCol, aTexts.add(std::move(aText)));
   }
 
+  // The number of cells the worksheet substream at aOffset holds at most, counted over its
+  // record headers so that the sheet's cells are allocated once. Damage stops the count; the
+  // reading itself reports it.
+  std::size_t countCells(std::uint32_t aOffset) const {
+    std::size_t count = 0;
+    try {
+      RecordReader in(fStream, aOffset);
+      Record rec;
+      int depth = 0;
+      while (in.next(rec)) {
+        if (rec.type == kBof) {
+          ++depth;
+        } else if (rec.type == kEof) {
+          if (--depth <= 0) break;
+        } else if (depth == 1 && rec.type == kMulRk) {
+          count += rec.data.size() >= 6 ? (rec.data.size() - 6) / 6 : 0;
+        } else if (depth == 1 && isCellRecord(rec.type)) {
+          ++count;
+        }
+      }
+    } catch (const FormatError&) {
+    }
+    return count;
+  }
+
   // Reads the cells of one worksheet substream, its own texts into aTexts (the workbook is only
   // read); returns the stream position after it.
   std::size_t readSheet(SheetData& aSheet, SheetTexts& aTexts, std::uint32_t aOffset) const {
+    aSheet.cells.reserve(countCells(aOffset));
     RecordReader in(fStream, aOffset);
     Record rec;
     if (!in.next(rec)) throw FormatError("sheet substream truncated");
@@ -516,7 +542,8 @@ class BiffReader {
 
 std::shared_ptr<WorkbookData> readXls(std::string_view aBytes) {
   CompoundFile file(aBytes);
-  auto stream = file.readRootStream({"Workbook", "Book"});
+  std::string copy;
+  const auto stream = file.readRootStream({"Workbook", "Book"}, copy);
   if (!stream) throw FormatError("no workbook stream in the compound file");
   return BiffReader(*stream).read();
 }
