@@ -73,8 +73,23 @@ bool buildAutoSettings(const TCliOptions& aOptions, const TSuggestion& aSuggesti
     }
   }
   aSettings.modeIndex = aOptions.modeIndex.value_or(aSuggestion.modeIndex);
-  aSettings.notes = aSuggestion.warnings;
+  aSettings.warnings = aSuggestion.warnings;
+  for (const std::string& note : aSuggestion.notes) {
+    if (typedResultsGiven(v)) {
+      aSettings.notes.push_back(note);
+    } else {
+      aSettings.warnings.push_back(note + ", but none are typed");
+    }
+  }
   return true;
+}
+
+bool typedResultsGiven(const TPanelValues& aValues) {
+  const double modulus = aValues.effectiveModulusInput ? aValues.effEmod : aValues.redEmod;
+  const double contact = aValues.contactInput == TContactInput::hardness ? aValues.hardness
+                         : aValues.contactInput == TContactInput::area   ? aValues.contactArea
+                                                                         : aValues.contactRadius;
+  return modulus != 0 && contact != 0;
 }
 
 }  // namespace kvt

@@ -12,10 +12,16 @@ namespace kvt {
 struct TAutoSettings {
   int modeIndex = -1;
   TPanelValues values;
-  // What the inspection noticed (typed results used, a column the file lacks, ...), to be
-  // reported as warnings.
+  // What the inspection doubts (a channel the file lacks, ...), to be reported as warnings.
+  std::vector<std::string> warnings;
+  // That the typed results stand in for results the file does not hold. Notes when the typed
+  // results in use are the user's own (typedResultsGiven); otherwise among the warnings.
   std::vector<std::string> notes;
 };
+
+// Whether the typed values of the chosen modulus and contact rows were given, none being 0 as
+// the panel starts (a conversion that uses typed results refuses 0 as an input error).
+bool typedResultsGiven(const TPanelValues& aValues);
 
 // The values in this order: the settings file, the suggestion of aSuggestion (mode, columns,
 // units, result rows), then what the command line gives (--mode, --modulus, --contact, every

@@ -258,6 +258,7 @@ std::string inspectionReport(const TFileLayout& aLayout, const TSuggestion& aSug
   if (!aSuggestion.contactChoice.empty()) o << "  --contact " << aSuggestion.contactChoice << "\n";
   o << "  results: " << (aSuggestion.resultsFromFile ? "read from the file" : "typed") << "\n";
   for (const std::string& w : aSuggestion.warnings) o << "  warning: " << w << "\n";
+  for (const std::string& n : aSuggestion.notes) o << "  note: " << n << "\n";
   for (const std::string& m : aSuggestion.missing) o << "  missing: " << m << "\n";
   for (const std::string& n : aLayout.notes) o << "  note: " << n << "\n";
   return o.str();
@@ -371,6 +372,7 @@ std::string inspectionJson(const TFileLayout& aLayout, const TSuggestion& aSugge
   if (!aSuggestion.contactChoice.empty()) sj["contact"] = aSuggestion.contactChoice;
   sj["results_from_file"] = aSuggestion.resultsFromFile;
   sj["warnings"] = aSuggestion.warnings;
+  sj["notes"] = aSuggestion.notes;
   sj["missing"] = aSuggestion.missing;
   j["suggestion"] = std::move(sj);
   return j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
