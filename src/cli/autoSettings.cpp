@@ -74,13 +74,8 @@ bool buildAutoSettings(const TCliOptions& aOptions, const TSuggestion& aSuggesti
   }
   aSettings.modeIndex = aOptions.modeIndex.value_or(aSuggestion.modeIndex);
   aSettings.warnings = aSuggestion.warnings;
-  for (const std::string& note : aSuggestion.notes) {
-    if (typedResultsGiven(v)) {
-      aSettings.notes.push_back(note);
-    } else {
-      aSettings.warnings.push_back(note + ", but none are typed");
-    }
-  }
+  aSettings.notes = aSuggestion.notes;
+  aSettings.typedResultsUsed = aSuggestion.typedResultsUsed;
   return true;
 }
 

@@ -14,13 +14,15 @@ struct TAutoSettings {
   TPanelValues values;
   // What the inspection doubts (a channel the file lacks, ...), to be reported as warnings.
   std::vector<std::string> warnings;
-  // That the typed results stand in for results the file does not hold. Notes when the typed
-  // results in use are the user's own (typedResultsGiven); otherwise among the warnings.
+  // What it found that is no doubt (the typed results stand in for results the file does not
+  // hold), to be reported as notes.
   std::vector<std::string> notes;
+  // The typed results stand in for every curve (TSuggestion::typedResultsUsed).
+  bool typedResultsUsed = false;
 };
 
-// Whether the typed values of the chosen modulus and contact rows were given, none being 0 as
-// the panel starts (a conversion that uses typed results refuses 0 as an input error).
+// Whether the typed values of the chosen modulus and contact rows were given: neither is 0, the
+// value of a first start.
 bool typedResultsGiven(const TPanelValues& aValues);
 
 // The values in this order: the settings file, the suggestion of aSuggestion (mode, columns,

@@ -60,9 +60,18 @@ int runAutoConversions(const TCliOptions& aOptions, const std::vector<IConversio
       if (!buildPanelValues(aOptions, settings.values, error)) return kCliExitUsage;
       settings.modeIndex = aOptions.modeIndex.value_or(defaultModeIndex(settings.values));
     }
-    const int status = runConversions(
-        *aModes.at(static_cast<size_t>(settings.modeIndex)), settings.values, {file}, aOut, aErr,
-        aProgress, aOptions.nullSeparated, aOptions.strict, settings.warnings, settings.notes);
+    IConversionMode& mode = *aModes.at(static_cast<size_t>(settings.modeIndex));
+    // Typed results that stand in are the user's input, named in a note. A series with "none"
+    // result columns takes them unchecked: a 0 there, as on a first start, is no one's input.
+    if (settings.typedResultsUsed && !mode.usesResultInputs() &&
+        !typedResultsGiven(settings.values)) {
+      settings.warnings.push_back(
+          "the typed results stand in for the file's, but the modulus or contact value typed is "
+          "0");
+    }
+    const int status =
+        runConversions(mode, settings.values, {file}, aOut, aErr, aProgress, aOptions.nullSeparated,
+                       aOptions.strict, settings.warnings, settings.notes);
     allOk = allOk && status == kCliExitOk;
   }
   return allOk ? kCliExitOk : kCliExitFailed;

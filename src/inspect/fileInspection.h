@@ -208,9 +208,12 @@ struct TSuggestion {
   std::string modulusChoice;
   std::string contactChoice;
   std::vector<std::string> warnings;  // doubts, e.g. a channel the file lacks
-  // That the typed results stand in for results the file does not hold: information on the
-  // user's own input rather than a doubt about the data.
+  // Information rather than doubts about the data: that the typed results stand in for results
+  // the file does not hold, that each measurement sheet is a curve.
   std::vector<std::string> notes;
+  // The conversion takes the typed results for every curve (the file states none, or a series'
+  // summary lacks the columns); scratch modes take no results.
+  bool typedResultsUsed = false;
   // What a conversion needs but the file does not show ("load column", "time unit"); empty
   // when the settings are complete for the mode.
   std::vector<std::string> missing;

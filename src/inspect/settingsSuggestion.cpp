@@ -103,6 +103,7 @@ void suggestSeries(const TSeriesInfo& aSeries, TSuggestion& aSuggestion) {
     contact = false;
   }
   aSuggestion.resultsFromFile = modulus != nullptr && contact;
+  aSuggestion.typedResultsUsed = aSeries.summarySheet.empty() || !aSuggestion.resultsFromFile;
   if (aSeries.summarySheet.empty()) {
     aSuggestion.notes.push_back("no summary sheet: the typed results are used");
   } else if (!aSuggestion.resultsFromFile) {
@@ -157,6 +158,7 @@ TSuggestion suggestSettings(const TFileLayout& aLayout) {
   TSuggestion s;
   if (aLayout.kind == TInspectedKind::qvf) {
     setMode(s, kIndentQvf);
+    s.typedResultsUsed = true;
     s.notes.push_back("a QVF file holds no results: the typed results are used");
     return s;
   }
@@ -222,11 +224,12 @@ TSuggestion suggestSettings(const TFileLayout& aLayout) {
     }
     // Scratch curve files hold no results.
     if (!s.resultsFromFile && !scratch) {
+      s.typedResultsUsed = true;
       s.notes.push_back("the file holds no modulus and hardness: the typed results are used");
     }
     if (aLayout.series.has_value() && aLayout.series->summarySheet.empty() &&
         aLayout.curves.size() > 1) {
-      s.warnings.push_back("measurement sheets without a summary sheet: each sheet is a curve");
+      s.notes.push_back("measurement sheets without a summary sheet: each sheet is a curve");
     }
   }
   return s;

@@ -364,7 +364,11 @@ TQuantity quantityOfName(std::string_view aName, const TUnit& aUnit) {
   if (aUnit.dimension == TDimension::pressure && w.size() >= 1 && w.front() == "h") {
     q = TQuantity::hardness;
   }
-  if (q == TQuantity::unknown || aUnit.dimension == TDimension::none) return q;
+  // Temperature and drift have no dimension of the panel's: any unit fits them.
+  if (q == TQuantity::unknown || aUnit.dimension == TDimension::none ||
+      dimensionOf(q) == TDimension::none) {
+    return q;
+  }
   if (aUnit.dimension == dimensionOf(q)) return q;
   // A depth or position name with an area unit, a load name with a pressure unit and the
   // like: the unit names another quantity than the title.
