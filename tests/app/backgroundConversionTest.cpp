@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QTemporaryDir>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -22,11 +21,10 @@
 #include "app/conversionRunner.h"
 #include "app/kurvatoMain.h"
 #include "app/panelWidgets.h"
-#include "app/recorders.h"
 #include "chart/qt/tchartlinegraph.h"
 #include "modes/conversionJob.h"
-#include "support/scriptedOpenDialog.h"
 #include "support/seriesWorkbook.h"
+#include "support/windowFixture.h"
 
 using namespace kvt;
 
@@ -56,34 +54,16 @@ class TestBackgroundConversion : public QObject {
   Q_OBJECT
 
  private:
-  struct TFixture {
-    QTemporaryDir dir;
-    QString previousDir = QDir::currentPath();
-    std::shared_ptr<test::TRecordingMessageDialog> errors =
-        std::make_shared<test::TRecordingMessageDialog>();
-    std::shared_ptr<test::TScriptedOpenDialog> dialog = test::TScriptedOpenDialog::cancelling();
-    std::vector<std::string> failures;
+  // A window whose conversions report their steps to the test's observer.
+  struct TFixture : test::TWindowFixture {
     TConversionProgress::TListener observer;
-    std::unique_ptr<TForm1> window;
-
-    TFixture() { QDir::setCurrent(dir.path()); }
-    ~TFixture() {
-      window.reset();
-      QDir::setCurrent(previousDir);
-    }
     TForm1& start() {
-      TFormServices services;
-      services.messageDialog = errors;
-      services.openDialog = dialog;
-      services.showFailure = [this](const std::string& aText) { failures.push_back(aText); };
-      services.stateFile = dir.filePath("state.ini").toStdString();
-      services.conversionStepObserver = [this](TConversionStage aStage, std::size_t aDone,
-                                               std::size_t aTotal) {
+      TFormServices s = services();
+      s.conversionStepObserver = [this](TConversionStage aStage, std::size_t aDone,
+                                        std::size_t aTotal) {
         if (observer) observer(aStage, aDone, aTotal);
       };
-      window = std::make_unique<TForm1>(services);
-      window->FormActivate();
-      return *window;
+      return TWindowFixture::start(std::move(s));
     }
   };
 
@@ -142,8 +122,8 @@ class TestBackgroundConversion : public QObject {
     };
     w.Button1->click();
 
-    QVERIFY2(f.errors->numbers.empty(),
-             f.errors->texts.empty() ? "" : f.errors->texts.front().c_str());
+    QVERIFY2(f.errors->shown().empty(),
+             f.errors->shown().empty() ? "" : f.errors->shown().front().text.c_str());
     QVERIFY(f.failures.empty());
     QVERIFY(loadDisabledDuringRun);
     QVERIFY(w.Button1->isEnabled());
@@ -160,7 +140,7 @@ class TestBackgroundConversion : public QObject {
     // The next run is not cancelled by the last one's Cancel.
     f.observer = nullptr;
     w.Button1->click();
-    QVERIFY(f.errors->numbers.empty());
+    QVERIFY(f.errors->shown().empty());
     QCOMPARE(w.statusText(),
              QStringLiteral("6 curve files written to ") + QDir::toNativeSeparators(f.dir.path()));
     for (std::size_t i = 1; i < series.curveFiles.size(); ++i)
@@ -192,8 +172,8 @@ class TestBackgroundConversion : public QObject {
       }
     };
     w.Button1->click();
-    QVERIFY2(f.errors->numbers.empty(),
-             f.errors->texts.empty() ? "" : f.errors->texts.front().c_str());
+    QVERIFY2(f.errors->shown().empty(),
+             f.errors->shown().empty() ? "" : f.errors->shown().front().text.c_str());
     QVERIFY(f.failures.empty());
     QCOMPARE(readingSteps, 4);
     QCOMPARE(w.loadColumnSpinBox->value(), 3);  // the change stays on the panel
