@@ -10,11 +10,13 @@
 #include "errors/errorTypes.h"
 #include "errors/errorUtil.h"
 #include "errors/warnings.h"
+#include "model/conversionProgress.h"
 #include "model/exceptions.h"
 #include "model/orderedTasks.h"
 #include "modes/dialogFilterBuilder.h"
 #include "modes/fileNameUtil.h"
 #include "modes/filterUtil.h"
+#include "modes/multiCurveConversion.h"
 #include "modes/panelCurveExtraction.h"
 #include "modes/sheetDataUtil.h"
 #include "readers/qvfCurveLoader.h"
@@ -34,6 +36,8 @@ template <class F>
 bool reportingFailures(int aNumber, F&& aStep) {
   try {
     return aStep();
+  } catch (const TConversionCancelled&) {
+    throw;  // a cancel is no failure
   } catch (const std::exception& e) {
     postFlowError(aNumber, e.what());
   } catch (...) {
@@ -110,9 +114,12 @@ void forEachMeasurement(std::size_t aCount, TRead&& aRead, TTakeOver&& aTakeOver
         return read;
       },
       [&](std::size_t i, TMeasurementRead<TCurve> aRead) {
+        conversionCheckpoint();
         for (const std::string& warning : aRead.warnings) postWarning(warning);
         if (aRead.error) std::rethrow_exception(aRead.error);
-        return aTakeOver(i, std::move(aRead.curve));
+        const bool goOn = aTakeOver(i, std::move(aRead.curve));
+        conversionStep(TConversionStage::reading, i + 1, aCount);
+        return goOn;
       });
 }
 
@@ -232,6 +239,13 @@ bool TConversionIndentSeriesExcelFile::convertFile(const std::string& aFileName)
     if (!summary) throw KvtError("'" + aFileName + "' has no sheet named \"Results\"");
     const std::vector<TMeasurementRow> rows =
         measurementRows(*workbook, *summary, summary->getFirstRowIndex());
+    if (!rows.empty()) {
+      for (const std::string& warning :
+           summaryTitleContradictions(*summary, summary->getFirstRowIndex(), rows.front().row,
+                                      *fInputAccess, aFileName, "sheet \"Results\"")) {
+        postWarning(warning);
+      }
+    }
     const std::string baseName = changeFileExt(aFileName, "");
     // The sheets are read on the worker threads; everything else, and every error, follows
     // in row order here.
@@ -294,6 +308,10 @@ bool TConversionIndentSeriesExcelAndTextFile::convertFile(const std::string& aFi
   const int keyColumn = summary->getFirstColumnIndex();
   const int firstRow = summary->getFirstRowIndex() + 1;
   const int lastRow = summary->getLastRowIndex();
+  for (const std::string& warning : summaryTitleContradictions(
+           *summary, firstRow - 1, firstRow, *fInputAccess, aFileName, "the first sheet")) {
+    postWarning(warning);
+  }
   const TIndentationSources sources = indentationSourcesOf(*fInputAccess);
   bool stopped = false;
   // The text files are read on the worker threads; the rows are taken over in order here, up

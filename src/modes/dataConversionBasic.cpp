@@ -7,6 +7,7 @@
 #include "curvefiles/curveFileFormat.h"
 #include "curvefiles/textFileAccess.h"
 #include "errors/warnings.h"
+#include "model/conversionProgress.h"
 #include "model/exceptions.h"
 #include "model/orderedTasks.h"
 #include "modes/curveFileGuard.h"
@@ -42,8 +43,9 @@ struct TPreparedFile {
 // Saves every writer in order; the first failure becomes a TCurveSaveError naming its file.
 // The files are formatted, written and flushed on the worker threads, and put in place here in
 // list order, so the files before a failure are written and none after it, as in a loop. Their
-// folders are synced once, before returning or throwing. When two writers name the same file,
-// the later one has to see the earlier one's file: then everything runs in order here.
+// folders are synced once, before returning or throwing. A cancel stops before the next file is
+// put in place. When two writers name the same file, the later one has to see the earlier
+// one's file: then everything runs in order here.
 template <class TWriter>
 void saveAll(const std::vector<std::shared_ptr<TWriter>>& aWriters) {
   std::vector<std::string> names = fileNamesOf(aWriters, true);
@@ -63,12 +65,14 @@ void saveAll(const std::vector<std::shared_ptr<TWriter>>& aWriters) {
         return prepared;
       },
       [&](std::size_t i, TPreparedFile aPrepared) {
+        conversionCheckpoint();
         try {
           if (aPrepared.error) std::rethrow_exception(aPrepared.error);
           aPrepared.file->commit(&folders);
         } catch (const std::exception& e) {
           throw TCurveSaveError(e.what(), aWriters[i]->getFileName(), i);
         }
+        conversionStep(TConversionStage::writing, i + 1, aWriters.size());
         return true;
       });
   folders.syncAll();
@@ -90,14 +94,21 @@ bool forEachCurveBlock(const std::string& aFileName, bool aWorkbook,
   if (aWorkbook) {
     IAccessCurveExcelPtr workbook = createExcelAccess();
     workbook->openFile(aFileName);
-    for (const TCurveBlock& block : blocks) {
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+      conversionCheckpoint();
+      const TCurveBlock& block = blocks[i];
       IExcelSheetPtr sheet = workbook->getSheetByName(block.sheet);
       if (!sheet) throw RangeError("'" + aFileName + "': sheet \"" + block.sheet + "\" is gone");
       aAdd(readSheetBlock(*sheet, aInput, block, aScratch), block);
+      conversionStep(TConversionStage::reading, i + 1, blocks.size());
     }
   } else {
     const TTextBlockReader reader(aFileName);
-    for (const TCurveBlock& block : blocks) aAdd(reader.columns(block), block);
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+      conversionCheckpoint();
+      aAdd(reader.columns(blocks[i]), blocks[i]);
+      conversionStep(TConversionStage::reading, i + 1, blocks.size());
+    }
   }
   return true;
 }
@@ -177,6 +188,7 @@ bool TConversionModeIndentation::convertCurveBlocks(const std::string& aFileName
           return;
         }
         applyInputData(*writer, *fInputAccess);
+        applyStatedResults(*writer, aBlock, *fInputAccess, aFileName);
         writer->setFileName(curveFileNameOf(aFileName, aBlock, ".qvop"));
         fCurves.push_back(std::move(writer));
       });
