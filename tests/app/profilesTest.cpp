@@ -1,6 +1,7 @@
 // Panel profiles (saved, loaded, shipped, hostile names), the recent-files menu, the tooltips
 // that name the settings keys, and the panel groups sharing the window's width.
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -266,8 +267,12 @@ class TestProfiles : public QObject {
               "[settings]\r\nmeasurement_indentation=1\r\nmode_ind_single_text=1\r\n"
               "load_column=3\r\nload_column_unit=3\r\ndepth_column=2\r\n");
     TForm1& w = f.start();
-    QVERIFY(w.profilesMenu()->store().shippedFolders().contains(
-        QDir::current().filePath("data/profiles")));
+    // Also looked for beside the installed program and in the program's folder.
+    const QStringList folders = w.profilesMenu()->store().shippedFolders();
+    const QString program = QCoreApplication::applicationDirPath();
+    QCOMPARE(folders, (QStringList{QDir::current().filePath("data/profiles"),
+                                   QDir::cleanPath(program + "/../share/kurvato/profiles"),
+                                   QDir(program).filePath("profiles")}));
     w.measScrRB->click();
     w.sampleNyInputBox->setValue(0.25);
     w.effEmodInputBox->setValue(99);
