@@ -28,6 +28,7 @@
 #include "modes/modeTable.h"
 #include "modes/panelSettings.h"
 #include "support/scriptedOpenDialog.h"
+#include "support/windowFixture.h"
 
 using namespace kvt;
 
@@ -106,47 +107,29 @@ class TestProfiles : public QObject {
   Q_OBJECT
 
  private:
-  // A window started in a fresh temporary folder; profile names come from a queue (empty:
-  // cancelled), questions are answered by `agree`, every box is recorded.
-  struct TFixture {
-    QTemporaryDir dir;
-    QString previousDir = QDir::currentPath();
-    std::shared_ptr<test::TRecordingMessageDialog> errors =
-        std::make_shared<test::TRecordingMessageDialog>();
-    std::shared_ptr<test::TScriptedOpenDialog> dialog = test::TScriptedOpenDialog::cancelling();
-    std::vector<std::string> failures;
+  // The window fixture with the profile folder and the state file in "config"; profile names
+  // come from a queue (empty: cancelled), questions are answered by `agree`.
+  struct TFixture : test::TWindowFixture {
     std::deque<std::string> names;
     std::vector<std::string> questions;
     bool agree = true;
-    std::unique_ptr<TForm1> window;
 
-    TFixture() { QDir::setCurrent(dir.path()); }
-    ~TFixture() {
-      window.reset();
-      QDir::setCurrent(previousDir);
-    }
-    QString path(const QString& aName) const { return dir.filePath(aName); }
     QString profiles() const { return path("config/profiles"); }
     TForm1& start() {
-      TFormServices services;
-      services.messageDialog = errors;
-      services.openDialog = dialog;
-      services.showFailure = [this](const std::string& aText) { failures.push_back(aText); };
-      services.stateFile = path("config/state.ini").toStdString();
-      services.profilesFolder = profiles().toStdString();
-      services.askProfileName = [this](const std::string&) {
+      TFormServices s = services();
+      s.stateFile = path("config/state.ini").toStdString();
+      s.profilesFolder = profiles().toStdString();
+      s.askProfileName = [this](const std::string&) {
         if (names.empty()) return std::string();
         std::string name = names.front();
         names.pop_front();
         return name;
       };
-      services.confirm = [this](const std::string& aQuestion) {
+      s.confirm = [this](const std::string& aQuestion) {
         questions.push_back(aQuestion);
         return agree;
       };
-      window = std::make_unique<TForm1>(services);
-      window->FormActivate();
-      return *window;
+      return TWindowFixture::start(s);
     }
     QAction* profileAction(const QString& aName, bool aShipped) {
       window->profilesMenu()->rebuild();
@@ -350,8 +333,8 @@ class TestProfiles : public QObject {
     }
 
     actions[1]->trigger();  // a.txt
-    QVERIFY2(f.errors->numbers.empty(),
-             f.errors->texts.empty() ? "" : f.errors->texts.front().c_str());
+    QVERIFY2(f.errors->numbers().empty(),
+             f.errors->texts().empty() ? "" : f.errors->texts().front().c_str());
     QCOMPARE(f.dialog->showCount(), std::size_t(0));
     QVERIFY(QFile::exists(f.path("a.qvop")));
     QVERIFY(!QFile::exists(f.path("b.qvop")));
@@ -379,7 +362,7 @@ class TestProfiles : public QObject {
     writeText(a, indentationFixture().toUtf8());
     TForm1& w = f.start();  // the defaults fail the checks
     w.convertFile(a.toStdString());
-    QVERIFY(!f.errors->numbers.empty());
+    QVERIFY(!f.errors->numbers().empty());
     QVERIFY(!QFile::exists(f.path("a.qvop")));
     QVERIFY(w.state().recentFiles().isEmpty());
     fillIndentationPanel(w);
