@@ -34,17 +34,10 @@ using namespace kvt;
 
 namespace {
 
-QString readText(const QString& aPath) {
-  QFile file(aPath);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return QString::fromUtf8(file.readAll());
-}
+QString readText(const QString& aPath) { return test::readTextFile(aPath); }
 
 void writeText(const QString& aPath, const QByteArray& aBytes) {
-  QDir().mkpath(QFileInfo(aPath).absolutePath());
-  QFile file(aPath);
-  QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(aBytes);
+  QVERIFY(test::writeTextFile(aPath, aBytes));
 }
 
 // Every file below aFolder, relative to it.
@@ -79,26 +72,6 @@ TPanelValues unusualValues() {
   v.modeIndSingleText = false, v.modeIndSingleQvf = true;
   v.modeScrSingleText = false, v.modeScrSeriesExcel = true;
   return v;
-}
-
-QString indentationFixture() {
-  return QStringLiteral(
-      "Time (s)\tLoad (mN)\tDepth (nm)\n"
-      "0\t0\t0\n1\t0.5\t20\n2\t1.5\t45\n3\t3\t70\n4\t5\t95\n5\t3\t90\n6\t1\t80\n7\t0.2\t75\n");
-}
-
-void fillIndentationPanel(TForm1& w) {
-  w.timeColumnSpinBox->setValue(1);
-  w.timeDimensionCB->setCurrentIndex(0);
-  w.loadColumnSpinBox->setValue(2);
-  w.loadDimensionCB->setCurrentIndex(2);
-  w.depthColumnSpinBox->setValue(3);
-  w.depthDimensionCB->setCurrentIndex(3);
-  w.effEmodInputBox->setValue(70);
-  w.hardnessInputBox->setValue(2);
-  w.indenterEmodInputBox->setValue(1141);
-  w.indenterNyInputBox->setValue(0.07);
-  w.sampleNyInputBox->setValue(0.3);
 }
 
 }  // namespace
@@ -313,14 +286,14 @@ class TestProfiles : public QObject {
     const QString a = f.path("a.txt");
     const QString b = f.path("b.txt");
     const QString gone = f.path("gone.txt");
-    writeText(a, indentationFixture().toUtf8());
-    writeText(b, indentationFixture().toUtf8());
+    writeText(a, test::indentationTextFixture().toUtf8());
+    writeText(b, test::indentationTextFixture().toUtf8());
     {
       TAppState state(f.path("config/state.ini"));
       for (const QString& file : {gone, a, b}) state.addRecentFile(file);
     }
     TForm1& w = f.start();
-    fillIndentationPanel(w);
+    test::fillIndentationPanel(w);
     TRecentFilesMenu* menu = w.recentFilesMenu();
     menu->rebuild();
     QList<QAction*> actions = menu->fileActions();
@@ -359,13 +332,13 @@ class TestProfiles : public QObject {
   void recentFileStoppedByChecksLeavesTheDialogAlone() {
     TFixture f;
     const QString a = f.path("a.txt");
-    writeText(a, indentationFixture().toUtf8());
+    writeText(a, test::indentationTextFixture().toUtf8());
     TForm1& w = f.start();  // the defaults fail the checks
     w.convertFile(a.toStdString());
     QVERIFY(!f.errors->numbers().empty());
     QVERIFY(!QFile::exists(f.path("a.qvop")));
     QVERIFY(w.state().recentFiles().isEmpty());
-    fillIndentationPanel(w);
+    test::fillIndentationPanel(w);
     w.Button1->click();  // the dialog cancels
     QCOMPARE(f.dialog->showCount(), std::size_t(1));
     QVERIFY(!QFile::exists(f.path("a.qvop")));
