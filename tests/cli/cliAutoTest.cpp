@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -262,6 +263,44 @@ TEST_F(CliAuto, DriftAndTemperatureAreNoPositions) {
                        "position, is titled \"Temperature\", which names the temperature\n"),
             std::string::npos)
       << r.err;
+}
+
+}  // namespace
+}  // namespace kvt::test
+
+namespace kvt::test {
+namespace {
+
+// FS1.txt: ten blocks, each with its own "EIT/(1-vs^2)" and "HIT" lines. Each curve file holds
+// its block's values, read here from the source lines in file order.
+TEST_F(CliAuto, RealBlockExportGivesEachCurveItsOwnResults) {
+  const std::string fs1 = realDataFile("fischerscope-txt/FS1.txt");
+  if (!fs::exists(fs1)) GTEST_SKIP() << "real data missing";
+  fs::copy_file(fs1, fWork.path() / "FS1.txt");
+  std::vector<double> modulus, hardness;
+  std::istringstream lines(readFile(fs1));
+  for (std::string line; std::getline(lines, line);) {
+    const size_t value = line.rfind('\t');
+    if (value == std::string::npos) continue;
+    if (line.rfind("EIT/(1-vs^2)\t[GPa]\t", 0) == 0)
+      modulus.push_back(std::stod(line.substr(value)));
+    if (line.rfind("HIT\t[N/mm", 0) == 0) hardness.push_back(std::stod(line.substr(value)));
+  }
+  ASSERT_EQ(modulus.size(), 10u);
+  ASSERT_EQ(hardness.size(), 10u);
+  const TCliRun r = run({"--auto", "--strict", "--settings", dataFile("cli/kvt.ini"), "FS1.txt"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  constexpr double kNy = 0.3;  // kvt.ini's sample Poisson's ratio
+  for (size_t i = 0; i < 10; ++i) {
+    const std::string name = "FS1 Curve " + std::to_string(i + 1) + ".qvop";
+    SCOPED_TRACE(name);
+    const std::string text = written(name);
+    EXPECT_NEAR(curveFileValue(text, "effective_e_value"), modulus[i] * (1 - kNy * kNy),
+                1e-9 * modulus[i]);
+    EXPECT_NEAR(curveFileValue(text, "hardness_value"), hardness[i] / 1000, 1e-12 * hardness[i]);
+  }
+  EXPECT_NE(modulus[0], modulus[1]);  // the blocks differ, so a mix-up shows
 }
 
 }  // namespace
