@@ -205,6 +205,15 @@ TEST_F(CliAuto, StrictCountsWarningsButNotNotes) {
        {"--strict", "--set", "load_column=1", "--set", "time_column=2", "indent.txt"},
        1,
        {"error: " + loadAsTime, "error: " + timeAsLoad}},
+      // Scratch channels likewise: the normal and lateral forces swapped.
+      {"ScratchForcesSwapped",
+       {"--mode", "scratch-text", "--set", "load_column=4", "--set", "lateral_load_column=2",
+        "scratch.txt"},
+       0,
+       {"warning: 'scratch.txt': column 4, chosen as the normal force, is titled \"Lateral "
+        "(mN)\", which names the lateral force",
+        "warning: 'scratch.txt': column 2, chosen as the lateral force, is titled \"Normal "
+        "(mN)\", which names the normal force"}},
       // Titles the inspection does not recognise give no warning.
       {"UnknownTitlesStrict",
        {"--strict", "--set", "load_column=1", "--set", "time_column=2", "untitled.txt"},
@@ -212,6 +221,7 @@ TEST_F(CliAuto, StrictCountsWarningsButNotNotes) {
        {}},
   };
   copy("cli/indent.txt");
+  copy("cli/scratch.txt");
   std::string untitled = readFile(dataFile("cli/indent.txt"));
   untitled.replace(0, untitled.find('\n'), "A\tB\tC");
   writeFile(fWork.path() / "untitled.txt", untitled);
