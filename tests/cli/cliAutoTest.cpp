@@ -315,3 +315,36 @@ TEST_F(CliAuto, RealBlockExportGivesEachCurveItsOwnResults) {
 
 }  // namespace
 }  // namespace kvt::test
+
+namespace kvt::test {
+namespace {
+
+// A series whose summary has no modulus column takes the typed modulus unchecked: a 0 there,
+// as on a first start, is a warning, a typed value only a note.
+TEST_F(CliAuto, ATypedZeroStandingInForASummaryColumnIsAWarning) {
+  const std::string tungsten = realDataFile("kla-inview-xlsx/Tungsten_FrameStiffness.xlsx");
+  if (!fs::exists(tungsten)) GTEST_SKIP() << "real data missing";
+  fs::copy_file(tungsten, fWork.path() / "T.xlsx");
+  const std::string zero =
+      "warning: 'T.xlsx': the typed results stand in for the file's, but the modulus or contact "
+      "value typed is 0\n";
+  const std::string note =
+      "note: 'T.xlsx': the summary sheet 'Results' has no modulus column: the typed results are "
+      "used\n";
+  const std::vector<std::string> common{"--auto", "--skip-missing", "--set", "ind_emod=1141",
+                                        "--set",  "ind_ny=0.07",    "--set", "sample_ny=0.3",
+                                        "--set",  "hardness=5"};
+  for (const bool typed : {false, true}) {
+    SCOPED_TRACE(typed ? "modulus typed" : "modulus not typed");
+    std::vector<std::string> args = common;
+    if (typed) args.insert(args.end(), {"--set", "eff_emod=100"});
+    args.push_back("T.xlsx");
+    const TCliRun r = run(args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err.find(zero) != std::string::npos, !typed) << r.err;
+    EXPECT_NE(r.err.find(note), std::string::npos) << r.err;
+  }
+}
+
+}  // namespace
+}  // namespace kvt::test
