@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,6 +56,8 @@ struct CancelCase {
   std::size_t written;       // curve files written by the cancelled run
   std::size_t readingSteps;  // measurements taken over before it stopped
 };
+
+void PrintTo(const CancelCase& aCase, std::ostream* aOut) { *aOut << aCase.name; }
 
 class CancelSeries : public ModeTest, public ::testing::WithParamInterface<CancelCase> {
  protected:
@@ -174,6 +177,8 @@ struct MessageCase {
   std::vector<int> errors;
   std::size_t warnings;
 };
+
+void PrintTo(const MessageCase& aCase, std::ostream* aOut) { *aOut << aCase.name; }
 
 class JobMessages : public ModeTest, public ::testing::WithParamInterface<MessageCase> {};
 
