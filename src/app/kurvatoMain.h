@@ -37,6 +37,8 @@ namespace kvt {
 
 class TChartForm;
 class TOpenDialogFMX;
+class TPreviewDialog;
+struct TPreviewChoice;
 class TNumberBox;
 class TRoundedRect;
 
@@ -61,6 +63,9 @@ struct TFormServices {
   // Asks for curve files to open into the chart; an empty list means cancelled. Empty: the
   // desktop's file dialog.
   std::function<std::vector<std::string>()> chooseCurveFiles;
+  // Asks for input files to open with the preview; an empty list means cancelled. Empty: the
+  // desktop's file dialog.
+  std::function<std::vector<std::string>()> chooseInputFiles;
 };
 
 // The window is also the panel as the conversions see it: every IConversionInputAccess call
@@ -98,6 +103,15 @@ class TForm1 : public QMainWindow, public TPanelInputAccess {
   // that are no curve files, and files of the other kind, are named in one failure box.
   // Returns the number of curves shown.
   int openCurveFiles(const std::vector<std::string>& aFiles);
+  // "Open..." and dropped files: the preview of the files (non-modal, on top of the window);
+  // its Convert writes the choice into the panel and converts every file with it.
+  void MenuItemOpenClick();
+  void openFilesWithPreview(const std::vector<std::string>& aFiles);
+  TPreviewDialog* previewDialog() const { return fPreviewDialog; }
+  // Applies the choice to the panel and converts the files through the chosen mode, as
+  // "load data" does with these files picked. Returns false when the choice does not fit the
+  // panel (reported through showFailure) or the conversion wrote nothing.
+  bool convertWithChoice(const TPreviewChoice& aChoice, const std::vector<std::string>& aFiles);
   // The manual viewer (non-modal), once "User Manual" has opened it.
   QWidget* manualViewer() const { return fManualViewer; }
 
@@ -253,10 +267,13 @@ class TForm1 : public QMainWindow, public TPanelInputAccess {
   QAction* MenuItemReportBug = nullptr;
   QAction* MenuItemAbout = nullptr;
   QAction* MenuItemOpenCurves = nullptr;
+  QAction* MenuItemOpen = nullptr;
 
  protected:
   void showEvent(QShowEvent* aEvent) override;
   void closeEvent(QCloseEvent* aEvent) override;
+  void dragEnterEvent(QDragEnterEvent* aEvent) override;
+  void dropEvent(QDropEvent* aEvent) override;
 
  private:
   void createControls();
@@ -312,6 +329,7 @@ class TForm1 : public QMainWindow, public TPanelInputAccess {
   QListWidget* fWarningsList = nullptr;
   QString fLastOutputFolder;
   QWidget* fManualViewer = nullptr;
+  TPreviewDialog* fPreviewDialog = nullptr;
   bool fStarted = false;
   int fDataLabelWidth = 0;  // widest load or depth caption of all modes
 };

@@ -130,6 +130,8 @@ CompoundFile::CompoundFile(std::string_view aBytes) : fBytes(aBytes) {
 std::string CompoundFile::readChain(std::uint32_t aStart, std::uint64_t aMaxBytes) const {
   std::string out;
   aMaxBytes = std::min<std::uint64_t>(aMaxBytes, fBytes.size());
+  // A stream of known size is copied once, not regrown sector by sector.
+  if (aMaxBytes < fBytes.size()) out.reserve(static_cast<std::size_t>(aMaxBytes) + fSectorSize);
   std::uint32_t s = aStart;
   std::vector<bool> seen(fSectorCount, false);
   while (s != kEndOfChain && out.size() < aMaxBytes) {
@@ -195,16 +197,39 @@ std::vector<std::uint32_t> CompoundFile::rootChildren() const {
   return result;
 }
 
-std::optional<std::string> CompoundFile::readRootStream(
+const CompoundFile::Entry* CompoundFile::rootEntry(
     const std::vector<std::string_view>& aNames) const {
   const auto children = rootChildren();
   for (std::string_view name : aNames) {
     for (std::uint32_t i : children) {
       const Entry& e = fEntries[i];
-      if (e.type == 2 && sameNameIgnoringCase(e.name, name)) return readStream(e);
+      if (e.type == 2 && sameNameIgnoringCase(e.name, name)) return &e;
     }
   }
-  return std::nullopt;
+  return nullptr;
+}
+
+std::optional<std::string> CompoundFile::readRootStream(
+    const std::vector<std::string_view>& aNames) const {
+  const Entry* entry = rootEntry(aNames);
+  if (entry == nullptr) return std::nullopt;
+  return readStream(*entry);
+}
+
+std::optional<std::string_view> CompoundFile::contiguousRootStream(
+    const std::vector<std::string_view>& aNames) const {
+  const Entry* entry = rootEntry(aNames);
+  if (entry == nullptr || entry->size == 0 || entry->size < fMiniCutoff) return std::nullopt;
+  const std::uint64_t first = (static_cast<std::uint64_t>(entry->start) + 1) << fSectorShift;
+  if (entry->start >= fSectorCount || first + entry->size > fBytes.size()) return std::nullopt;
+  // Every sector of the stream must be followed by the next one in the file.
+  const std::uint64_t sectors = (entry->size + fSectorSize - 1) / fSectorSize;
+  std::uint32_t s = entry->start;
+  for (std::uint64_t k = 1; k < sectors; ++k) {
+    if (s >= fFat.size() || fFat[s] != s + 1) return std::nullopt;
+    s = fFat[s];
+  }
+  return fBytes.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(entry->size));
 }
 
 }  // namespace kvt::excel

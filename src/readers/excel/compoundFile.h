@@ -19,6 +19,11 @@ class CompoundFile {
   // Content of the first stream directly below the root storage whose name equals one of the
   // names (ASCII case ignored), tried in the order given; nullopt when there is none.
   std::optional<std::string> readRootStream(const std::vector<std::string_view>& aNames) const;
+  // The same stream as a view into the file's bytes when its sectors follow each other in the
+  // file (as writers usually store a stream), so that it need not be copied; nullopt when the
+  // stream is missing, in the mini stream or scattered (readRootStream then copies it).
+  std::optional<std::string_view> contiguousRootStream(
+      const std::vector<std::string_view>& aNames) const;
 
  private:
   struct Entry {
@@ -34,6 +39,7 @@ class CompoundFile {
   std::string readChain(std::uint32_t aStart, std::uint64_t aMaxBytes) const;
   std::string readMiniChain(std::uint32_t aStart, std::uint64_t aBytes) const;
   std::string readStream(const Entry& aEntry) const;
+  const Entry* rootEntry(const std::vector<std::string_view>& aNames) const;
   std::vector<std::uint32_t> rootChildren() const;
 
   std::string_view fBytes;
