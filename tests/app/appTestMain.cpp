@@ -8,6 +8,7 @@
 QObject* createMainWindowTest();
 QObject* createHelpActionsTest();
 QObject* createCurveFilesTest();
+QObject* createPreviewTest();
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
@@ -15,7 +16,8 @@ int main(int argc, char* argv[]) {
   QStandardPaths::setTestModeEnabled(true);
   kvt::setDecimalSeparator('.');
   int status = 0;
-  for (QObject* test : {createMainWindowTest(), createHelpActionsTest(), createCurveFilesTest()}) {
+  for (QObject* test : {createMainWindowTest(), createHelpActionsTest(), createCurveFilesTest(),
+                        createPreviewTest()}) {
     // A function name on the command line selects it in the class that has it.
     const QByteArray wanted = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     const QByteArray prefix = QByteArray(test->metaObject()->className()) + "::";
