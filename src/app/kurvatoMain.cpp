@@ -30,6 +30,7 @@
 #include <map>
 
 #include "app/appState.h"
+#include "app/conversionRunner.h"
 #include "app/emailUtil.h"
 #include "app/errorMessageBox.h"
 #include "app/fileOpener.h"
@@ -46,6 +47,7 @@
 #include "errors/errorUtil.h"
 #include "errors/warnings.h"
 #include "model/exceptions.h"
+#include "modes/conversionJob.h"
 #include "modes/inputChecks.h"
 #include "modes/modeTable.h"
 #include "modes/panelSettings.h"
@@ -92,6 +94,13 @@ void TForm1::FormActivate() {
 }
 
 void TForm1::closeEvent(QCloseEvent* aEvent) {
+  if (fRunner != nullptr && fRunner->running()) {
+    // The conversion stops at its next step; the window closes when it has.
+    fCloseAfterConversion = true;
+    fRunner->cancel();
+    aEvent->ignore();
+    return;
+  }
   FormClose();
   aEvent->accept();
 }
@@ -292,7 +301,7 @@ void TForm1::updateResultRowEnabling() {
 // Load data, draw mode, menu
 
 void TForm1::Button1Click() {
-  if (!fActiveMode) return;
+  if (!fActiveMode || fRunner->running()) return;
   try {
     postReset();
     // Every failed check in one box; the fields concerned stay marked until corrected.
@@ -301,28 +310,47 @@ void TForm1::Button1Click() {
     markInputErrors(fErrorBatch->endBatch());
     if (queryErrorOccurred()) return;
     TWarningCollector warnings;
-    if (!fActiveMode->loadData(*fOpenDialog, fInputAccess)) return;
-    try {
-      fActiveMode->saveCurves();
-    } catch (const std::exception& e) {
-      // The writer names the file and the system's reason; files written before stay, and the
-      // chart keeps what it showed.
-      showFailure(std::string("The curve file could not be written.\n") + e.what());
-      return;
+    // The file is chosen here, before the conversion runs on the worker thread with the panel
+    // as it is now; the panel may change meanwhile. Its errors and warnings come back here.
+    const IConversionModePtr mode = fActiveMode;
+    const auto files = chooseInputFiles(*mode, *fOpenDialog, fInputAccess);
+    if (!files) return;
+    Button1->setEnabled(false);
+    TConversionOutcome outcome = fRunner->run(mode, *files, createPanelInputAccess(panelValues()));
+    Button1->setEnabled(true);
+    if (fCloseAfterConversion)
+      QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    replayMessages(outcome);
+    switch (outcome.end) {
+      case TConversionEnd::notConverted:
+        return;
+      case TConversionEnd::saveFailed:
+        // The writer names the file and the system's reason; files written before stay, and
+        // the chart keeps what it showed.
+        showFailure(std::string("The curve file could not be written.\n") + outcome.failure);
+        return;
+      case TConversionEnd::failed:
+        showFailure(std::string("The data could not be loaded.\n") + outcome.failure);
+        return;
+      case TConversionEnd::cancelled:
+        reportCancelledConversion(mode->getCurveFileNames(), outcome.written, warnings.warnings());
+        return;
+      case TConversionEnd::converted:
+        break;
     }
-    reportConversion(warnings.warnings());
+    reportConversion(mode->getCurveFileNames(), warnings.warnings());
     // The chart shows exactly the curves of this conversion.
-    if (fActiveMode->isIndentationMode()) {
+    if (mode->isIndentationMode()) {
       fScratchDataDrawer->clear();
-      fIndentDataDrawer->setCurves(fActiveMode->getIndentationCurves(),
-                                   fActiveMode->getCurveNames());
+      fIndentDataDrawer->setCurves(mode->getIndentationCurves(), mode->getCurveNames());
     } else {
       fIndentDataDrawer->clear();
-      fScratchDataDrawer->setCurves(fActiveMode->getScratchCurves(), fActiveMode->getCurveNames());
+      fScratchDataDrawer->setCurves(mode->getScratchCurves(), mode->getCurveNames());
     }
   } catch (const std::exception& e) {
     // Nothing may leave the event loop's handler; the modes report their own errors, so this
     // is a safety net only.
+    Button1->setEnabled(true);
     showFailure(std::string("The data could not be loaded.\n") + e.what());
   }
 }
@@ -416,6 +444,8 @@ void TForm1::createStatusAndWarnings() {
   statusBar()->addWidget(fStatusLabel, 1);
   statusBar()->addPermanentWidget(fWarningsButton);
   statusBar()->addPermanentWidget(fOpenFolderButton);
+  fRunner = new TConversionRunner(statusBar(), this);
+  fRunner->setStepObserver(fServices.conversionStepObserver);
   connect(fOpenFolderButton, &QLabel::linkActivated, this, [this] { openOutputFolder(); });
 
   fWarningsDock = new QDockWidget(QStringLiteral("Warnings of the last conversion"), this);
@@ -431,8 +461,9 @@ void TForm1::createStatusAndWarnings() {
           [this] { fWarningsDock->setVisible(!fWarningsDock->isVisible()); });
 }
 
-void TForm1::reportConversion(const std::vector<std::string>& aWarnings) {
-  const std::vector<std::string> files = fActiveMode->getCurveFileNames();
+void TForm1::reportConversion(const std::vector<std::string>& aFiles,
+                              const std::vector<std::string>& aWarnings) {
+  const std::vector<std::string>& files = aFiles;
   if (!files.empty()) {
     fLastOutputFolder =
         QDir::toNativeSeparators(QFileInfo(QString::fromStdString(files.front())).absolutePath());
@@ -453,6 +484,23 @@ void TForm1::reportConversion(const std::vector<std::string>& aWarnings) {
           .arg(n == 1 ? QStringLiteral("1 warning") : QStringLiteral("%1 warnings").arg(n)));
   fWarningsButton->setVisible(n > 0);
   fWarningsDock->setVisible(n > 0);
+}
+
+// A cancelled conversion: how many of its curve files were written before the cancel (the
+// first ones of aFiles), and the warnings up to it.
+void TForm1::reportCancelledConversion(const std::vector<std::string>& aFiles, std::size_t aWritten,
+                                       const std::vector<std::string>& aWarnings) {
+  if (aWritten == 0) {
+    reportConversion({}, aWarnings);
+    fStatusLabel->setText(QStringLiteral("Conversion cancelled: no curve file written"));
+    fOpenFolderButton->setVisible(false);
+    return;
+  }
+  const std::vector<std::string> written(
+      aFiles.begin(),
+      aFiles.begin() + static_cast<std::ptrdiff_t>(std::min(aWritten, aFiles.size())));
+  reportConversion(written, aWarnings);
+  fStatusLabel->setText(QStringLiteral("Conversion cancelled: ") + fStatusLabel->text());
 }
 
 QString TForm1::statusText() const { return fStatusLabel->text(); }

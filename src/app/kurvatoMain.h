@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "chart/scratchCurveDataDrawer.h"
 #include "errors/errorDisplay.h"
 #include "errors/standardErrorHandler.h"
+#include "model/conversionProgress.h"
 #include "modes/conversionModeInterface.h"
 #include "modes/modeTable.h"
 #include "modes/openDialogInterface.h"
@@ -36,6 +38,7 @@ class QSpinBox;
 namespace kvt {
 
 class TChartForm;
+class TConversionRunner;
 class TOpenDialogFMX;
 class TPreviewDialog;
 struct TPreviewChoice;
@@ -65,7 +68,9 @@ struct TFormServices {
   std::function<std::vector<std::string>()> chooseCurveFiles;
   // Asks for input files to open with the preview; an empty list means cancelled. Empty: the
   // desktop's file dialog.
-  std::function<std::vector<std::string>()> chooseInputFiles;
+  std::function<std::vector<std::string>()> chooseFilesToPreview;
+  // Called on the conversion's worker thread after each step of a "load data" (for tests).
+  TConversionProgress::TListener conversionStepObserver;
 };
 
 // The window is also the panel as the conversions see it: every IConversionInputAccess call
@@ -86,6 +91,9 @@ class TForm1 : public QMainWindow, public TPanelInputAccess {
   bool FormClose();
 
   // Event handlers (also called by tests in place of clicks).
+  // "load data": checks the panel, asks for the file, then converts it with the panel's values
+  // of that moment on a worker thread while the window stays responsive (progress and Cancel
+  // in the status bar after a moment); returns when the conversion has ended.
   void Button1Click();
   void modeRadioButtonClick(QRadioButton* aSender);
   void measIndRBClick();
@@ -150,6 +158,8 @@ class TForm1 : public QMainWindow, public TPanelInputAccess {
   void openOutputFolder();
   QStringList lastWarnings() const;
   QDockWidget* warningsDock() const { return fWarningsDock; }
+  // Runs the conversions of "load data" off the window's thread.
+  TConversionRunner* conversionRunner() const { return fRunner; }
   TAppState& state() { return *fState; }
 
   // The mode radio buttons in the order of the mode list (tag = index + 1 after start-up).
@@ -294,7 +304,10 @@ class TForm1 : public QMainWindow, public TPanelInputAccess {
   void showFailure(const std::string& aText);
   void showOpenFailure(const std::string& aWhat, const std::string& aAddress);
   void createStatusAndWarnings();
-  void reportConversion(const std::vector<std::string>& aWarnings);
+  void reportConversion(const std::vector<std::string>& aFiles,
+                        const std::vector<std::string>& aWarnings);
+  void reportCancelledConversion(const std::vector<std::string>& aFiles, std::size_t aWritten,
+                                 const std::vector<std::string>& aWarnings);
   void markInputErrors(const std::vector<TInputErrorEntry>& aErrors);
   void recheckMarkedFields();
   void connectRecheck();
@@ -330,6 +343,8 @@ class TForm1 : public QMainWindow, public TPanelInputAccess {
   QString fLastOutputFolder;
   QWidget* fManualViewer = nullptr;
   TPreviewDialog* fPreviewDialog = nullptr;
+  TConversionRunner* fRunner = nullptr;
+  bool fCloseAfterConversion = false;
   bool fStarted = false;
   int fDataLabelWidth = 0;  // widest load or depth caption of all modes
 };

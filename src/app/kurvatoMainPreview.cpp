@@ -34,8 +34,8 @@ std::vector<std::string> localFiles(const QMimeData* aData) {
 
 void TForm1::MenuItemOpenClick() {
   std::vector<std::string> files;
-  if (fServices.chooseInputFiles) {
-    files = fServices.chooseInputFiles();
+  if (fServices.chooseFilesToPreview) {
+    files = fServices.chooseFilesToPreview();
   } else {
     const QStringList chosen = QFileDialog::getOpenFileNames(
         this, QStringLiteral("Open measurement files"), fState ? fState->lastFolder() : QString(),

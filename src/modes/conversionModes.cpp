@@ -10,6 +10,7 @@
 #include "errors/errorTypes.h"
 #include "errors/errorUtil.h"
 #include "errors/warnings.h"
+#include "model/conversionProgress.h"
 #include "model/exceptions.h"
 #include "model/orderedTasks.h"
 #include "modes/dialogFilterBuilder.h"
@@ -34,6 +35,8 @@ template <class F>
 bool reportingFailures(int aNumber, F&& aStep) {
   try {
     return aStep();
+  } catch (const TConversionCancelled&) {
+    throw;  // a cancel is no failure
   } catch (const std::exception& e) {
     postFlowError(aNumber, e.what());
   } catch (...) {
@@ -110,9 +113,12 @@ void forEachMeasurement(std::size_t aCount, TRead&& aRead, TTakeOver&& aTakeOver
         return read;
       },
       [&](std::size_t i, TMeasurementRead<TCurve> aRead) {
+        conversionCheckpoint();
         for (const std::string& warning : aRead.warnings) postWarning(warning);
         if (aRead.error) std::rethrow_exception(aRead.error);
-        return aTakeOver(i, std::move(aRead.curve));
+        const bool goOn = aTakeOver(i, std::move(aRead.curve));
+        conversionStep(TConversionStage::reading, i + 1, aCount);
+        return goOn;
       });
 }
 

@@ -4,6 +4,7 @@
 
 #include "curvefiles/curveFileFormat.h"
 #include "errors/warnings.h"
+#include "model/conversionProgress.h"
 #include "model/exceptions.h"
 #include "modes/curveFileGuard.h"
 #include "modes/fileNameUtil.h"
@@ -29,11 +30,13 @@ std::vector<std::string> fileNamesOf(const std::vector<std::shared_ptr<TWriter>>
 template <class TWriter>
 void saveAll(const std::vector<std::shared_ptr<TWriter>>& aWriters) {
   for (std::size_t i = 0; i < aWriters.size(); ++i) {
+    conversionCheckpoint();
     try {
       aWriters[i]->save();
     } catch (const std::exception& e) {
       throw TCurveSaveError(e.what(), aWriters[i]->getFileName(), i);
     }
+    conversionStep(TConversionStage::writing, i + 1, aWriters.size());
   }
 }
 
@@ -53,14 +56,21 @@ bool forEachCurveBlock(const std::string& aFileName, bool aWorkbook,
   if (aWorkbook) {
     IAccessCurveExcelPtr workbook = createExcelAccess();
     workbook->openFile(aFileName);
-    for (const TCurveBlock& block : blocks) {
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+      conversionCheckpoint();
+      const TCurveBlock& block = blocks[i];
       IExcelSheetPtr sheet = workbook->getSheetByName(block.sheet);
       if (!sheet) throw RangeError("'" + aFileName + "': sheet \"" + block.sheet + "\" is gone");
       aAdd(readSheetBlock(*sheet, aInput, block, aScratch), block);
+      conversionStep(TConversionStage::reading, i + 1, blocks.size());
     }
   } else {
     const TTextBlockReader reader(aFileName);
-    for (const TCurveBlock& block : blocks) aAdd(reader.columns(block), block);
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+      conversionCheckpoint();
+      aAdd(reader.columns(blocks[i]), blocks[i]);
+      conversionStep(TConversionStage::reading, i + 1, blocks.size());
+    }
   }
   return true;
 }

@@ -9,6 +9,7 @@ QObject* createMainWindowTest();
 QObject* createHelpActionsTest();
 QObject* createCurveFilesTest();
 QObject* createPreviewTest();
+QObject* createBackgroundConversionTest();
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
@@ -17,7 +18,7 @@ int main(int argc, char* argv[]) {
   kvt::setDecimalSeparator('.');
   int status = 0;
   for (QObject* test : {createMainWindowTest(), createHelpActionsTest(), createCurveFilesTest(),
-                        createPreviewTest()}) {
+                        createPreviewTest(), createBackgroundConversionTest()}) {
     // A function name on the command line selects it in the class that has it.
     const QByteArray wanted = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     const QByteArray prefix = QByteArray(test->metaObject()->className()) + "::";

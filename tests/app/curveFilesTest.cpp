@@ -4,14 +4,12 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
 #include "app/kurvatoMain.h"
-#include "app/recorders.h"
 #include "chart/qt/tchartlinegraph.h"
-#include "support/scriptedOpenDialog.h"
+#include "support/windowFixture.h"
 
 using namespace kvt;
 
@@ -52,33 +50,18 @@ class TestCurveFiles : public QObject {
   Q_OBJECT
 
  private:
-  struct TFixture {
-    QTemporaryDir dir;
-    QString previousDir = QDir::currentPath();
-    std::vector<std::string> failures;
+  // The window with a curve file chooser that answers with `chosen`.
+  struct TFixture : test::TWindowFixture {
     std::vector<std::string> chosen;
     int chooserCalls = 0;
-    std::unique_ptr<TForm1> window;
 
-    TFixture() { QDir::setCurrent(dir.path()); }
-    ~TFixture() {
-      window.reset();
-      QDir::setCurrent(previousDir);
-    }
-    QString path(const QString& aName) const { return dir.filePath(aName); }
     TForm1& start() {
-      TFormServices services;
-      services.messageDialog = std::make_shared<test::TRecordingMessageDialog>();
-      services.openDialog = test::TScriptedOpenDialog::cancelling();
-      services.showFailure = [this](const std::string& aText) { failures.push_back(aText); };
-      services.chooseCurveFiles = [this] {
+      TFormServices s = services();
+      s.chooseCurveFiles = [this] {
         ++chooserCalls;
         return chosen;
       };
-      services.stateFile = path("state.ini").toStdString();
-      window = std::make_unique<TForm1>(services);
-      window->FormActivate();
-      return *window;
+      return TWindowFixture::start(s);
     }
   };
 

@@ -16,6 +16,7 @@
 #include "app/versionNumberUtil.h"
 #include "errors/standardErrorHandler.h"
 #include "modes/filterUtil.h"
+#include "support/recordingMessageDialog.h"
 
 using namespace kvt;
 
@@ -112,12 +113,12 @@ class TestHelpActions : public QObject {
     const std::string missing = dir.filePath(QStringLiteral("missing.md")).toStdString();
 
     TFileOpener(missing).open(true);
-    QCOMPARE(display->numbers, std::vector<int>{193});
-    QVERIFY(display->texts[0].find("missing.md") != std::string::npos);
+    QCOMPARE(display->numbers(), std::vector<int>{193});
+    QVERIFY(display->texts()[0].find("missing.md") != std::string::npos);
     QVERIFY(urls.opened.empty());
 
     TFileOpener(missing).open(false);
-    QCOMPARE(display->numbers.size(), std::size_t(1));
+    QCOMPARE(display->numbers().size(), std::size_t(1));
     QCOMPARE(urls.opened.size(), std::size_t(1));
     QCOMPARE(urls.opened[0].first, missing);
     QVERIFY(!urls.opened[0].second);

@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 #include <functional>
@@ -27,7 +26,7 @@
 #include "errors/warnings.h"
 #include "modes/modeTable.h"
 #include "modes/panelSettings.h"
-#include "support/scriptedOpenDialog.h"
+#include "support/windowFixture.h"
 
 using namespace kvt;
 
@@ -71,33 +70,7 @@ class TestMainWindow : public QObject {
   Q_OBJECT
 
  private:
-  // A window started in a fresh temporary folder, with recorders for every box and dialog.
-  struct TFixture {
-    QTemporaryDir dir;
-    QString previousDir = QDir::currentPath();
-    std::shared_ptr<test::TRecordingMessageDialog> errors =
-        std::make_shared<test::TRecordingMessageDialog>();
-    std::shared_ptr<test::TScriptedOpenDialog> dialog = test::TScriptedOpenDialog::cancelling();
-    std::vector<std::string> failures;
-    std::unique_ptr<TForm1> window;
-
-    TFixture() { QDir::setCurrent(dir.path()); }
-    ~TFixture() {
-      window.reset();
-      QDir::setCurrent(previousDir);
-    }
-    QString path(const QString& aName) const { return dir.filePath(aName); }
-    TForm1& start() {
-      TFormServices services;
-      services.messageDialog = errors;
-      services.openDialog = dialog;
-      services.showFailure = [this](const std::string& aText) { failures.push_back(aText); };
-      services.stateFile = path("state.ini").toStdString();
-      window = std::make_unique<TForm1>(services);
-      window->FormActivate();
-      return *window;
-    }
-  };
+  using TFixture = test::TWindowFixture;
 
   // Panel values that pass every check of the indentation text mode for the fixture below.
   static void fillIndentationPanel(TForm1& w) {
@@ -160,7 +133,7 @@ class TestMainWindow : public QObject {
     QVERIFY(w.hardnessInputRB->isChecked());
 
     w.Button1->click();
-    QCOMPARE(f.errors->numbers, (std::vector<int>{1, 2, 4, 7, 8, 9}));
+    QCOMPARE(f.errors->numbers(), (std::vector<int>{1, 2, 4, 7, 8, 9}));
     QCOMPARE(f.dialog->showCount(), std::size_t(0));
     QVERIFY(f.failures.empty());
   }
@@ -170,13 +143,9 @@ class TestMainWindow : public QObject {
   void failedChecksComeInOneBoxAndMarkTheirFields() {
     TFixture f;
     auto list = std::make_shared<test::TRecordingErrorListDialog>();
-    TFormServices services;
+    TFormServices services = f.services();
     services.messageDialog = list;
-    services.openDialog = f.dialog;
-    services.showFailure = [&f](const std::string& aText) { f.failures.push_back(aText); };
-    f.window = std::make_unique<TForm1>(services);
-    TForm1& w = *f.window;
-    w.FormActivate();
+    TForm1& w = f.start(services);
 
     w.Button1->click();
     QCOMPARE(list->lists.size(), std::size_t(1));
@@ -246,7 +215,7 @@ class TestMainWindow : public QObject {
     w.postScanColumnSpinBox->setValue(3);
     w.pathColumnSpinBox->setValue(3);  // the path takes no part in the check
     w.Button1->click();
-    QCOMPARE(f.errors->numbers, std::vector<int>{15});
+    QCOMPARE(f.errors->numbers(), std::vector<int>{15});
     const std::vector<QWidget*> fields = w.markedFields();
     QCOMPARE(std::set<QWidget*>(fields.begin(), fields.end()),
              (std::set<QWidget*>{w.loadColumnSpinBox, w.postScanColumnSpinBox}));
@@ -271,7 +240,7 @@ class TestMainWindow : public QObject {
     QVERIFY(w.measScrRB->isChecked());
     QVERIFY(w.typeSeriesScratchExcelRB->isChecked());
     QCOMPARE(w.activeMode(), w.modes().at(kModeScratchSeriesExcel));
-    QVERIFY(f.errors->numbers.empty());
+    QVERIFY(f.errors->numbers().empty());
 
     w.xPosInputBox->setValue(-3.5);
     QVERIFY(w.FormClose());
@@ -506,8 +475,8 @@ class TestMainWindow : public QObject {
     f.dialog->answerSelection({input.toStdString()});
 
     w.Button1->click();
-    QVERIFY2(f.errors->numbers.empty(),
-             f.errors->texts.empty() ? "" : f.errors->texts.front().c_str());
+    QVERIFY2(f.errors->numbers().empty(),
+             f.errors->texts().empty() ? "" : f.errors->texts().front().c_str());
     QVERIFY(f.failures.empty());
     QCOMPARE(f.dialog->showCount(), std::size_t(1));
     QCOMPARE(f.dialog->defaultExtension(), std::string(".txt"));
@@ -535,7 +504,7 @@ class TestMainWindow : public QObject {
     w.Button1->click();
     QCOMPARE(plot->plottableCount(), 1);
     QCOMPARE(readText(f.path("indent.qvop")), written);
-    QVERIFY(f.errors->numbers.empty());
+    QVERIFY(f.errors->numbers().empty());
   }
 
   void scratchLoadFollowsTheDrawMode() {
@@ -549,8 +518,8 @@ class TestMainWindow : public QObject {
     fillScratchPanel(w);
     f.dialog->answerSelection({input.toStdString()});
     w.Button1->click();
-    QVERIFY2(f.errors->numbers.empty(),
-             f.errors->texts.empty() ? "" : f.errors->texts.front().c_str());
+    QVERIFY2(f.errors->numbers().empty(),
+             f.errors->texts().empty() ? "" : f.errors->texts().front().c_str());
     QVERIFY(QFile::exists(f.path("scratch.qvskq")));
     w.chart()->updateNow();
     QCustomPlot* plot = w.chart()->plot();
@@ -579,8 +548,8 @@ class TestMainWindow : public QObject {
     fillScratchPanel(w);
     f.dialog->answerSelection({scratch.toStdString()});
     w.Button1->click();
-    QVERIFY2(f.errors->numbers.empty(),
-             f.errors->texts.empty() ? "" : f.errors->texts.front().c_str());
+    QVERIFY2(f.errors->numbers().empty(),
+             f.errors->texts().empty() ? "" : f.errors->texts().front().c_str());
     w.chart()->updateNow();
 
     auto shownNames = [&w] {
@@ -599,7 +568,7 @@ class TestMainWindow : public QObject {
     fillIndentationPanel(w);
     f.dialog->answerSelection({indent.toStdString()});
     w.Button1->click();
-    QVERIFY(f.errors->numbers.empty());
+    QVERIFY(f.errors->numbers().empty());
     w.RadioButton2->click();
     w.chart()->updateNow();
     QCOMPARE(shownNames(), QStringList{"indent.qvop"});
@@ -630,7 +599,7 @@ class TestMainWindow : public QObject {
     QVERIFY(w.lastOutputFolder().isEmpty());
     fillIndentationPanel(w);
     w.Button1->click();
-    QVERIFY(f.errors->numbers.empty());
+    QVERIFY(f.errors->numbers().empty());
 
     const QString folder = QDir::toNativeSeparators(f.path("run"));
     QCOMPARE(w.statusText(), QStringLiteral("1 curve file written to ") + folder);
@@ -673,7 +642,7 @@ class TestMainWindow : public QObject {
     w.Button1->click();
     QCOMPARE(f.failures.size(), std::size_t(1));
     QVERIFY2(f.failures[0].find("indent.qvop") != std::string::npos, f.failures[0].c_str());
-    QVERIFY(f.errors->numbers.empty());
+    QVERIFY(f.errors->numbers().empty());
     QCOMPARE(w.chart()->plot()->plottableCount(), 0);
     QVERIFY(QFileInfo(f.path("indent.qvop")).isDir());
 
@@ -734,18 +703,11 @@ class TestMainWindow : public QObject {
     test::TOpenedUrls urls;
     urls.succeed = false;
     std::vector<std::pair<std::string, std::string>> offered;
-    f.start();
-    f.window.reset();
-    TFormServices services;
-    services.messageDialog = f.errors;
-    services.openDialog = f.dialog;
-    services.stateFile = f.path("state.ini").toStdString();
+    TFormServices services = f.services();
     services.showOpenFailure = [&offered](const std::string& aWhat, const std::string& aAddress) {
       offered.emplace_back(aWhat, aAddress);
     };
-    f.window = std::make_unique<TForm1>(services);
-    TForm1& w = *f.window;
-    w.FormActivate();
+    TForm1& w = f.start(services);
     const struct {
       QAction* action;
       QString address;
@@ -771,17 +733,11 @@ class TestMainWindow : public QObject {
   void aboutNamesVersionAndLicences() {
     TFixture f;
     std::vector<std::string> shown;
-    f.start();
-    f.window.reset();
-    TFormServices services;
-    services.messageDialog = f.errors;
-    services.openDialog = f.dialog;
-    services.stateFile = f.path("state.ini").toStdString();
+    TFormServices services = f.services();
     services.showInformation = [&shown](const std::string&, const std::string& aText) {
       shown.push_back(aText);
     };
-    f.window = std::make_unique<TForm1>(services);
-    f.window->FormActivate();
+    f.start(services);
     f.window->MenuItemAbout->trigger();
     QCOMPARE(shown.size(), std::size_t(1));
     const QString text = QString::fromStdString(shown[0]);

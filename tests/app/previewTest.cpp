@@ -75,7 +75,7 @@ class TestPreview : public QObject {
       services.messageDialog = errors;
       services.openDialog = dialog;
       services.showFailure = [this](const std::string& aText) { failures.push_back(aText); };
-      services.chooseInputFiles = [this] { return chosen; };
+      services.chooseFilesToPreview = [this] { return chosen; };
       services.stateFile = path("state.ini").toStdString();
       window = std::make_unique<TForm1>(services);
       window->FormActivate();

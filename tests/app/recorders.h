@@ -1,4 +1,5 @@
-// Recorders that stand in for the window's modal boxes and for the desktop's link opener.
+// Recorders for what only the desktop program shows: the list of input errors in one box, and
+// the desktop's link opener. The numbered-error recorder is in tests/support.
 #pragma once
 
 #include <string>
@@ -10,17 +11,6 @@
 #include "errors/errorDisplay.h"
 
 namespace kvt::test {
-
-// Records every numbered error instead of showing a box.
-class TRecordingMessageDialog : public IMessageDialog {
- public:
-  void displayInputError(int aNumber, const std::string& aText) override {
-    numbers.push_back(aNumber);
-    texts.push_back(aText);
-  }
-  std::vector<int> numbers;
-  std::vector<std::string> texts;
-};
 
 // Records numbered errors, and lists of them shown in one box.
 class TRecordingErrorListDialog : public IMessageDialog, public IInputErrorListDisplay {

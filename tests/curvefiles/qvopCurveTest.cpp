@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "curveTestSupport.h"
+#include "curveWriterFixtures.h"
 #include "curvefiles/curveFileFormat.h"
 #include "curvefiles/iniFileCreator.h"
 #include "iniTestSupport.h"
@@ -14,96 +15,24 @@ namespace kvt {
 namespace {
 
 namespace fs = std::filesystem;
+using test::contact;
 using test::dataFile;
+using test::effectiveTrio;
+using test::goldenQvopWriter;
 using test::joinLines;
 using test::makeChannel;
 using test::readFile;
+using test::reducedTrio;
 using test::SeparatorGuard;
 using test::TempDir;
+using test::twelvePointCurve;
 using test::withCommas;
 using test::writeFile;
-
-// Twelve points, so the golden file shows the keys of point 10 following those of point 9.
-ICurveIndentationPtr twelvePointCurve() {
-  auto load = makeChannel(createLoadContainer, -3, {});
-  auto depth = makeChannel(createDepthContainer, -3, {});
-  auto time = makeChannel(createTimeContainer, 0, {});
-  for (int i = 0; i < 12; ++i) {
-    load->addValue(i * 0.5);
-    depth->addValue(i * 25.25);
-    time->addValue(i * 0.1);  // 0.30000000000000004 and the like: rounded to 15 digits
-  }
-  auto curve = createIndentationCurve();
-  curve->setLoad(load);
-  curve->setDepth(depth);
-  curve->setTime(time);
-  return curve;
-}
-
-IContactDataPtr contact(double aMaxLoad, double aHardness) {
-  auto c = createContactData();
-  c->setMaximumLoadInNewton(aMaxLoad);
-  c->setHardnessInGigaPascal(aHardness);
-  return c;
-}
-
-IEffectiveAndReducedEmodDataPtr effectiveTrio(double aEmod, double aNy) {
-  auto trio = createEffectiveAndReducedEmodData();
-  trio->setIndenterData(createNyEmodData(1141.0, 0.07));
-  trio->setEffectiveData(createNyEmodData(aEmod, aNy));
-  return trio;
-}
-
-IEffectiveAndReducedEmodDataPtr reducedTrio(double aReduced, double aNy) {
-  auto trio = createEffectiveAndReducedEmodData();
-  trio->setIndenterData(createNyEmodData(1141.0, 0.07));
-  trio->setReducedData(createNyEmodData(aReduced, aNy));
-  return trio;
-}
-
-TCurveQVOP goldenWriter(const std::string& aFileName) {
-  TCurveQVOP writer;
-  writer.setFileName(aFileName);
-  writer.setData(twelvePointCurve());
-  writer.setContactData(contact(0.0055, 10.5));
-  writer.setEmodData(effectiveTrio(200.0, 0.3));
-  writer.setPosition(12.5, -0.00001);
-  return writer;
-}
 
 double readDouble(const std::string& aFile, std::string_view aSection, std::string_view aKey) {
   auto ini = createIniFile(aFile);
   ini->setActiveSection(aSection);
   return ini->readDoubleValue(aKey, -999.0);
-}
-
-TEST(QvopFile, NewFileMatchesTheGoldenFileUnderBothSeparators) {
-  const std::string golden = readFile(dataFile("curvefiles/indentation12.qvop"));
-  for (char sep : {'.', ','}) {
-    SCOPED_TRACE(std::string("separator ") + sep);
-    SeparatorGuard guard(sep);
-    TempDir dir;
-    TCurveQVOP writer = goldenWriter(dir.file("m.qvop"));
-    writer.save();
-    EXPECT_EQ(readFile(dir.file("m.qvop")), sep == '.' ? golden : withCommas(golden));
-    // Saving again rewrites the same sections into the same bytes.
-    writer.save();
-    EXPECT_EQ(readFile(dir.file("m.qvop")), sep == '.' ? golden : withCommas(golden));
-  }
-}
-
-TEST(QvopFile, UpdatesAnExistingFileInPlace) {
-  SeparatorGuard guard('.');
-  TempDir dir;
-  writeFile(dir.file("m.qvop"),
-            "[header]\r\nfoo=bar\r\nFlag\r\n[curve]\r\npoint_count=99\r\nload_0=7\r\n"
-            "[positions]\r\npos_0=1\r\n[indenter]\r\nold=1\r\n[tail]\r\nz=9\r\n");
-  goldenWriter(dir.file("m.qvop")).save();
-  // Foreign sections keep their entries and order, "positions" is gone, and the writer's own
-  // sections stand at the end exactly as in a new file.
-  EXPECT_EQ(readFile(dir.file("m.qvop")),
-            "[header]\r\nfoo=bar\r\nFlag\r\n\r\n[tail]\r\nz=9\r\n\r\n" +
-                readFile(dataFile("curvefiles/indentation12.qvop")));
 }
 
 TEST(QvopFile, EmptyCurveWritesCountFactorsPositionAndIndenter) {
@@ -132,7 +61,7 @@ TEST(QvopFile, ReducedModulusIsWrittenAsTheEffectiveModulusItStandsFor) {
   // 200 x 0.9951).
   const double reduced = 200.0 * 1141.0 / (1141.0 * 0.91 + 200.0 * 0.9951);
   TempDir dir;
-  TCurveQVOP writer = goldenWriter(dir.file("r.qvop"));
+  TCurveQVOP writer = goldenQvopWriter(dir.file("r.qvop"));
   auto trio = reducedTrio(reduced, 0.3);
   writer.setEmodData(trio);
   writer.save();
@@ -149,7 +78,7 @@ TEST(QvopFile, ReducedModulusTooLargeForTheIndenterWritesNothing) {
   writeFile(dir.file("old.qvop"), "[curve]\r\npoint_count=0\r\n");
   for (double reduced : {1141.0 / 0.9951, 2000.0}) {
     SCOPED_TRACE(reduced);
-    TCurveQVOP writer = goldenWriter(dir.file("old.qvop"));
+    TCurveQVOP writer = goldenQvopWriter(dir.file("old.qvop"));
     writer.setEmodData(reducedTrio(reduced, 0.3));
     try {
       writer.save();
@@ -195,7 +124,7 @@ TEST(QvopFile, MissingPartsAreErrorsAndWriteNothing) {
   TempDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TCurveQVOP writer = goldenWriter(dir.file("x.qvop"));
+    TCurveQVOP writer = goldenQvopWriter(dir.file("x.qvop"));
     c.spoil(writer);
     EXPECT_THROW(writer.save(), KvtError);
     EXPECT_FALSE(fs::exists(dir.file("x.qvop")));
@@ -221,13 +150,6 @@ TEST(QvopFile, CleanCurveRemovesZeroPointsAndOnRequestTheSurfacePart) {
   writer.setData(build());
   writer.cleanCurve(true);
   EXPECT_EQ(writer.getCurveData()->getTime()->values(), (std::vector<double>{4, 5, 6}));
-}
-
-TEST(QvopFile, WriteErrorPropagatesAsFileError) {
-  TempDir dir;
-  TCurveQVOP writer = goldenWriter(dir.file("missing/folder/m.qvop"));
-  EXPECT_THROW(writer.save(), FileError);
-  EXPECT_EQ(writer.getFileName(), dir.file("missing/folder/m.qvop"));
 }
 
 // An IUVOIniFile that is not the program's own implementation: forwards to one and records

@@ -71,6 +71,28 @@ INSTANTIATE_TEST_SUITE_P(
                      {"\"loadfactor\"", "0x80000000"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(QvfReader, ReadsCountFactorsAndValues) {
+  test::TempDir dir;
+  test::writeFile(dir.file("a.qvf"),
+                  "[SETTING]\nCOUNT=3\nloadfactor=-3\ndepthfactor=-3\n[Data]\nLOAD_0=1,5\n"
+                  "load_1=2.5\n");
+  auto curve = TIndentCurveLoaderQVF().loadCurve(dir.file("a.qvf"));
+  EXPECT_EQ(curve->getLoad()->values(), (std::vector<double>{1.5, 2.5, 0}));
+  EXPECT_EQ(curve->getLoad()->getUnit()->getScale(), -3);
+  EXPECT_EQ(curve->getDepth()->values(), (std::vector<double>{0, 0, 0}));
+  EXPECT_EQ(curve->getDepth()->getUnit()->getScale(), -9);
+  EXPECT_EQ(curve->getTime()->getCount(), 3);
+
+  test::writeFile(dir.file("neg.qvf"), "[setting]\ncount=-5\n");
+  auto empty = TIndentCurveLoaderQVF().loadCurve(dir.file("neg.qvf"));
+  EXPECT_EQ(empty->getLoad()->getCount(), 0);
+
+  EXPECT_THROW(TIndentCurveLoaderQVF().loadCurve(dir.file("missing.qvf")), FileError);
+
+  test::writeFile(dir.file("huge.qvf"), "[setting]\ncount=1000000000\n[data]\nload_0=1\n");
+  EXPECT_THROW(TIndentCurveLoaderQVF().loadCurve(dir.file("huge.qvf")), FormatError);
+}
+
 TEST(QvfReader, FactorsAtTheEdgesOfTheRangeScaleTheChannels) {
   test::TempDir dir;
   const struct {

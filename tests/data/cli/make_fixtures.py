@@ -7,25 +7,15 @@ layout matches kvt.ini here: indentation time, load [mN], depth [nm] in columns 
 scratch path [um], normal load [mN], depth [nm], lateral load [mN], post scan [nm] in
 columns 1 to 5; summary rows key, x, y [um], hardness [GPa], modulus [GPa].
 """
-import datetime
-import openpyxl
+import os
+import sys
 
-# Fixed document times, so that a re-run gives the same bytes apart from zip metadata.
-STAMP = datetime.datetime(2024, 1, 1)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import fixture_workbooks  # noqa: E402
 
 
 def xlsx(name, sheets):
-    wb = openpyxl.Workbook()
-    wb.remove(wb.active)
-    wb.properties.created = STAMP
-    wb.properties.modified = STAMP
-    for title, rows in sheets:
-        ws = wb.create_sheet(title)
-        for r, row in enumerate(rows, start=1):
-            for c, value in enumerate(row, start=1):
-                if value is not None:
-                    ws.cell(row=r, column=c, value=value)
-    wb.save(name)
+    fixture_workbooks.xlsx(name, sheets, fixture_workbooks.STAMP)
 
 
 # The same curve as indent.txt: a title row, an all-zero row, a negative depth before contact.

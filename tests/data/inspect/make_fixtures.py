@@ -4,26 +4,15 @@
 Run from this folder after a change: python3 make_fixtures.py (needs python3-openpyxl).
 The workbooks are committed; the build and the tests do not run this script.
 """
-import datetime
-import openpyxl
+import os
+import sys
 
-STAMP = datetime.datetime(2024, 1, 1)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import fixture_workbooks  # noqa: E402
 
 
 def xlsx(name, sheets):
-    wb = openpyxl.Workbook()
-    wb.remove(wb.active)
-    wb.properties.created = STAMP
-    wb.properties.modified = STAMP
-    for title, rows in sheets:
-        ws = wb.create_sheet(title)
-        for r, row in enumerate(rows, start=1):
-            if row is None:
-                continue
-            for c, value in enumerate(row, start=1):
-                if value is not None:
-                    ws.cell(row=r, column=c, value=value)
-    wb.save(name)
+    fixture_workbooks.xlsx(name, sheets, fixture_workbooks.STAMP)
 
 
 CURVE_TITLES = ["Segment", "Depth", "Load", "Time"]

@@ -4,32 +4,11 @@
 Run from this folder: /usr/bin/python3 make_workbooks.py  (needs python3-openpyxl and python3-xlwt).
 The outputs are committed; the tests do not run this script.
 """
-import openpyxl
-import xlwt
+import os
+import sys
 
-
-def xlsx(name, sheets):
-    wb = openpyxl.Workbook()
-    wb.remove(wb.active)
-    for title, rows in sheets:
-        ws = wb.create_sheet(title)
-        for r, row in enumerate(rows, start=1):
-            for c, value in enumerate(row, start=1):
-                if value is not None:
-                    ws.cell(row=r, column=c, value=value)
-    wb.save(name)
-
-
-def xls(name, sheets):
-    wb = xlwt.Workbook()
-    for title, rows in sheets:
-        ws = wb.add_sheet(title)
-        for r, row in enumerate(rows):
-            for c, value in enumerate(row):
-                if value is not None:
-                    ws.write(r, c, value)
-    wb.save(name)
-
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from fixture_workbooks import xls, xlsx  # noqa: E402
 
 # One indentation curve: time [s], load [mN], depth [nm]; a title row, a zero row and
 # negative depths before contact.

@@ -1,0 +1,229 @@
+// "load data" on a worker thread, on the offscreen platform: a series cancelled from the
+// status bar's Cancel button after its first curve file, and a series that completes while
+// the panel is changed under it.
+#include <qcustomplot.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/conversionRunner.h"
+#include "app/kurvatoMain.h"
+#include "app/panelWidgets.h"
+#include "chart/qt/tchartlinegraph.h"
+#include "modes/conversionJob.h"
+#include "support/seriesWorkbook.h"
+#include "support/windowFixture.h"
+
+using namespace kvt;
+
+namespace {
+
+std::string readBytes(const std::string& aPath) {
+  std::ifstream in(aPath, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void writeBytes(const std::string& aPath, const std::string& aBytes) {
+  std::ofstream(aPath, std::ios::binary | std::ios::trunc) << aBytes;
+}
+
+// Runs aAction on the window's thread and waits for it: called from the conversion's worker,
+// it returns only after the window's event loop has handled it.
+template <class F>
+void onWindowThread(QObject* aContext, F aAction) {
+  QMetaObject::invokeMethod(aContext, aAction, Qt::BlockingQueuedConnection);
+}
+
+}  // namespace
+
+class TestBackgroundConversion : public QObject {
+  Q_OBJECT
+
+ private:
+  // A window whose conversions report their steps to the test's observer.
+  struct TFixture : test::TWindowFixture {
+    TConversionProgress::TListener observer;
+    TForm1& start() {
+      TFormServices s = services();
+      s.conversionStepObserver = [this](TConversionStage aStage, std::size_t aDone,
+                                        std::size_t aTotal) {
+        if (observer) observer(aStage, aDone, aTotal);
+      };
+      return TWindowFixture::start(std::move(s));
+    }
+  };
+
+  // The indentation series mode with time 1 (s), load 2 (mN), depth 3 (nm), and x 2, y 3,
+  // hardness 4, modulus 5 of the summary rows.
+  static void fillSeriesPanel(TForm1& w) {
+    w.typeSeriesIndentExcelRB->click();
+    w.timeColumnSpinBox->setValue(1);
+    w.timeDimensionCB->setCurrentIndex(0);
+    w.loadColumnSpinBox->setValue(2);
+    w.loadDimensionCB->setCurrentIndex(2);
+    w.depthColumnSpinBox->setValue(3);
+    w.depthDimensionCB->setCurrentIndex(3);
+    w.xPosColumnSpinBox->setValue(2);
+    w.yPosColumnSpinBox->setValue(3);
+    w.hardnessColumnSpinBox->setValue(4);
+    w.effEmodColumnSpinBox->setValue(5);
+    w.indenterEmodInputBox->setValue(1141);
+    w.indenterNyInputBox->setValue(0.07);
+    w.sampleNyInputBox->setValue(0.3);
+  }
+
+  static QStringList shownCurveNames(TForm1& w) {
+    w.chart()->updateNow();
+    QStringList names;
+    QCustomPlot* plot = w.chart()->plot();
+    for (int i = 0; i < plot->plottableCount(); ++i)
+      if (plot->plottable(i)->visible()) names << plot->plottable(i)->name();
+    return names;
+  }
+
+ private slots:
+  // Cancel after the first curve file: that file is written, every later one keeps its bytes,
+  // the chart keeps what it showed, and the status line tells what happened.
+  void cancelledSeriesKeepsTheFilesItHasNotReached() {
+    TFixture f;
+    const test::TSeriesWorkbook series =
+        test::writeSeriesWorkbook(f.dir.path().toStdString(), "series", 6);
+    for (std::size_t i = 1; i < series.curveFiles.size(); ++i)
+      writeBytes(series.curveFiles[i], "older file " + std::to_string(i));
+    f.dialog->answerSelection({series.file});
+    TForm1& w = f.start();
+    fillSeriesPanel(w);
+
+    std::vector<std::size_t> writtenSteps;
+    bool loadDisabledDuringRun = false;
+    f.observer = [&](TConversionStage aStage, std::size_t aDone, std::size_t) {
+      if (aStage != TConversionStage::writing) return;
+      writtenSteps.push_back(aDone);
+      if (aDone == 1) {
+        onWindowThread(&w, [&] {
+          loadDisabledDuringRun = !w.Button1->isEnabled();
+          w.conversionRunner()->cancelButton()->click();
+        });
+      }
+    };
+    w.Button1->click();
+
+    QVERIFY2(f.errors->shown().empty(),
+             f.errors->shown().empty() ? "" : f.errors->shown().front().text.c_str());
+    QVERIFY(f.failures.empty());
+    QVERIFY(loadDisabledDuringRun);
+    QVERIFY(w.Button1->isEnabled());
+    QCOMPARE(writtenSteps, std::vector<std::size_t>{1});
+    QVERIFY(readBytes(series.curveFiles[0]).find("[curve]") != std::string::npos);
+    for (std::size_t i = 1; i < series.curveFiles.size(); ++i)
+      QCOMPARE(readBytes(series.curveFiles[i]), "older file " + std::to_string(i));
+    QCOMPARE(w.statusText(), QStringLiteral("Conversion cancelled: 1 curve file written to ") +
+                                 QDir::toNativeSeparators(f.dir.path()));
+    QVERIFY(shownCurveNames(w).isEmpty());
+    QVERIFY(w.conversionRunner()->progressBar()->isHidden());
+    QVERIFY(!w.conversionRunner()->running());
+
+    // The next run is not cancelled by the last one's Cancel.
+    f.observer = nullptr;
+    w.Button1->click();
+    QVERIFY(f.errors->shown().empty());
+    QCOMPARE(w.statusText(),
+             QStringLiteral("6 curve files written to ") + QDir::toNativeSeparators(f.dir.path()));
+    for (std::size_t i = 1; i < series.curveFiles.size(); ++i)
+      QVERIFY(readBytes(series.curveFiles[i]).find("[curve]") != std::string::npos);
+  }
+
+  // A run that completes shows its curves and the status line; the panel changed while the
+  // worker reads does not reach the conversion, which converts the panel as it was at the
+  // click.
+  void completedSeriesDrawsItsCurvesWithThePanelOfTheClick() {
+    TFixture f;
+    const test::TSeriesWorkbook series =
+        test::writeSeriesWorkbook(f.dir.path().toStdString(), "run", 4);
+    f.dialog->answerSelection({series.file});
+    TForm1& w = f.start();
+    fillSeriesPanel(w);
+    const TPanelValues atClick = w.panelValues();
+
+    int readingSteps = 0;
+    f.observer = [&](TConversionStage aStage, std::size_t aDone, std::size_t) {
+      if (aStage != TConversionStage::reading) return;
+      ++readingSteps;
+      if (aDone == 1) {
+        onWindowThread(&w, [&] {
+          w.loadColumnSpinBox->setValue(3);
+          w.depthColumnSpinBox->setValue(2);
+          w.hardnessColumnSpinBox->setValue(1);
+        });
+      }
+    };
+    w.Button1->click();
+    QVERIFY2(f.errors->shown().empty(),
+             f.errors->shown().empty() ? "" : f.errors->shown().front().text.c_str());
+    QVERIFY(f.failures.empty());
+    QCOMPARE(readingSteps, 4);
+    QCOMPARE(w.loadColumnSpinBox->value(), 3);  // the change stays on the panel
+    QCOMPARE(w.statusText(),
+             QStringLiteral("4 curve files written to ") + QDir::toNativeSeparators(f.dir.path()));
+    QCOMPARE(shownCurveNames(w), (QStringList{"run Test 1.qvop", "run Test 2.qvop",
+                                              "run Test 3.qvop", "run Test 4.qvop"}));
+
+    // The same conversion with the panel of the click writes the same bytes.
+    std::vector<std::string> written;
+    for (const std::string& file : series.curveFiles) written.push_back(readBytes(file));
+    std::vector<IConversionModePtr> modes = createModes();
+    TConversionProgress progress;
+    QCOMPARE(runConversionJob(*modes.at(kModeIndentSeriesExcel), {series.file},
+                              createPanelInputAccess(atClick), progress)
+                 .end,
+             TConversionEnd::converted);
+    for (std::size_t i = 0; i < series.curveFiles.size(); ++i)
+      QCOMPARE(readBytes(series.curveFiles[i]), written[i]);
+  }
+
+  // Closing the window during a run cancels it; the window closes once the run has ended.
+  void closingDuringARunCancelsItFirst() {
+    TFixture f;
+    const test::TSeriesWorkbook series =
+        test::writeSeriesWorkbook(f.dir.path().toStdString(), "closing", 3);
+    f.dialog->answerSelection({series.file});
+    TForm1& w = f.start();
+    fillSeriesPanel(w);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    bool openDuringRun = false;
+    f.observer = [&](TConversionStage aStage, std::size_t aDone, std::size_t) {
+      if (aStage == TConversionStage::reading && aDone == 1) {
+        onWindowThread(&w, [&] {
+          w.close();
+          openDuringRun = w.isVisible();
+        });
+      }
+    };
+    w.Button1->click();
+    QVERIFY(openDuringRun);
+    QVERIFY(f.failures.empty());
+    for (const std::string& file : series.curveFiles)
+      QVERIFY(!QFile::exists(QString::fromStdString(file)));
+    QVERIFY(w.statusText().startsWith(QStringLiteral("Conversion cancelled")));
+    QTRY_VERIFY(!w.isVisible());
+  }
+};
+
+QObject* createBackgroundConversionTest() { return new TestBackgroundConversion; }
+
+#include "backgroundConversionTest.moc"
