@@ -1,5 +1,6 @@
 // Opening the preview of an input file: its layout and the rows shown (previewFile), and the
-// same with the preview dialog built and shown on the offscreen platform.
+// same with the preview dialog built and shown on the offscreen platform; for comparison the
+// inspection of the whole file (inspectFile), which the preview avoids.
 //
 // Usage: bench_preview [google benchmark options]
 // The input files come from the folder KVT_BENCH_PREVIEW_DIR (default: the current folder):
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "app/previewDialog.h"
+#include "inspect/fileInspection.h"
 #include "modes/filePreview.h"
 
 namespace {
@@ -41,6 +43,19 @@ void BM_PreviewFile(benchmark::State& aState, const char* aName) {
   }
 }
 
+// The whole file inspected, as `kurvato-cli inspect` does.
+void BM_InspectWhole(benchmark::State& aState, const char* aName) {
+  const std::string path = inputFile(aName);
+  if (!std::filesystem::exists(path)) {
+    aState.SkipWithError(("missing input " + path).c_str());
+    return;
+  }
+  for (auto _ : aState) {
+    const kvt::TFileLayout layout = kvt::inspectFile(path);
+    benchmark::DoNotOptimize(layout.tables.data());
+  }
+}
+
 // The dialog opened on the file, shown, and its first paint done.
 void BM_PreviewDialog(benchmark::State& aState, const char* aName) {
   const std::string path = inputFile(aName);
@@ -60,6 +75,11 @@ BENCHMARK_CAPTURE(BM_PreviewFile, text_1m, "text_1m.txt")->Unit(benchmark::kMill
 BENCHMARK_CAPTURE(BM_PreviewFile, xlsx_50x5000, "series_50x5000.xlsx")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PreviewFile, xls_50x5000, "series_50x5000.xls")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_InspectWhole, text_1m, "text_1m.txt")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_InspectWhole, xlsx_50x5000, "series_50x5000.xlsx")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_InspectWhole, xls_50x5000, "series_50x5000.xls")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PreviewDialog, text_1m, "text_1m.txt")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PreviewDialog, xlsx_50x5000, "series_50x5000.xlsx")
     ->Unit(benchmark::kMillisecond);
