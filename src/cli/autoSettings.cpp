@@ -73,8 +73,18 @@ bool buildAutoSettings(const TCliOptions& aOptions, const TSuggestion& aSuggesti
     }
   }
   aSettings.modeIndex = aOptions.modeIndex.value_or(aSuggestion.modeIndex);
-  aSettings.notes = aSuggestion.warnings;
+  aSettings.warnings = aSuggestion.warnings;
+  aSettings.notes = aSuggestion.notes;
+  aSettings.typedResultsUsed = aSuggestion.typedResultsUsed;
   return true;
+}
+
+bool typedResultsGiven(const TPanelValues& aValues) {
+  const double modulus = aValues.effectiveModulusInput ? aValues.effEmod : aValues.redEmod;
+  const double contact = aValues.contactInput == TContactInput::hardness ? aValues.hardness
+                         : aValues.contactInput == TContactInput::area   ? aValues.contactArea
+                                                                         : aValues.contactRadius;
+  return modulus != 0 && contact != 0;
 }
 
 }  // namespace kvt

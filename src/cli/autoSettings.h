@@ -12,10 +12,18 @@ namespace kvt {
 struct TAutoSettings {
   int modeIndex = -1;
   TPanelValues values;
-  // What the inspection noticed (typed results used, a column the file lacks, ...), to be
-  // reported as warnings.
+  // What the inspection doubts (a channel the file lacks, ...), to be reported as warnings.
+  std::vector<std::string> warnings;
+  // What it found that is no doubt (the typed results stand in for results the file does not
+  // hold), to be reported as notes.
   std::vector<std::string> notes;
+  // The typed results stand in for every curve (TSuggestion::typedResultsUsed).
+  bool typedResultsUsed = false;
 };
+
+// Whether the typed values of the chosen modulus and contact rows were given: neither is 0, the
+// value of a first start.
+bool typedResultsGiven(const TPanelValues& aValues);
 
 // The values in this order: the settings file, the suggestion of aSuggestion (mode, columns,
 // units, result rows), then what the command line gives (--mode, --modulus, --contact, every

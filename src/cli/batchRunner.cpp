@@ -118,8 +118,11 @@ int runConversionsInParallel(const std::function<IConversionModePtr()>& aMakeMod
           std::ostringstream out;
           std::ostringstream err;
           TStandardErrorHandler handler(std::make_shared<TStreamMessageDialog>(err), bus);
-          const TSubscription warnings = subscribeWarnings(
-              [&err](const std::string& aText) { err << "warning: " << aText << '\n'; }, bus);
+          const TSubscription warnings = subscribeWarningKinds(
+              [&err](const std::string& aText, TWarningKind aKind) {
+                err << warningPrefix(aKind, false) << aText << '\n';
+              },
+              bus);
           const IConversionModePtr mode = aMakeMode();
           TInputReport report;
           report.outcome = convertOneInput(

@@ -60,12 +60,26 @@ int runAutoConversions(const TCliOptions& aOptions, const std::vector<IConversio
       if (!buildPanelValues(aOptions, settings.values, error)) return kCliExitUsage;
       settings.modeIndex = aOptions.modeIndex.value_or(defaultModeIndex(settings.values));
     }
-    const int status = runConversions(*aModes.at(static_cast<size_t>(settings.modeIndex)),
-                                      settings.values, {file}, aOut, aErr, aProgress,
-                                      aOptions.nullSeparated, aOptions.strict, settings.notes);
+    IConversionMode& mode = *aModes.at(static_cast<size_t>(settings.modeIndex));
+    // Typed results that stand in are the user's input, named in a note. A series with "none"
+    // result columns takes them unchecked: a 0 there, as on a first start, is no one's input.
+    if (settings.typedResultsUsed && !mode.usesResultInputs() &&
+        !typedResultsGiven(settings.values)) {
+      settings.warnings.push_back(
+          "the typed results stand in for the file's, but the modulus or contact value typed is "
+          "0");
+    }
+    const int status =
+        runConversions(mode, settings.values, {file}, aOut, aErr, aProgress, aOptions.nullSeparated,
+                       aOptions.strict, settings.warnings, settings.notes);
     allOk = allOk && status == kCliExitOk;
   }
   return allOk ? kCliExitOk : kCliExitFailed;
+}
+
+const char* warningPrefix(TWarningKind aKind, bool aStrict) {
+  if (aKind == TWarningKind::note) return "note: ";
+  return aStrict ? "error: " : "warning: ";
 }
 
 void TStreamMessageDialog::displayInputError(int aNumber, const std::string& aText) {
@@ -135,6 +149,7 @@ void writeProgressLine(std::ostream& aErr, size_t aIndex, size_t aCount, const s
 int runConversions(IConversionMode& aMode, const TPanelValues& aValues,
                    const std::vector<std::string>& aInputs, std::ostream& aOut, std::ostream& aErr,
                    bool aProgress, bool aNullSeparated, bool aStrict,
+                   const std::vector<std::string>& aWarnings,
                    const std::vector<std::string>& aNotes) {
   postReset();
   checkInputs(aMode, aValues);
@@ -142,19 +157,20 @@ int runConversions(IConversionMode& aMode, const TPanelValues& aValues,
 
   const IConversionInputAccessPtr input = createPanelInputAccess(aValues);
   // Warnings never stop a conversion; they leave the exit status alone unless they are to
-  // count as errors.
+  // count as errors. Notes never count.
   size_t warningCount = 0;
-  const TSubscription warnings =
-      subscribeWarnings([&aErr, &warningCount, aStrict](const std::string& aText) {
-        aErr << (aStrict ? "error: " : "warning: ") << aText << '\n';
+  const TSubscription warnings = subscribeWarningKinds(
+      [&aErr, &warningCount, aStrict](const std::string& aText, TWarningKind aKind) {
+        aErr << warningPrefix(aKind, aStrict) << aText << '\n';
         aErr.flush();
-        ++warningCount;
+        if (aKind == TWarningKind::doubt) ++warningCount;
       });
   bool allOk = true;
   for (size_t i = 0; i < aInputs.size(); ++i) {
     postReset();
     warningCount = 0;
-    for (const auto& note : aNotes) postWarning("'" + aInputs[i] + "': " + note);
+    for (const auto& warning : aWarnings) postWarning("'" + aInputs[i] + "': " + warning);
+    for (const auto& note : aNotes) postNote("'" + aInputs[i] + "': " + note);
     TInputOutcome outcome = convertOneInput(aMode, input, aInputs[i], aOut, aErr, aNullSeparated);
     if (aStrict && warningCount > 0) outcome.ok = false;
     aOut.flush();

@@ -10,6 +10,7 @@
 
 #include "cli/cliOptions.h"
 #include "errors/errorDisplay.h"
+#include "errors/warnings.h"
 #include "modes/conversionModeInterface.h"
 #include "modes/panelValues.h"
 
@@ -59,12 +60,18 @@ void writeProgressLine(std::ostream& aErr, size_t aIndex, size_t aCount, const s
 // aProgress a line per input on aErr as well. Needs an error handler on the process bus.
 // Returns kCliExitOk or kCliExitFailed.
 // Each warning goes to aErr as "warning: " + text; with aStrict as "error: " + text, and the
-// input it came with counts as failed. aNotes are posted as warnings about each input before
-// it is converted.
+// input it came with counts as failed. A note goes as "note: " + text and never counts.
+// aWarnings and aNotes are posted as warnings and notes about each input before it is
+// converted.
 int runConversions(IConversionMode& aMode, const TPanelValues& aValues,
                    const std::vector<std::string>& aInputs, std::ostream& aOut, std::ostream& aErr,
                    bool aProgress, bool aNullSeparated = false, bool aStrict = false,
+                   const std::vector<std::string>& aWarnings = {},
                    const std::vector<std::string>& aNotes = {});
+
+// The prefix of a warning's line on the error stream: "note: " for a note, otherwise
+// "warning: ", or "error: " with --strict.
+const char* warningPrefix(TWarningKind aKind, bool aStrict);
 
 // --auto: every INPUT with the mode and settings of its own inspection (autoSettings.h); an
 // INPUT whose layout is not recognised is reported and the others still convert.

@@ -239,6 +239,16 @@ std::string inspectionReport(const TFileLayout& aLayout, const TSuggestion& aSug
       }
       o << "\n";
     }
+    for (const TCurveInfo& c : aLayout.curves) {
+      if (c.results.empty()) continue;
+      std::string line = "    " + (c.name.empty() ? std::string("the curve") : c.name) + " states:";
+      for (size_t i = 0; i < c.results.size(); ++i) {
+        const auto& r = c.results[i];
+        line += (i == 0 ? " " : ", ") + std::string(quantityName(r.quantity)) + " " +
+                formatDouble(r.value, '.') + (r.unit.name.empty() ? "" : " " + r.unit.name);
+      }
+      o << line << "\n";
+    }
   }
   o << "  suggested mode: " << (aSuggestion.modeName.empty() ? "unknown" : aSuggestion.modeName)
     << "\n";
@@ -258,6 +268,7 @@ std::string inspectionReport(const TFileLayout& aLayout, const TSuggestion& aSug
   if (!aSuggestion.contactChoice.empty()) o << "  --contact " << aSuggestion.contactChoice << "\n";
   o << "  results: " << (aSuggestion.resultsFromFile ? "read from the file" : "typed") << "\n";
   for (const std::string& w : aSuggestion.warnings) o << "  warning: " << w << "\n";
+  for (const std::string& n : aSuggestion.notes) o << "  note: " << n << "\n";
   for (const std::string& m : aSuggestion.missing) o << "  missing: " << m << "\n";
   for (const std::string& n : aLayout.notes) o << "  note: " << n << "\n";
   return o.str();
@@ -325,6 +336,17 @@ std::string inspectionJson(const TFileLayout& aLayout, const TSuggestion& aSugge
     ch["path"] = channelJson(c.channels.path);
     jc["channels"] = std::move(ch);
     if (!c.resultLines.empty()) jc["result_lines"] = c.resultLines;
+    if (!c.results.empty()) {
+      ordered_json results = ordered_json::array();
+      for (const auto& r : c.results) {
+        ordered_json jr;
+        jr["quantity"] = std::string(quantityName(r.quantity));
+        jr["value"] = r.value;
+        jr["unit"] = r.unit.name;
+        results.push_back(std::move(jr));
+      }
+      jc["results"] = std::move(results);
+    }
     curves.push_back(std::move(jc));
   }
   j["curves"] = std::move(curves);
@@ -371,6 +393,7 @@ std::string inspectionJson(const TFileLayout& aLayout, const TSuggestion& aSugge
   if (!aSuggestion.contactChoice.empty()) sj["contact"] = aSuggestion.contactChoice;
   sj["results_from_file"] = aSuggestion.resultsFromFile;
   sj["warnings"] = aSuggestion.warnings;
+  sj["notes"] = aSuggestion.notes;
   sj["missing"] = aSuggestion.missing;
   j["suggestion"] = std::move(sj);
   return j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);

@@ -18,18 +18,30 @@
 
 namespace kvt {
 
+// What a warning is. Most are doubts about the data. A note is information on the user's own
+// input that the user expects (the typed results stand in for results the file does not hold):
+// it is shown like a warning, but whoever turns warnings into errors leaves notes alone.
+enum class TWarningKind { doubt, note };
+
 // The message that carries one warning on the bus.
 struct TWarningMsg {
   std::string fText;
+  TWarningKind fKind = TWarningKind::doubt;
 };
 
-// Sends one warning to every subscribed listener.
+// Sends one warning (a doubt) to every subscribed listener.
 void postWarning(const std::string& aText, TMessageBus& aBus = messageBus());
+// Sends one note: a warning of kind TWarningKind::note.
+void postNote(const std::string& aText, TMessageBus& aBus = messageBus());
 
 // Calls aListener with the text of every warning posted on aBus while the returned
 // subscription lives.
 [[nodiscard]] TSubscription subscribeWarnings(std::function<void(const std::string&)> aListener,
                                               TMessageBus& aBus = messageBus());
+// The same with the kind of each warning.
+[[nodiscard]] TSubscription subscribeWarningKinds(
+    std::function<void(const std::string&, TWarningKind)> aListener,
+    TMessageBus& aBus = messageBus());
 
 // Keeps the text of every warning posted on the bus during its life, in posting order.
 class TWarningCollector {

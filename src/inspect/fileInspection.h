@@ -50,14 +50,17 @@ enum class TQuantity {
   postScan,          // scratch post-scan depth
   path,              // scratch path (distance along the scratch)
   time,
-  effectiveModulus,
-  reducedModulus,
-  hardness,
+  effectiveModulus,    // the sample's Young's modulus E (the panel's effective modulus)
+  reducedModulus,      // Er, indenter and sample together
+  planeStrainModulus,  // E / (1 - ν²) of the sample ("EIT/(1-vs^2)"): no indenter in it
+  hardness,            // the contact (indentation) hardness F / Ac
   contactArea,
   contactRadius,
   xPosition,
   yPosition,
-  other,  // a recognised title whose unit is no channel's (e.g. "Load (V)")
+  temperature,  // neither a channel nor a result: named so that choosing it can be flagged
+  drift,        // a drift rate or drift correction, likewise
+  other,        // a recognised title whose unit is no channel's (e.g. "Load (V)")
 };
 
 enum class TDimension { none, force, length, time, pressure, area, other };
@@ -223,7 +226,13 @@ struct TSuggestion {
   // ("effective"/"reduced", "hardness"/"area"/"radius"); "" when the file shows none.
   std::string modulusChoice;
   std::string contactChoice;
-  std::vector<std::string> warnings;  // e.g. that the typed results will be used
+  std::vector<std::string> warnings;  // doubts, e.g. a channel the file lacks
+  // Information rather than doubts about the data: that the typed results stand in for results
+  // the file does not hold, that each measurement sheet is a curve.
+  std::vector<std::string> notes;
+  // The conversion takes the typed results for every curve (the file states none, or a series'
+  // summary lacks the columns); scratch modes take no results.
+  bool typedResultsUsed = false;
   // What a conversion needs but the file does not show ("load column", "time unit"); empty
   // when the settings are complete for the mode.
   std::vector<std::string> missing;

@@ -103,12 +103,13 @@ void suggestSeries(const TSeriesInfo& aSeries, TSuggestion& aSuggestion) {
     contact = false;
   }
   aSuggestion.resultsFromFile = modulus != nullptr && contact;
+  aSuggestion.typedResultsUsed = aSeries.summarySheet.empty() || !aSuggestion.resultsFromFile;
   if (aSeries.summarySheet.empty()) {
-    aSuggestion.warnings.push_back("no summary sheet: the typed results are used");
+    aSuggestion.notes.push_back("no summary sheet: the typed results are used");
   } else if (!aSuggestion.resultsFromFile) {
-    aSuggestion.warnings.push_back("the summary sheet '" + aSeries.summarySheet + "' has no " +
-                                   (modulus == nullptr ? "modulus" : "hardness or contact") +
-                                   " column: the typed results are used");
+    aSuggestion.notes.push_back("the summary sheet '" + aSeries.summarySheet + "' has no " +
+                                (modulus == nullptr ? "modulus" : "hardness or contact") +
+                                " column: the typed results are used");
   }
   if (aSeries.xPosition.column > 0) {
     addColumn(aSuggestion, "x_pos_column", aSeries.xPosition.column, "x position column");
@@ -139,13 +140,26 @@ void suggestSeries(const TSeriesInfo& aSeries, TSuggestion& aSuggestion) {
   }
 }
 
+bool statesModulusAndContact(const TCurveInfo& aCurve) {
+  bool modulus = false, contact = false;
+  for (const auto& r : aCurve.results) {
+    modulus = modulus || r.quantity == TQuantity::effectiveModulus ||
+              r.quantity == TQuantity::reducedModulus ||
+              r.quantity == TQuantity::planeStrainModulus;
+    contact = contact || r.quantity == TQuantity::hardness ||
+              r.quantity == TQuantity::contactArea || r.quantity == TQuantity::contactRadius;
+  }
+  return modulus && contact;
+}
+
 }  // namespace
 
 TSuggestion suggestSettings(const TFileLayout& aLayout) {
   TSuggestion s;
   if (aLayout.kind == TInspectedKind::qvf) {
     setMode(s, kIndentQvf);
-    s.warnings.push_back("a QVF file holds no results: the typed results are used");
+    s.typedResultsUsed = true;
+    s.notes.push_back("a QVF file holds no results: the typed results are used");
     return s;
   }
   if (aLayout.kind == TInspectedKind::unknown) {
@@ -203,20 +217,19 @@ TSuggestion suggestSettings(const TFileLayout& aLayout) {
   if (series) {
     suggestSeries(*aLayout.series, s);
   } else {
-    bool modulus = false, contact = false;
-    for (const auto& r : aLayout.curves.front().results) {
-      modulus = modulus || r.quantity == TQuantity::effectiveModulus ||
-                r.quantity == TQuantity::reducedModulus;
-      contact = contact || r.quantity == TQuantity::hardness ||
-                r.quantity == TQuantity::contactArea || r.quantity == TQuantity::contactRadius;
+    // Result lines are read per curve; a curve that states none takes the typed results
+    // (the conversion names each such curve when others state theirs).
+    for (const TCurveInfo& c : aLayout.curves) {
+      s.resultsFromFile = s.resultsFromFile || statesModulusAndContact(c);
     }
-    s.resultsFromFile = modulus && contact;
-    if (!s.resultsFromFile) {
-      s.warnings.push_back("the file holds no modulus and hardness: the typed results are used");
+    // Scratch curve files hold no results.
+    if (!s.resultsFromFile && !scratch) {
+      s.typedResultsUsed = true;
+      s.notes.push_back("the file holds no modulus and hardness: the typed results are used");
     }
     if (aLayout.series.has_value() && aLayout.series->summarySheet.empty() &&
         aLayout.curves.size() > 1) {
-      s.warnings.push_back("measurement sheets without a summary sheet: each sheet is a curve");
+      s.notes.push_back("measurement sheets without a summary sheet: each sheet is a curve");
     }
   }
   return s;
@@ -246,6 +259,8 @@ std::string_view quantityName(TQuantity aQuantity) {
       return "effective modulus";
     case TQuantity::reducedModulus:
       return "reduced modulus";
+    case TQuantity::planeStrainModulus:
+      return "plane-strain modulus";
     case TQuantity::hardness:
       return "hardness";
     case TQuantity::contactArea:
@@ -256,6 +271,10 @@ std::string_view quantityName(TQuantity aQuantity) {
       return "x position";
     case TQuantity::yPosition:
       return "y position";
+    case TQuantity::temperature:
+      return "temperature";
+    case TQuantity::drift:
+      return "drift";
     case TQuantity::other:
       return "other";
   }

@@ -168,7 +168,15 @@ TQuantity quantityOfWords(const std::vector<std::string>& w, std::string_view aR
   if (position && (first == "y" || hasPhrase(w, "y", "test"))) return TQuantity::yPosition;
   if (hasWord(w, "stage") && w.size() == 2 && w[1] == "x") return TQuantity::xPosition;
   if (hasWord(w, "stage") && w.size() == 2 && w[1] == "y") return TQuantity::yPosition;
-  if (hasWord(w, "hardness") || oneOf(first, {"hit", "hv", "hm"})) return TQuantity::hardness;
+  // Martens, Vickers and universal hardness ("HM", "HV", "HUpl") are no contact hardness
+  // F / Ac: the curve file's area would be wrong with them.
+  if (hasWord(w, "martens") || hasWord(w, "vickers") || hasWord(w, "universal") ||
+      oneOf(first, {"hv", "hm", "hu", "hupl"})) {
+    return TQuantity::unknown;
+  }
+  if (hasWord(w, "hardness") || first == "hit") return TQuantity::hardness;
+  if (hasWord(w, "temperature") || first == "temp") return TQuantity::temperature;
+  if (hasWord(w, "drift")) return TQuantity::drift;
   if (first == "fn" || hasPhrase(w, "measured", "fn") || hasPhrase(w, "normal", "force") ||
       hasPhrase(w, "normal", "load")) {
     return TQuantity::normalForce;
@@ -202,6 +210,19 @@ TQuantity quantityOfWords(const std::vector<std::string>& w, std::string_view aR
   }
   (void)aRaw;
   return TQuantity::unknown;
+}
+
+// "EIT/(1-vs^2)", "E/(1 - ν²)": a modulus divided by one minus a squared Poisson's ratio.
+bool dividedByOneMinusSquare(std::string_view aName) {
+  std::string compact;
+  for (char c : aName) {
+    if (c != ' ') compact += c;
+  }
+  const size_t at = compact.find("/(1-");
+  if (at == std::string::npos) return false;
+  const std::string_view rest = std::string_view(compact).substr(at + 4);
+  return rest.find("^2)") != std::string_view::npos ||
+         rest.find("\xC2\xB2)") != std::string_view::npos;
 }
 
 }  // namespace
@@ -319,6 +340,7 @@ TDimension dimensionOf(TQuantity aQuantity) {
       return TDimension::time;
     case TQuantity::effectiveModulus:
     case TQuantity::reducedModulus:
+    case TQuantity::planeStrainModulus:
     case TQuantity::hardness:
       return TDimension::pressure;
     case TQuantity::contactArea:
@@ -333,13 +355,20 @@ TQuantity quantityOfName(std::string_view aName, const TUnit& aUnit) {
   // Case matters for the one-letter symbols: "H" is hardness, "h" depth.
   const std::string_view name = trim(aName);
   TQuantity q = quantityOfWords(w, name);
+  if (q == TQuantity::effectiveModulus && dividedByOneMinusSquare(name)) {
+    q = TQuantity::planeStrainModulus;
+  }
   if (name == "H" || (w.size() > 1 && w.front() == "h" && !name.empty() && name.front() == 'H')) {
     q = TQuantity::hardness;
   }
   if (aUnit.dimension == TDimension::pressure && w.size() >= 1 && w.front() == "h") {
     q = TQuantity::hardness;
   }
-  if (q == TQuantity::unknown || aUnit.dimension == TDimension::none) return q;
+  // Temperature and drift have no dimension of the panel's: any unit fits them.
+  if (q == TQuantity::unknown || aUnit.dimension == TDimension::none ||
+      dimensionOf(q) == TDimension::none) {
+    return q;
+  }
   if (aUnit.dimension == dimensionOf(q)) return q;
   // A depth or position name with an area unit, a load name with a pressure unit and the
   // like: the unit names another quantity than the title.

@@ -16,6 +16,7 @@
 #include "modes/dialogFilterBuilder.h"
 #include "modes/fileNameUtil.h"
 #include "modes/filterUtil.h"
+#include "modes/multiCurveConversion.h"
 #include "modes/panelCurveExtraction.h"
 #include "modes/sheetDataUtil.h"
 #include "readers/qvfCurveLoader.h"
@@ -238,6 +239,13 @@ bool TConversionIndentSeriesExcelFile::convertFile(const std::string& aFileName)
     if (!summary) throw KvtError("'" + aFileName + "' has no sheet named \"Results\"");
     const std::vector<TMeasurementRow> rows =
         measurementRows(*workbook, *summary, summary->getFirstRowIndex());
+    if (!rows.empty()) {
+      for (const std::string& warning :
+           summaryTitleContradictions(*summary, summary->getFirstRowIndex(), rows.front().row,
+                                      *fInputAccess, aFileName, "sheet \"Results\"")) {
+        postWarning(warning);
+      }
+    }
     const std::string baseName = changeFileExt(aFileName, "");
     // The sheets are read on the worker threads; everything else, and every error, follows
     // in row order here.
@@ -300,6 +308,10 @@ bool TConversionIndentSeriesExcelAndTextFile::convertFile(const std::string& aFi
   const int keyColumn = summary->getFirstColumnIndex();
   const int firstRow = summary->getFirstRowIndex() + 1;
   const int lastRow = summary->getLastRowIndex();
+  for (const std::string& warning : summaryTitleContradictions(
+           *summary, firstRow - 1, firstRow, *fInputAccess, aFileName, "the first sheet")) {
+    postWarning(warning);
+  }
   const TIndentationSources sources = indentationSourcesOf(*fInputAccess);
   bool stopped = false;
   // The text files are read on the worker threads; the rows are taken over in order here, up

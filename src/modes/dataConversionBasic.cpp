@@ -150,6 +150,7 @@ bool TConversionModeIndentation::convertCurveBlocks(const std::string& aFileName
           return;
         }
         applyInputData(*writer, *fInputAccess);
+        applyStatedResults(*writer, aBlock, *fInputAccess, aFileName);
         writer->setFileName(curveFileNameOf(aFileName, aBlock, ".qvop"));
         fCurves.push_back(std::move(writer));
       });

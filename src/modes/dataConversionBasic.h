@@ -75,8 +75,9 @@ class TConversionModeIndentation : public TDataConversionBasic {
   static void applyInputData(TCurveQVOP& aWriter, const IConversionInputAccess& aInput);
   // Inspects the file: a unit its titles state against the one chosen is a warning. A file
   // with several curves (multiCurveConversion.h) gives one writer per curve with the panel's
-  // data, named after the input and the curve; a curve without points is named in a warning
-  // and not written. Returns false, writing nothing, when the file holds one curve as before.
+  // data and the results the curve's lines state, named after the input and the curve; a
+  // curve without points is named in a warning and not written. Returns false, writing
+  // nothing, when the file holds one curve as before.
   bool convertCurveBlocks(const std::string& aFileName, bool aWorkbook);
 
   std::vector<std::shared_ptr<TCurveQVOP>> fCurves;

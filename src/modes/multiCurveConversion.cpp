@@ -1,12 +1,18 @@
 #include "modes/multiCurveConversion.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <exception>
 
 #include "curvefiles/textEncoding.h"
 #include "curvefiles/textFileAccess.h"
+#include "errors/warnings.h"
+#include "inspect/titleRecognition.h"
+#include "model/dataContainer.h"
+#include "model/elasticData.h"
 #include "model/exceptions.h"
+#include "model/numberText.h"
 #include "modes/fileNameUtil.h"
 #include "modes/panelCurveExtraction.h"
 #include "modes/panelValues.h"
@@ -33,10 +39,18 @@ std::vector<TCurveBlock> curveBlocksOf(const TFileLayout& aLayout) {
   const bool several = aLayout.curves.size() > 1;
   const bool partOfTheFile = aLayout.separation == TCurveSeparation::blocks ||
                              aLayout.separation == TCurveSeparation::tables;
-  if (!several && !(partOfTheFile && aLayout.curves.size() == 1)) return blocks;
+  bool statesResults = false;
+  for (const TCurveInfo& curve : aLayout.curves) {
+    statesResults = statesResults || !curve.results.empty();
+  }
+  if (!several && !(statesResults || (partOfTheFile && aLayout.curves.size() == 1))) {
+    return blocks;
+  }
   const int firstColumn = aLayout.curves.front().firstColumn;
   for (const TCurveInfo& curve : aLayout.curves) {
     TCurveBlock block;
+    block.results = curve.results;
+    block.fileStatesResults = statesResults;
     block.name = several ? curve.name : std::string();
     block.sheet = curve.sheet;
     block.firstLine = curve.firstLine;
@@ -48,6 +62,25 @@ std::vector<TCurveBlock> curveBlocksOf(const TFileLayout& aLayout) {
   return blocks;
 }
 
+namespace {
+
+// A chosen column whose title names another quantity than the one it is chosen as: the
+// warning's text, or "" when the title names that quantity, one of aAccepted, or nothing the
+// inspection is sure of.
+std::string wrongQuantity(const std::string& aWhere, int aColumn, const std::string& aTitle,
+                          TQuantity aQuantity, std::string_view aChosenAs,
+                          const std::vector<TQuantity>& aAccepted) {
+  if (aQuantity == TQuantity::unknown || aQuantity == TQuantity::other) return std::string();
+  for (TQuantity q : aAccepted) {
+    if (q == aQuantity) return std::string();
+  }
+  return aWhere + "column " + std::to_string(aColumn) + ", chosen as the " +
+         std::string(aChosenAs) + ", is titled \"" + aTitle + "\", which names the " +
+         std::string(quantityName(aQuantity));
+}
+
+}  // namespace
+
 std::vector<std::string> unitContradictions(const TFileLayout& aLayout,
                                             const IConversionInputAccess& aInput, bool aScratch) {
   std::vector<std::string> warnings;
@@ -58,25 +91,58 @@ std::vector<std::string> unitContradictions(const TFileLayout& aLayout,
   struct Chosen {
     int column, scale;
     TDimension dimension;
+    std::string_view as;           // the channel, as the warning names it
+    std::vector<TQuantity> names;  // titles that fit the channel
   };
   std::vector<Chosen> chosen;
   if (aScratch) {
     const TScratchSources s = scratchSourcesOf(aInput);
-    chosen = {{s.normalLoad.column, s.normalLoad.scale, TDimension::force},
-              {s.lateralLoad.column, s.lateralLoad.scale, TDimension::force},
-              {s.penetrationDepth.column, s.penetrationDepth.scale, TDimension::length},
-              {s.path.column, s.path.scale, TDimension::length},
-              {s.postScan.column, s.postScan.scale, TDimension::length}};
+    chosen = {{s.normalLoad.column,
+               s.normalLoad.scale,
+               TDimension::force,
+               "normal force",
+               {TQuantity::normalForce, TQuantity::load}},
+              {s.lateralLoad.column,
+               s.lateralLoad.scale,
+               TDimension::force,
+               "lateral force",
+               {TQuantity::lateralForce}},
+              {s.penetrationDepth.column,
+               s.penetrationDepth.scale,
+               TDimension::length,
+               "penetration depth",
+               {TQuantity::penetrationDepth, TQuantity::depth}},
+              {s.path.column, s.path.scale, TDimension::length, "path", {TQuantity::path}},
+              {s.postScan.column,
+               s.postScan.scale,
+               TDimension::length,
+               "post scan",
+               {TQuantity::postScan, TQuantity::depth}}};
   } else {
     const TIndentationSources s = indentationSourcesOf(aInput);
-    chosen = {{s.load.column, s.load.scale, TDimension::force},
-              {s.depth.column, s.depth.scale, TDimension::length},
-              {s.time.column, s.time.scale, TDimension::time}};
+    chosen = {{s.load.column,
+               s.load.scale,
+               TDimension::force,
+               "load",
+               {TQuantity::load, TQuantity::normalForce}},
+              {s.depth.column,
+               s.depth.scale,
+               TDimension::length,
+               "depth",
+               {TQuantity::depth, TQuantity::penetrationDepth}},
+              {s.time.column, s.time.scale, TDimension::time, "time", {TQuantity::time}}};
   }
+  const std::string where = "'" + aLayout.path + "': ";
   for (const Chosen& c : chosen) {
     auto it = std::find_if(columns.begin(), columns.end(),
                            [&](const TColumnInfo& aInfo) { return aInfo.number == c.column; });
     if (c.column < 1 || it == columns.end()) continue;
+    const std::string other =
+        wrongQuantity(where, c.column, it->title, it->quantity, c.as, c.names);
+    if (!other.empty()) {
+      warnings.push_back(other);
+      continue;
+    }
     const TUnit& unit = it->unit;
     if (unit.dimension != c.dimension || unit.panelIndex < 0) continue;
     // Panel scales count from N, µm and s; the recognised exponents from N, m and s.
@@ -92,11 +158,139 @@ std::vector<std::string> unitContradictions(const TFileLayout& aLayout,
     const std::string chosenName = index >= 0 && static_cast<size_t>(index) < items.size()
                                        ? items[static_cast<size_t>(index)]
                                        : "10^" + std::to_string(c.scale);
-    warnings.push_back("'" + aLayout.path + "': column " + std::to_string(c.column) +
-                       " is titled \"" + it->title + "\", in " + unit.name +
-                       ", but the chosen unit is " + chosenName);
+    warnings.push_back(where + "column " + std::to_string(c.column) + " is titled \"" + it->title +
+                       "\", in " + unit.name + ", but the chosen unit is " + chosenName);
   }
   return warnings;
+}
+
+std::vector<std::string> summaryTitleContradictions(const IExcelSheet& aSummary, int aFirstRow,
+                                                    int aEndRow,
+                                                    const IConversionInputAccess& aInput,
+                                                    const std::string& aFileName,
+                                                    const std::string& aSheet) {
+  struct Chosen {
+    int column;
+    std::string_view as;
+    std::vector<TQuantity> names;
+  };
+  const bool effective = aInput.isEffectiveModulusInput();
+  const std::vector<TQuantity> moduli = {TQuantity::effectiveModulus, TQuantity::reducedModulus};
+  Chosen contact{aInput.getContactRadiusColumn(), "contact radius", {TQuantity::contactRadius}};
+  if (aInput.isHardnessInput())
+    contact = {aInput.getHardnessColumn(), "hardness", {TQuantity::hardness}};
+  if (aInput.isContactAreaInput()) {
+    contact = {aInput.getContactAreaColumn(), "contact area", {TQuantity::contactArea}};
+  }
+  // "X" alone reads as a scratch path; above a position column it is the x position.
+  const Chosen chosen[] = {
+      {effective ? aInput.getEffEmodColumn() : aInput.getRedEmodColumn(),
+       effective ? "effective modulus" : "reduced modulus", moduli},
+      contact,
+      {aInput.getXPosColumn(), "x position", {TQuantity::xPosition, TQuantity::path}},
+      {aInput.getYPosColumn(), "y position", {TQuantity::yPosition}}};
+  std::vector<std::string> warnings;
+  const std::string where = "'" + aFileName + "', " + aSheet + ": ";
+  for (const Chosen& c : chosen) {
+    if (c.column < 1) continue;
+    // The title is the first text above the data; a units row below it may state the unit.
+    std::string title;
+    TUnit unitsRow;
+    for (int row = aFirstRow; row < aEndRow; ++row) {
+      const std::string text = aSummary.getCellAsString(c.column - 1, row);
+      if (text.empty()) continue;
+      if (title.empty()) {
+        title = text;
+      } else if (isUnitText(text)) {
+        unitsRow = parseUnit(text);
+        break;
+      }
+    }
+    if (title.empty()) continue;
+    const TTitleParts parts = splitTitle(title);
+    const TQuantity q = quantityOfName(
+        parts.name, parts.unit.dimension != TDimension::none ? parts.unit : unitsRow);
+    std::string warning = wrongQuantity(where, c.column, title, q, c.as, c.names);
+    if (!warning.empty()) warnings.push_back(std::move(warning));
+  }
+  return warnings;
+}
+
+namespace {
+
+const TCurveInfo::TStatedResult* statedResult(const TCurveBlock& aBlock, TQuantity aQuantity) {
+  for (const TCurveInfo::TStatedResult& r : aBlock.results) {
+    if (r.quantity == aQuantity && r.unit.dimension == dimensionOf(aQuantity)) return &r;
+  }
+  return nullptr;
+}
+
+// The first of the quantities, in this order, that the block states with a usable value;
+// nullptr when none. A value of 0 or less is named in a warning and passed over.
+const TCurveInfo::TStatedResult* preferredResult(const TCurveBlock& aBlock,
+                                                 std::initializer_list<TQuantity> aQuantities,
+                                                 const std::string& aCurve) {
+  for (TQuantity q : aQuantities) {
+    const TCurveInfo::TStatedResult* r = statedResult(aBlock, q);
+    if (r == nullptr) continue;
+    if (std::isfinite(r->value) && r->value > 0) return r;
+    postWarning(aCurve + " states a " + std::string(quantityName(q)) + " of " +
+                formatDouble(r->value) + " " + r->unit.name + ": passed over");
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void applyStatedResults(TCurveQVOP& aWriter, const TCurveBlock& aBlock,
+                        const IConversionInputAccess& aInput, const std::string& aFileName) {
+  const std::string curve =
+      "'" + aFileName + "': " + (aBlock.name.empty() ? std::string("the curve") : aBlock.name);
+  // Decimal exponents of GPa, µm² and µm against Pa, m² and m.
+  constexpr int kGiga = 9, kSquareMicro = -12, kMicro = -6;
+  const TCurveInfo::TStatedResult* modulus = preferredResult(
+      aBlock,
+      {TQuantity::effectiveModulus, TQuantity::planeStrainModulus, TQuantity::reducedModulus},
+      curve);
+  if (modulus != nullptr) {
+    const double inGPa = scaleByPowerOfTen(modulus->value, modulus->unit.exponent - kGiga);
+    const double ny = aInput.getSampleNy();
+    IEffectiveAndReducedEmodDataPtr data = createEffectiveAndReducedEmodData();
+    data->setIndenterData(aInput.getIndenterData());
+    if (modulus->quantity == TQuantity::reducedModulus) {
+      data->setReducedData(createNyEmodData(inGPa, ny));
+    } else if (modulus->quantity == TQuantity::planeStrainModulus) {
+      data->setEffectiveData(createNyEmodData(inGPa * (1 - ny * ny), ny));
+    } else {
+      data->setEffectiveData(createNyEmodData(inGPa, ny));
+    }
+    aWriter.setEmodData(std::move(data));
+  }
+  const TCurveInfo::TStatedResult* contact = preferredResult(
+      aBlock, {TQuantity::hardness, TQuantity::contactArea, TQuantity::contactRadius}, curve);
+  if (contact != nullptr) {
+    IContactDataPtr data = createContactData();
+    data->setMaximumLoadInNewton(aWriter.getCurveData()->getMaxLoadInNewton());
+    if (contact->quantity == TQuantity::hardness) {
+      data->setHardnessInGigaPascal(
+          scaleByPowerOfTen(contact->value, contact->unit.exponent - kGiga));
+    } else if (contact->quantity == TQuantity::contactArea) {
+      data->setAreaInSquareMicroMeter(
+          scaleByPowerOfTen(contact->value, contact->unit.exponent - kSquareMicro));
+    } else {
+      data->setRadiusInMicroMeter(
+          scaleByPowerOfTen(contact->value, contact->unit.exponent - kMicro));
+    }
+    aWriter.setContactData(std::move(data));
+  }
+  if (!aBlock.fileStatesResults || (modulus != nullptr && contact != nullptr)) return;
+  const std::string lacking = modulus == nullptr && contact == nullptr ? "modulus and hardness"
+                              : modulus == nullptr                     ? "modulus"
+                                                                       : "hardness";
+  postNote(
+      curve + " states no " + lacking + ": the typed " +
+      (modulus == nullptr && contact == nullptr ? std::string("results are") : lacking + " is") +
+      " used");
 }
 
 namespace {

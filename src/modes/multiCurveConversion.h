@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "curvefiles/qvopCurve.h"
 #include "inspect/fileInspection.h"
 #include "modes/conversionInputAccessInterface.h"
 #include "readers/curveExtraction.h"
@@ -23,10 +24,15 @@ struct TCurveBlock {
   std::string sheet;                 // workbook: the sheet that holds the curve
   long firstLine = 0, lastLine = 0;  // data lines or rows, counted from 1, inclusive
   int columnOffset = 0;  // added to the panel's columns (side-by-side curves after the first)
+  // The results the curve's own lines state (modulus, hardness, ...), in the file's units.
+  std::vector<TCurveInfo::TStatedResult> results;
+  // Some curve of the file states a result: a curve that lacks one is named in a note where
+  // the typed result stands in.
+  bool fileStatesResults = false;
 };
 
 // The curves to convert one by one. Empty when the file is converted as one curve as it always
-// was: a single curve that fills its table, or no curve recognised at all.
+// was: a single curve that fills its table and states no result, or no curve recognised.
 std::vector<TCurveBlock> curveBlocksOf(const TFileLayout& aLayout);
 // The file's layout for a conversion; nothing when the inspection fails (the conversion itself
 // then reports what is wrong with the file). A text file that is one plain table (after its
@@ -35,11 +41,39 @@ std::vector<TCurveBlock> curveBlocksOf(const TFileLayout& aLayout);
 // curve, and its last lines are those of the prefix.
 std::optional<TFileLayout> inspectForConversion(const std::string& aFileName, bool aWorkbook);
 
-// One warning per chosen channel whose column title or units row states a unit of the panel's
-// lists other than the one chosen ("'f.txt': column 1 is titled \"Time (s)\", in s, but the
-// chosen unit is ms"). Columns count as in the first curve of the layout.
+// One warning per chosen channel whose column title names another quantity ("'f.txt': column
+// 2, chosen as the load, is titled \"Depth (nm)\", which names the depth"), or else whose
+// title or units row states a unit of the panel's lists other than the one chosen ("'f.txt':
+// column 1 is titled \"Time (s)\", in s, but the chosen unit is ms"). A title the inspection
+// does not recognise gives none. Columns count as in the first curve of the layout.
 std::vector<std::string> unitContradictions(const TFileLayout& aLayout,
                                             const IConversionInputAccess& aInput, bool aScratch);
+
+// One warning per chosen result or position column of a series' summary sheet whose title
+// names another quantity ("'s.xlsx', sheet \"Results\": column 5, chosen as the x position,
+// is titled \"Drift Correction\", which names the drift"). The title is the first text in
+// rows [aFirstRow, aEndRow) (counted from 0) of the column, a units row below it may state its
+// unit; a title the inspection does not recognise gives none. aSheet names the sheet in the
+// text ("sheet \"Results\"", "the first sheet").
+std::vector<std::string> summaryTitleContradictions(const IExcelSheet& aSummary, int aFirstRow,
+                                                    int aEndRow,
+                                                    const IConversionInputAccess& aInput,
+                                                    const std::string& aFileName,
+                                                    const std::string& aSheet);
+
+// Replaces the typed modulus and contact result of aWriter (set from the panel before, with its
+// curve) by those the block states, each converted exactly into GPa, µm² or µm (a power of ten,
+// one rounding). The moduli in the panel's terms:
+//  - "E", "EIT", "Modulus": the sample's Young's modulus, the panel's effective modulus;
+//  - "Er", "Reduced Modulus": the reduced modulus (indenter and sample together);
+//  - "EIT/(1-vs^2)": the sample's plane-strain modulus E / (1 - νs²), which holds no indenter
+//    term. It is stored as the effective modulus E = stated x (1 - νs²) with the panel's sample
+//    Poisson's ratio νs, from which the curve file's reader gets the stated value back.
+// Preferred where a block states several: effective, plane-strain, reduced; hardness, contact
+// area, contact radius. A result the block does not state (or states as 0 or less) keeps the
+// typed one; where other curves of the file state theirs, a note names the curve.
+void applyStatedResults(TCurveQVOP& aWriter, const TCurveBlock& aBlock,
+                        const IConversionInputAccess& aInput, const std::string& aFileName);
 
 // The lines of a text file, decoded once, handed out block by block as columns.
 class TTextBlockReader {

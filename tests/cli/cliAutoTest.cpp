@@ -1,7 +1,9 @@
 // kurvato-cli --auto, --skip-missing and --strict, end to end.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -123,6 +125,182 @@ TEST_F(CliAuto, SkippedMeasurementsAreWarningsAndStrictMakesThemErrors) {
           << r.err;
     }
   }
+}
+
+}  // namespace
+}  // namespace kvt::test
+
+namespace kvt::test {
+namespace {
+
+// The number after "aKey=" at a line start of a curve file; NaN when the key is missing.
+double curveFileValue(const std::string& aText, const std::string& aKey) {
+  const std::string at = "\n" + aKey + "=";
+  const size_t pos = aText.find(at);
+  if (pos == std::string::npos) return std::nan("");
+  return std::stod(aText.substr(pos + at.size()));
+}
+
+// blocks.txt: three indents, each a block with its own title line and "F h t" table. Curves 1
+// and 2 state "EIT/(1-vs^2)" in GPa and "HIT" in N/mm² (Latin-1), curve 3 states none.
+TEST_F(CliAuto, BlockResultLinesAreReadIntoEachCurveFile) {
+  copy("cli/blocks.txt");
+  const std::string ini = dataFile("cli/kvt.ini");  // types 200 GPa and 2.5 GPa, sample 0.3
+  constexpr double kNy = 0.3;
+  struct Curve {
+    std::string file;
+    double effectiveGPa, hardnessGPa;
+  };
+  const std::vector<Curve> curves{{"blocks Curve 1.qvop", 83.7 * (1 - kNy * kNy), 8553.6e-3},
+                                  {"blocks Curve 2.qvop", 79.3 * (1 - kNy * kNy), 7797.1e-3},
+                                  {"blocks Curve 3.qvop", 200, 2.5}};
+  const std::vector<std::vector<std::string>> runs{
+      {"--auto", "--settings", ini, "blocks.txt"},
+      // Typed results standing in are no doubt about the data: --strict passes.
+      {"--auto", "--strict", "--settings", ini, "blocks.txt"},
+      // Without --auto, from the panel's columns: the same results.
+      {"--settings", ini, "--mode", "indent-text", "--set", "load_column=1", "--set",
+       "depth_column=2", "--set", "depth_column_unit=um", "--set", "time_column=3", "blocks.txt"},
+  };
+  for (const auto& args : runs) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    const TCliRun r = run(args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "blocks Curve 1.qvop\nblocks Curve 2.qvop\nblocks Curve 3.qvop\n");
+    EXPECT_EQ(r.err,
+              "note: 'blocks.txt': Curve 3 states no modulus and hardness: the typed results are "
+              "used\n");
+    for (const Curve& c : curves) {
+      SCOPED_TRACE(c.file);
+      const std::string text = written(c.file);
+      EXPECT_NEAR(curveFileValue(text, "effective_e_value"), c.effectiveGPa, 1e-9 * c.effectiveGPa);
+      EXPECT_NEAR(curveFileValue(text, "hardness_value"), c.hardnessGPa, 1e-9 * c.hardnessGPa);
+      EXPECT_EQ(curveFileValue(text, "hardness_factor"), 9);
+    }
+  }
+}
+
+// --strict fails on doubts about the data, not on the note that typed results stand in.
+TEST_F(CliAuto, StrictCountsWarningsButNotNotes) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int exitCode;
+    std::vector<std::string> errLines;  // each a whole line of standard error
+  };
+  const std::string typedNote =
+      "'indent.txt': the file holds no modulus and hardness: the typed results are used";
+  const std::string loadAsTime =
+      "'indent.txt': column 1, chosen as the load, is titled \"Time (s)\", which names the time";
+  const std::string timeAsLoad =
+      "'indent.txt': column 2, chosen as the time, is titled \"Load (mN)\", which names the load";
+  const std::vector<Case> cases{
+      {"TypedResultsOnly", {"--auto", "--strict", "indent.txt"}, 0, {"note: " + typedNote}},
+      {"TypedResultsWithoutStrict", {"--auto", "indent.txt"}, 0, {"note: " + typedNote}},
+      {"WrongQuantity",
+       {"--set", "load_column=1", "--set", "time_column=2", "indent.txt"},
+       0,
+       {"warning: " + loadAsTime, "warning: " + timeAsLoad}},
+      {"WrongQuantityStrict",
+       {"--strict", "--set", "load_column=1", "--set", "time_column=2", "indent.txt"},
+       1,
+       {"error: " + loadAsTime, "error: " + timeAsLoad}},
+      // Titles the inspection does not recognise give no warning.
+      {"UnknownTitlesStrict",
+       {"--strict", "--set", "load_column=1", "--set", "time_column=2", "untitled.txt"},
+       0,
+       {}},
+  };
+  copy("cli/indent.txt");
+  std::string untitled = readFile(dataFile("cli/indent.txt"));
+  untitled.replace(0, untitled.find('\n'), "A\tB\tC");
+  writeFile(fWork.path() / "untitled.txt", untitled);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args{"--settings", dataFile("cli/kvt.ini")};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const TCliRun r = run(args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+    std::string lines;
+    for (const std::string& line : c.errLines) lines += line + "\n";
+    EXPECT_EQ(r.err, lines);
+    EXPECT_FALSE(r.out.empty());  // the curve file is written either way
+  }
+}
+
+// A series whose chosen position columns hold other quantities: each named with its title.
+TEST_F(CliAuto, SummaryColumnsOfAnotherQuantityAreNamed) {
+  copy("cli/indent_series.xlsx");
+  const TCliRun r =
+      run({"--settings", dataFile("cli/kvt.ini"), "--mode", "indent-series-excel", "--set",
+           "x_pos_column=5", "--set", "y_pos_column=4", "indent_series.xlsx"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "warning: 'indent_series.xlsx', sheet \"Results\": column 5, chosen as the x "
+            "position, is titled \"Modulus\", which names the effective modulus\n"
+            "warning: 'indent_series.xlsx', sheet \"Results\": column 4, chosen as the y "
+            "position, is titled \"Hardness\", which names the hardness\n");
+  // The fixture's own columns ("X", "Y") give none.
+  const TCliRun ok = run({"--settings", dataFile("cli/kvt.ini"), "--mode", "indent-series-excel",
+                          "--strict", "indent_series.xlsx"});
+  EXPECT_EQ(ok.exitCode, 0) << ok.err;
+  EXPECT_EQ(ok.err, "");
+}
+
+TEST_F(CliAuto, DriftAndTemperatureAreNoPositions) {
+  const std::string popin = realDataFile("g200-xls/Popin.xls");
+  if (!fs::exists(popin)) GTEST_SKIP() << "real data missing";
+  fs::copy_file(popin, fWork.path() / "Popin.xls");
+  // Results: Test, Avg Modulus, Avg Hardness, Drift Correction, Time, Tip Name, Temperature.
+  const TCliRun r = run({"--auto", "--strict", "--settings", dataFile("cli/kvt.ini"), "--set",
+                         "x_pos_column=4", "--set", "y_pos_column=7", "Popin.xls"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("error: 'Popin.xls', sheet \"Results\": column 4, chosen as the x "
+                       "position, is titled \"Drift Correction\", which names the drift\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("error: 'Popin.xls', sheet \"Results\": column 7, chosen as the y "
+                       "position, is titled \"Temperature\", which names the temperature\n"),
+            std::string::npos)
+      << r.err;
+}
+
+}  // namespace
+}  // namespace kvt::test
+
+namespace kvt::test {
+namespace {
+
+// FS1.txt: ten blocks, each with its own "EIT/(1-vs^2)" and "HIT" lines. Each curve file holds
+// its block's values, read here from the source lines in file order.
+TEST_F(CliAuto, RealBlockExportGivesEachCurveItsOwnResults) {
+  const std::string fs1 = realDataFile("fischerscope-txt/FS1.txt");
+  if (!fs::exists(fs1)) GTEST_SKIP() << "real data missing";
+  fs::copy_file(fs1, fWork.path() / "FS1.txt");
+  std::vector<double> modulus, hardness;
+  std::istringstream lines(readFile(fs1));
+  for (std::string line; std::getline(lines, line);) {
+    const size_t value = line.rfind('\t');
+    if (value == std::string::npos) continue;
+    if (line.rfind("EIT/(1-vs^2)\t[GPa]\t", 0) == 0)
+      modulus.push_back(std::stod(line.substr(value)));
+    if (line.rfind("HIT\t[N/mm", 0) == 0) hardness.push_back(std::stod(line.substr(value)));
+  }
+  ASSERT_EQ(modulus.size(), 10u);
+  ASSERT_EQ(hardness.size(), 10u);
+  const TCliRun r = run({"--auto", "--strict", "--settings", dataFile("cli/kvt.ini"), "FS1.txt"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  constexpr double kNy = 0.3;  // kvt.ini's sample Poisson's ratio
+  for (size_t i = 0; i < 10; ++i) {
+    const std::string name = "FS1 Curve " + std::to_string(i + 1) + ".qvop";
+    SCOPED_TRACE(name);
+    const std::string text = written(name);
+    EXPECT_NEAR(curveFileValue(text, "effective_e_value"), modulus[i] * (1 - kNy * kNy),
+                1e-9 * modulus[i]);
+    EXPECT_NEAR(curveFileValue(text, "hardness_value"), hardness[i] / 1000, 1e-12 * hardness[i]);
+  }
+  EXPECT_NE(modulus[0], modulus[1]);  // the blocks differ, so a mix-up shows
 }
 
 }  // namespace

@@ -26,7 +26,8 @@ struct TJobsCase {
 class CliJobs : public ::testing::TestWithParam<TJobsCase> {
  protected:
   // The inputs in a fresh folder "run": every name ending in ".txt" but "bad.txt" and
-  // "missing.txt" is a copy of the indentation fixture; "bad.txt" has no data line.
+  // "missing.txt" is a copy of the indentation fixture, or of the block fixture when it starts
+  // with "blocks"; "bad.txt" has no data line.
   TCliRun run(const std::string& aJobs) {
     const fs::path dir = fDir.path() / "run";
     fs::remove_all(dir);
@@ -36,7 +37,9 @@ class CliJobs : public ::testing::TestWithParam<TJobsCase> {
       if (input == "bad.txt") {
         writeFile(dir / input, "time\tload\tdepth\n");
       } else if (input != "missing.txt") {
-        fs::copy_file(dataFile("cli/indent.txt"), dir / input, fs::copy_options::skip_existing);
+        const bool blocks = input.rfind("blocks", 0) == 0;
+        fs::copy_file(dataFile(blocks ? "cli/blocks.txt" : "cli/indent.txt"), dir / input,
+                      fs::copy_options::skip_existing);
       }
     }
     TCliLaunch launch;
@@ -94,7 +97,16 @@ INSTANTIATE_TEST_SUITE_P(
                   {"a.txt", "missing.txt", "b.txt", "bad.txt", "c.txt"},
                   1,
                   {"a.qvop", "b.qvop", "c.qvop"}},
-        TJobsCase{"OneInputUsesTheThreadsItself", {}, {"only.txt"}, 0, {"only.qvop"}}),
+        TJobsCase{"OneInputUsesTheThreadsItself", {}, {"only.txt"}, 0, {"only.qvop"}},
+        // Each input's note on its third curve comes in its place, as one at a time.
+        TJobsCase{"BlockFilesWithNotes",
+                  {"--set", "load_column=1", "--set", "depth_column=2", "--set",
+                   "depth_column_unit=um", "--set", "time_column=3"},
+                  {"blocks1.txt", "blocks2.txt", "blocks3.txt"},
+                  0,
+                  {"blocks1 Curve 1.qvop", "blocks1 Curve 2.qvop", "blocks1 Curve 3.qvop",
+                   "blocks2 Curve 1.qvop", "blocks2 Curve 2.qvop", "blocks2 Curve 3.qvop",
+                   "blocks3 Curve 1.qvop", "blocks3 Curve 2.qvop", "blocks3 Curve 3.qvop"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CliJobsOption, RefusesWhatIsNoCountOfThreads) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 #include "errors/errorUtil.h"
 #include "errors/standardErrorHandler.h"
@@ -29,6 +30,21 @@ TEST(Warnings, ReachEverySubscriberInPostingOrderWhileSubscribed) {
   postWarning("four", bus);
   EXPECT_EQ(first.size(), 3u);
   EXPECT_EQ(bus.listenerCount<TWarningMsg>(), 0u);
+}
+
+TEST(Warnings, NotesAreWarningsOfTheirOwnKind) {
+  TMessageBus bus;
+  TWarningCollector collector(bus);
+  std::vector<std::pair<std::string, TWarningKind>> kinds;
+  auto s = subscribeWarningKinds(
+      [&](const std::string& t, TWarningKind k) { kinds.emplace_back(t, k); }, bus);
+  postWarning("unit differs", bus);
+  postNote("typed results stand in", bus);
+  // Text-only listeners get both, in posting order.
+  EXPECT_EQ(collector.warnings(), Texts({"unit differs", "typed results stand in"}));
+  ASSERT_EQ(kinds.size(), 2u);
+  EXPECT_EQ(kinds[0], std::make_pair(std::string("unit differs"), TWarningKind::doubt));
+  EXPECT_EQ(kinds[1], std::make_pair(std::string("typed results stand in"), TWarningKind::note));
 }
 
 TEST(Warnings, CollectorKeepsWarningsOfItsBusOnly) {

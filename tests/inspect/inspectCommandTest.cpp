@@ -72,6 +72,38 @@ TEST(InspectCommand, JsonHoldsLayoutAndSuggestionOfEachFile) {
   EXPECT_EQ(j[1]["suggestion"]["mode"], "indent-excel");
 }
 
+// The results each block states, in the report and the JSON; the note on typed results apart
+// from the warnings.
+TEST(InspectCommand, StatedResultsPerCurveAndTypedResultsNote) {
+  const RunResult r = run({test::dataFile("cli/blocks.txt"), test::dataFile("cli/indent.txt")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("    Curve 1 states: plane-strain modulus 83.7 GPa, hardness 8553.6 MPa\n"
+                       "    Curve 2 states: plane-strain modulus 79.3 GPa, hardness 7797.1 MPa\n"
+                       "  suggested mode: indent-text\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find("Curve 3 states"), std::string::npos);
+  EXPECT_NE(r.out.find("  note: the file holds no modulus and hardness: the typed results are "
+                       "used\n"),
+            std::string::npos);
+  EXPECT_EQ(r.out.find("warning: the file holds no modulus"), std::string::npos);
+
+  const RunResult js =
+      run({"--json", test::dataFile("cli/blocks.txt"), test::dataFile("cli/indent.txt")});
+  ASSERT_EQ(js.status, 0) << js.err;
+  const nlohmann::json j = nlohmann::json::parse(js.out);
+  const nlohmann::json& results = j[0]["curves"][1]["results"];
+  ASSERT_EQ(results.size(), 2u);
+  EXPECT_EQ(results[0]["quantity"], "plane-strain modulus");
+  EXPECT_EQ(results[0]["value"], 79.3);
+  EXPECT_EQ(results[1]["unit"], "MPa");
+  EXPECT_FALSE(j[0]["curves"][2].contains("results"));
+  EXPECT_TRUE(j[0]["suggestion"]["results_from_file"]);
+  EXPECT_TRUE(j[0]["suggestion"]["notes"].empty());
+  EXPECT_EQ(j[1]["suggestion"]["notes"].size(), 1u);
+  EXPECT_TRUE(j[1]["suggestion"]["warnings"].empty());
+}
+
 TEST(InspectCommand, ListKeysNamesEveryKeyAndTheUnits) {
   const std::string text = listKeysText();
   for (const TSettingInfo& info : panelSettingTable()) {

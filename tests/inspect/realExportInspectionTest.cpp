@@ -215,7 +215,8 @@ TEST(RealExportInspection, BlockResultLines) {
     SCOPED_TRACE(c.name);
     bool modulus = false, hardness = false;
     for (const auto& r : c.results) {
-      modulus = modulus || (r.quantity == TQuantity::effectiveModulus && r.unit.name == "GPa");
+      // "EIT/(1-vs^2)": the plane-strain modulus, not the sample's Young's modulus itself.
+      modulus = modulus || (r.quantity == TQuantity::planeStrainModulus && r.unit.name == "GPa");
       hardness = hardness || (r.quantity == TQuantity::hardness && r.unit.name == "MPa");
       EXPECT_GT(r.value, 0);
     }

@@ -168,6 +168,41 @@ TEST(TextInspection, BlocksWithOwnHeaderAreCurves) {
   EXPECT_EQ(s.modeName, "indent-text");
 }
 
+// Which curves state results decides whether the typed ones stand in: a note, never a warning,
+// and none for scratch files, whose curve files hold no results.
+TEST(TextInspection, TypedResultsAreANoteWhereNoCurveStatesResults) {
+  struct Case {
+    const char* name;
+    std::string text;
+    bool fromFile;
+  };
+  std::string laterOnly = kBlocks;  // the first block's result lines dropped
+  laterOnly.erase(laterOnly.find("EIT/(1-vs^2)"),
+                  laterOnly.find("\r\n\r\n") - laterOnly.find("EIT/(1-vs^2)"));
+  const TFileLayout later = inspect(laterOnly);
+  ASSERT_EQ(later.curves.size(), 2u);
+  EXPECT_TRUE(later.curves[0].results.empty());
+  EXPECT_EQ(later.curves[1].results.size(), 2u);
+  const Case cases[] = {
+      {"every block states results", kBlocks, true},
+      {"only a later block states results", laterOnly, true},
+      {"no results", "Time (s)\tLoad (mN)\tDepth (nm)\n0\t0\t0\n1\t1\t10\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TSuggestion s = suggestSettings(inspect(c.text));
+    EXPECT_EQ(s.resultsFromFile, c.fromFile);
+    EXPECT_EQ(s.typedResultsUsed, !c.fromFile);
+    EXPECT_EQ(s.notes.size(), c.fromFile ? 0u : 1u);
+    for (const std::string& w : s.warnings) EXPECT_EQ(w.find("typed"), std::string::npos) << w;
+  }
+  const TSuggestion scratch =
+      suggestSettings(inspect("X (mm)\tFn (N)\tFt (N)\tPd (nm)\n0\t0\t0\t0\n1\t1\t0.5\t10\n"));
+  EXPECT_EQ(scratch.modeName, "scratch-text");
+  EXPECT_FALSE(scratch.typedResultsUsed);
+  EXPECT_TRUE(scratch.notes.empty());
+}
+
 TEST(TextInspection, EmptyLinesSplitCurvesOnlyWhereTheTimeRestarts) {
   const std::string title = "Depth (nm)\tLoad (mN)\tTime (s)\n";
   // Load segments of one curve: the time keeps rising across the empty lines.

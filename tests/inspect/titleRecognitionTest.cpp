@@ -80,6 +80,20 @@ INSTANTIATE_TEST_SUITE_P(
         TitleCase{"Contact Area [\xC3\x82\xC2\xB5m\xC3\x82\xC2\xB2]", TQuantity::contactArea,
                   "\xC2\xB5m\xC2\xB2", 2},
         TitleCase{"Contact Radius (\xC2\xB5m)", TQuantity::contactRadius, "\xC2\xB5m", 2},
+        // E / (1 - ν²) holds no indenter term and is not E itself.
+        TitleCase{"EIT/(1-vs^2) [GPa]", TQuantity::planeStrainModulus, "GPa", 1},
+        TitleCase{"E/(1 - \xCE\xBD\xC2\xB2) (GPa)", TQuantity::planeStrainModulus, "GPa", 1},
+        TitleCase{"EIT [GPa]", TQuantity::effectiveModulus, "GPa", 1},
+        // Martens, Vickers and universal hardness are no contact hardness F / Ac.
+        TitleCase{"HM [N/mm\xC2\xB2]", TQuantity::unknown, "MPa", 2},
+        TitleCase{"HV", TQuantity::unknown, "", -1},
+        TitleCase{"HUpl [N/mm\xC2\xB2]", TQuantity::unknown, "MPa", 2},
+        TitleCase{"Martens Hardness (GPa)", TQuantity::unknown, "GPa", 1},
+        // Named so that choosing them as a channel or position is flagged.
+        TitleCase{"Temperature", TQuantity::temperature, "", -1},
+        TitleCase{"Temp (C)", TQuantity::temperature, "C", -1},
+        TitleCase{"Drift Correction", TQuantity::drift, "", -1},
+        TitleCase{"Drift Rate (nm/s)", TQuantity::drift, "nm/s", -1},
         TitleCase{"X_Position", TQuantity::xPosition, "", -1},
         TitleCase{"Y Test Position", TQuantity::yPosition, "", -1},
         // Nothing the panel reads.

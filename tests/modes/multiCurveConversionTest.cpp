@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+
+#include "errors/warnings.h"
 #include "modeTestSupport.h"
 
 namespace kvt::test {
@@ -138,6 +142,96 @@ TEST_F(ModeTest, PlainTablesLongerThanTheInspectedPrefix) {
   ASSERT_EQ(curves.size(), 1u);
   EXPECT_EQ(curves[0]->getLoad()->getCount(), kRows - 1);
 }
+
+}  // namespace
+}  // namespace kvt::test
+
+namespace kvt::test {
+namespace {
+
+// The number after "aKey=" at a line start of a curve file; NaN when the key is missing.
+double curveFileValue(const std::string& aText, const std::string& aKey) {
+  const std::string at = "\n" + aKey + "=";
+  const size_t pos = aText.find(at);
+  if (pos == std::string::npos) return std::nan("");
+  return std::stod(aText.substr(pos + at.size()));
+}
+
+// Result lines above the curve's titles, in the spellings and units exports use; the curve's
+// largest load is 2 mN. The panel types 150 GPa (effective) and 2 GPa; the sample's Poisson's
+// ratio is 0.3, the indenter's 1141 GPa and 0.07.
+struct StatedCase {
+  const char* name;
+  std::string lines;
+  double effectiveGPa;  // as the curve file holds it
+  double hardnessGPa;
+  std::vector<std::string> warningParts;  // of the warnings and notes, in order
+};
+
+constexpr double kNy = 0.3, kEi = 1141, kNyi = 0.07, kMaxLoadN = 0.002;
+
+class StatedResults : public ModeTest, public ::testing::WithParamInterface<StatedCase> {};
+
+TEST_P(StatedResults, ReplaceTheTypedOnes) {
+  const StatedCase& c = GetParam();
+  writeFile(fDir.file("in.txt"), c.lines + "\nTime (s)\tLoad (mN)\tDepth (nm)\n" +
+                                     "0\t0\t0\n1\t1\t10\n2\t2\t20\n3\t0.5\t15\n");
+  TWarningCollector warnings;
+  ASSERT_TRUE(convert(kModeIndentText, fDir.file("in.txt"), indentationPanel()))
+      << (fBox->shown().empty() ? "" : fBox->shown()[0].text);
+  EXPECT_EQ(fModes[kModeIndentText]->getCurveNames(), std::vector<std::string>{"in.qvop"});
+  const std::string text = readFile(fDir.file("in.qvop"));
+  EXPECT_NEAR(curveFileValue(text, "effective_e_value"), c.effectiveGPa, 1e-9 * c.effectiveGPa);
+  EXPECT_NEAR(curveFileValue(text, "hardness_value"), c.hardnessGPa, 1e-9 * c.hardnessGPa);
+  EXPECT_EQ(curveFileValue(text, "effective_ny"), kNy);
+  ASSERT_EQ(warnings.warnings().size(), c.warningParts.size());
+  for (size_t i = 0; i < c.warningParts.size(); ++i) {
+    EXPECT_NE(warnings.warnings()[i].find(c.warningParts[i]), std::string::npos)
+        << warnings.warnings()[i];
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, StatedResults,
+    ::testing::Values(
+        // E / (1 - ν²) is stored as E with the panel's sample ratio; N/mm² is MPa.
+        StatedCase{"PlaneStrainModulus",
+                   "EIT/(1-vs^2)\t[GPa]\t100\nHIT\t[N/mm\xC2\xB2]\t5000\n",
+                   100 * (1 - kNy * kNy),
+                   5,
+                   {}},
+        StatedCase{"EffectiveInMegapascal", "EIT\t[MPa]\t150000\nH\t[GPa]\t4\n", 150, 4, {}},
+        // The curve file derives E from Er with the indenter pair.
+        StatedCase{"ReducedModulus",
+                   "Er\t[GPa]\t120\nHardness\t[MPa]\t3000\n",
+                   120 * kEi*(1 - kNy * kNy) / (kEi - 120 * (1 - kNyi * kNyi)),
+                   3,
+                   {}},
+        // The hardness follows from the contact at the largest load: 1 N/µm² = 1000 GPa.
+        StatedCase{"ContactArea",
+                   "E\t[GPa]\t90\nContact Area\t[\xC2\xB5m\xC2\xB2]\t0.5\n",
+                   90,
+                   kMaxLoadN / 0.5 * 1000,
+                   {}},
+        StatedCase{"ContactRadiusInNanometres",
+                   "E\t[GPa]\t90\nContact Radius\t[nm]\t500\n",
+                   90,
+                   kMaxLoadN / (std::numbers::pi * 0.5 * 0.5) * 1000,
+                   {}},
+        // A stated 0 is passed over like a missing line: the typed hardness stands in.
+        StatedCase{"ZeroHardness",
+                   "EIT\t[GPa]\t90\nHIT\t[N/mm\xC2\xB2]\t0\n",
+                   90,
+                   2,
+                   {"in.txt': the curve states a hardness of 0 MPa: passed over",
+                    "the curve states no hardness: the typed hardness is used"}},
+        // Martens hardness is no contact hardness: the typed one stands in.
+        StatedCase{"MartensHardnessIsNotTaken",
+                   "EIT\t[GPa]\t90\nHM\t[N/mm\xC2\xB2]\t4000\n",
+                   90,
+                   2,
+                   {"the curve states no hardness: the typed hardness is used"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kvt::test
