@@ -386,6 +386,7 @@ void TPreviewDialog::updateSummary() {
   fSummary->setText(lines.join(QStringLiteral("<br>")));
   QStringList notes;
   for (const std::string& w : p.suggestion.warnings) notes << QString::fromStdString(w);
+  for (const std::string& n : p.suggestion.notes) notes << QString::fromStdString(n);
   for (const std::string& n : p.layout.notes) notes << QString::fromStdString(n);
   fNotes->setText(notes.join(QStringLiteral("\n")));
   fNotes->setVisible(!notes.isEmpty());
