@@ -40,6 +40,7 @@
 #include "app/openDialogFMX.h"
 #include "app/openUrlOrFileUtil.h"
 #include "app/panelWidgets.h"
+#include "app/recentFilesMenu.h"
 #include "app/versionNumberUtil.h"
 #include "chart/qt/tchartlinegraph.h"
 #include "curvefiles/iniFileCreator.h"
@@ -83,6 +84,8 @@ void TForm1::FormActivate() {
     fOwnDialog->setDirectory(fState->lastFolder());
     fOpenDialog = own;
   }
+  fRememberingDialog = std::make_shared<TRememberingOpenDialog>(fOpenDialog);
+  fOpenDialog = fRememberingDialog;
   createChart();
   applyColors();
   createModes();
@@ -172,7 +175,11 @@ void TForm1::loadSettings() {
     fIniValues.contactInput = current.contactInput;
     fIniValues.removeSurfaceDetection = current.removeSurfaceDetection;
   }
-  setPanelValues(fIniValues);
+  applyPanelValues(fIniValues);
+}
+
+void TForm1::applyPanelValues(const TPanelValues& aValues) {
+  setPanelValues(aValues);
   showMeasurementType(measIndRB->isChecked());
   if (measIndRB->isChecked())
     measIndRBClick();
@@ -355,6 +362,15 @@ void TForm1::Button1Click() {
   }
 }
 
+void TForm1::convertFile(const std::string& aFile) {
+  if (!fRememberingDialog) return;  // before start-up
+  fRememberingDialog->answerNextWith(aFile);
+  Button1Click();
+  // A check that failed before the dialog was asked leaves the answer unused: forget it, so
+  // that the next "load data" shows the dialog.
+  fRememberingDialog->forgetAnswer();
+}
+
 void TForm1::RadioButton3Click(QRadioButton* aSender) {
   if (fScratchDataDrawer) fScratchDataDrawer->setDrawMode(tagOf(aSender));
 }
@@ -470,6 +486,9 @@ void TForm1::reportConversion(const std::vector<std::string>& aFiles,
     fState->setLastFolder(QFileInfo(QString::fromStdString(files.front())).absolutePath());
     if (fOwnDialog != nullptr) fOwnDialog->setDirectory(fState->lastFolder());
   }
+  const std::vector<std::string> chosen = fRememberingDialog->takeChosenFiles();
+  for (auto it = chosen.rbegin(); it != chosen.rend(); ++it)
+    fState->addRecentFile(QString::fromStdString(*it));
   const QString count = files.size() == 1 ? QStringLiteral("1 curve file")
                                           : QStringLiteral("%1 curve files").arg(files.size());
   fStatusLabel->setText(count + QStringLiteral(" written to ") + fLastOutputFolder);

@@ -30,6 +30,7 @@ class QDockWidget;
 class QListWidget;
 class QGroupBox;
 class QLabel;
+class QMenu;
 class QMenuBar;
 class QPushButton;
 class QRadioButton;
@@ -44,6 +45,10 @@ class TPreviewDialog;
 struct TPreviewChoice;
 class TNumberBox;
 class TRoundedRect;
+class TProfilesMenu;
+class TRecentFilesMenu;
+class TRememberingOpenDialog;
+struct TSettingInfo;
 
 // What the window shows the user modally. Every member left empty gets the desktop
 // implementation at start-up; tests put recorders in.
@@ -69,6 +74,14 @@ struct TFormServices {
   // Asks for input files to open with the preview; an empty list means cancelled. Empty: the
   // desktop's file dialog.
   std::function<std::vector<std::string>()> chooseFilesToPreview;
+  // The folder of the user's panel profiles; empty: "profiles" in the user's configuration
+  // folder.
+  std::string profilesFolder;
+  // Asks for the name of a profile to save (aSuggestion prefilled); empty when cancelled.
+  // Empty: a desktop input box.
+  std::function<std::string(const std::string& aSuggestion)> askProfileName;
+  // Asks a yes/no question (replacing or deleting a profile). Empty: a desktop question box.
+  std::function<bool(const std::string& aQuestion)> confirm;
   // Called on the conversion's worker thread after each step of a "load data" (for tests).
   TConversionProgress::TListener conversionStepObserver;
 };
@@ -134,6 +147,17 @@ class TForm1 : public QMainWindow, public TPanelInputAccess {
   // The panel as plain values, read from the controls now; and the reverse.
   TPanelValues panelValues() const;
   void setPanelValues(const TPanelValues& aValues);
+  // Sets the controls and then the measurement type and mode they select, as loading the
+  // settings file does (a profile, for one).
+  void applyPanelValues(const TPanelValues& aValues);
+  // Converts aFile with the current mode through the flow of "load data", the open dialog
+  // answered by aFile (a recent file, for one).
+  void convertFile(const std::string& aFile);
+  TProfilesMenu* profilesMenu() const { return fProfilesMenu; }
+  TRecentFilesMenu* recentFilesMenu() const { return fRecentFilesMenu; }
+  // Every control bound to a key of the settings file, with its key; the result row choices and
+  // "remove surface detection part", which the file does not keep, with nullptr.
+  std::vector<std::pair<QWidget*, const TSettingInfo*>> boundSettings() const;
   // The window as the conversions see it: reads the controls at every call.
   // The window as IConversionInputAccess; the reference does not own the window.
   IConversionInputAccessPtr inputAccess() const { return fInputAccess; }
@@ -296,6 +320,8 @@ class TForm1 : public QMainWindow, public TPanelInputAccess {
   void layoutPanel();
   void layoutDataSettings();
   void connectEvents();
+  void applySettingTooltips();
+  void createProfileAndRecentMenus(QMenu* aFileMenu);
 
   void createChart();
   void applyColors();
@@ -343,6 +369,9 @@ class TForm1 : public QMainWindow, public TPanelInputAccess {
   QString fLastOutputFolder;
   QWidget* fManualViewer = nullptr;
   TPreviewDialog* fPreviewDialog = nullptr;
+  TProfilesMenu* fProfilesMenu = nullptr;
+  TRecentFilesMenu* fRecentFilesMenu = nullptr;
+  std::shared_ptr<TRememberingOpenDialog> fRememberingDialog;
   TConversionRunner* fRunner = nullptr;
   bool fCloseAfterConversion = false;
   bool fStarted = false;

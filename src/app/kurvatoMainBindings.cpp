@@ -13,6 +13,7 @@
 
 #include "app/kurvatoMain.h"
 #include "app/panelWidgets.h"
+#include "modes/panelSettings.h"
 
 namespace kvt {
 
@@ -202,6 +203,49 @@ void TForm1::setPanelValues(const TPanelValues& v) {
           }
         },
         binding);
+  }
+}
+
+std::vector<std::pair<QWidget*, const TSettingInfo*>> TForm1::boundSettings() const {
+  std::vector<std::pair<QWidget*, const TSettingInfo*>> result;
+  for (const TBinding& binding : bindings()) {
+    std::visit(
+        [&](const auto& b) {
+          using B = std::decay_t<decltype(b)>;
+          if constexpr (std::is_same_v<B, TChoiceBinding>) {
+            for (const auto& widget : b.widgets) result.emplace_back(this->*widget, nullptr);
+          } else {
+            result.emplace_back(this->*b.widget, panelSettingOf(b.value));
+          }
+        },
+        binding);
+  }
+  return result;
+}
+
+// "load_column_unit: a unit index from 0 to 4 (0 kN, 1 N, 2 mN, 3 µN, 4 nN)", from the key
+// table and the items of the control. Kept as "plainToolTip" too: the marks of failed checks
+// put their reasons in front of it and restore it.
+void TForm1::applySettingTooltips() {
+  for (const auto& [widget, setting] : boundSettings()) {
+    QString tip;
+    if (setting == nullptr) {
+      tip = QStringLiteral("Not kept in %1").arg(QString::fromUtf8(kSettingsFileName));
+    } else {
+      tip = QStringLiteral("%1 in %2: %3")
+                .arg(QString::fromStdString(setting->key), QString::fromUtf8(kSettingsFileName),
+                     QString::fromStdString(panelSettingRangeText(*setting)));
+      if (setting->kind == TSettingKind::column && setting->minimum == kColumnNone)
+        tip += QStringLiteral(" (0: none)");
+      if (const auto* combo = qobject_cast<QComboBox*>(widget)) {
+        QStringList items;
+        for (int i = 0; i < combo->count(); ++i)
+          items << QStringLiteral("%1 %2").arg(i).arg(combo->itemText(i));
+        tip += QStringLiteral(" (") + items.join(QStringLiteral(", ")) + QLatin1Char(')');
+      }
+    }
+    widget->setToolTip(tip);
+    widget->setProperty("plainToolTip", tip);
   }
 }
 

@@ -13,7 +13,6 @@
 #include "app/kurvatoMain.h"
 #include "app/previewDialog.h"
 #include "modes/filePreview.h"
-#include "modes/fixedFileDialog.h"
 
 namespace kvt {
 
@@ -82,15 +81,12 @@ bool TForm1::convertWithChoice(const TPreviewChoice& aChoice,
     measScrRBClick();
   // Each file is converted as if it alone had been picked for "load data"; the input checks
   // stop the run at the first file.
-  const IDelphiOpenDialogPtr ownDialog = fOpenDialog;
   std::size_t written = 0;
   for (const std::string& file : aFiles) {
-    fOpenDialog = std::make_shared<TFixedFileDialog>(file);
-    Button1Click();
+    convertFile(file);
     if (!markedFields().empty()) break;
     written += fActiveMode->getCurveFileNames().size();
   }
-  fOpenDialog = ownDialog;
   if (aFiles.size() > 1 && written > 0) {
     fStatusLabel->setText(QStringLiteral("%1 curve files written to %2 (from %3 files)")
                               .arg(written)

@@ -2,6 +2,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,10 +15,13 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <initializer_list>
+#include <map>
 
 #include "app/formStyle.h"
 #include "app/kurvatoMain.h"
 #include "app/panelWidgets.h"
+#include "app/profilesMenu.h"
+#include "app/recentFilesMenu.h"
 #include "modes/modeTable.h"
 #include "modes/panelValues.h"
 
@@ -42,6 +46,77 @@ int widest(std::initializer_list<const QWidget*> aWidgets) {
   return width;
 }
 
+// Lets the controls of a group box use the width the panel gives it. The controls are placed
+// for the box's smallest width; extra width goes to the columns by weight (each column's
+// controls grow by their share, and the columns right of it move by it), and the word-wrapped
+// texts across the box grow with it. Only x and width are touched, so rows keep their places.
+class TColumnStretcher : public QObject {
+ public:
+  struct TColumn {
+    std::vector<QWidget*> widgets;
+    double weight;
+  };
+
+  // The stretcher of aBox, made on first use.
+  static TColumnStretcher& of(QWidget* aBox) {
+    static const QString kName = QStringLiteral("columnStretcher");
+    auto* found = aBox->findChild<QObject*>(kName, Qt::FindDirectChildrenOnly);
+    if (found != nullptr) return *static_cast<TColumnStretcher*>(found);
+    auto* stretcher = new TColumnStretcher(aBox);
+    stretcher->setObjectName(kName);
+    return *stretcher;
+  }
+
+  // Takes the current places as those at the smallest width (aBaseWidth), then fits them to
+  // the box's width.
+  void setColumns(int aBaseWidth, std::vector<TColumn> aColumns, std::vector<QWidget*> aSpanning) {
+    fBaseWidth = aBaseWidth;
+    fColumns = std::move(aColumns);
+    fSpanning = std::move(aSpanning);
+    fBase.clear();
+    for (const TColumn& column : fColumns)
+      for (QWidget* w : column.widgets) fBase[w] = {w->x(), w->width()};
+    for (QWidget* w : fSpanning) fBase[w] = {w->x(), w->width()};
+    apply();
+  }
+
+  bool eventFilter(QObject* aWatched, QEvent* aEvent) override {
+    if (aWatched == fBox && aEvent->type() == QEvent::Resize) apply();
+    return false;
+  }
+
+ private:
+  explicit TColumnStretcher(QWidget* aBox) : QObject(aBox), fBox(aBox) {
+    aBox->installEventFilter(this);
+  }
+
+  void apply() {
+    const int extra = std::max(0, fBox->width() - fBaseWidth);
+    auto place = [this](QWidget* w, int aShift, int aGrow) {
+      const auto [x, width] = fBase.at(w);
+      w->setGeometry(x + aShift, w->y(), width + aGrow, w->height());
+    };
+    int shift = 0;
+    for (const TColumn& column : fColumns) {
+      const int grow = static_cast<int>(extra * column.weight);
+      for (QWidget* w : column.widgets) place(w, shift, grow);
+      shift += grow;
+    }
+    for (QWidget* w : fSpanning) {
+      place(w, 0, extra);
+      // A narrower text may need a smaller font again.
+      if (auto* label = qobject_cast<QLabel*>(w); label != nullptr && label->wordWrap())
+        fitWrappedLabel(label, kCaptionPixels);
+    }
+  }
+
+  QWidget* fBox;
+  int fBaseWidth = 0;
+  std::vector<TColumn> fColumns;
+  std::vector<QWidget*> fSpanning;
+  std::map<QWidget*, std::pair<int, int>> fBase;
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -54,6 +129,7 @@ TForm1::TForm1(TFormServices aServices, QWidget* aParent)
   setWindowTitle(QStringLiteral("UVO Kurvato"));
   setFont(pixelFont(font(), kControlPixels));
   createControls();
+  applySettingTooltips();
   createMenu();
   createStatusAndWarnings();
   layoutPanel();
@@ -313,11 +389,33 @@ void TForm1::createMenu() {
   MenuItemOpen = fileMenu->addAction(QStringLiteral("&Open..."));
   MenuItemOpen->setShortcut(QKeySequence::Open);
   MenuItemOpenCurves = fileMenu->addAction(QStringLiteral("Open &curve files..."));
+  createProfileAndRecentMenus(fileMenu);
   MenuItemHandbook = MainMenu1->addAction(QStringLiteral("&User Manual"));
   MenuItemRelease = MainMenu1->addAction(QStringLiteral("&Release Notes"));
   MenuItemAddFormat = MainMenu1->addAction(QStringLiteral("Missing format"));
   MenuItemReportBug = MainMenu1->addAction(QStringLiteral("Report Bug"));
   MenuItemAbout = MainMenu1->addAction(QStringLiteral("About"));
+}
+
+void TForm1::createProfileAndRecentMenus(QMenu* aFileMenu) {
+  TRecentFilesServices recent;
+  recent.files = [this] { return fState ? fState->recentFiles() : QStringList(); };
+  recent.open = [this](const QString& aFile) { convertFile(aFile.toStdString()); };
+  recent.clear = [this] {
+    if (fState) fState->clearRecentFiles();
+  };
+  fRecentFilesMenu = new TRecentFilesMenu(std::move(recent), this);
+  aFileMenu->addMenu(fRecentFilesMenu);
+
+  TProfilesMenuServices profiles;
+  profiles.readPanel = [this] { return panelValues(); };
+  profiles.applyPanel = [this](const TPanelValues& aValues) { applyPanelValues(aValues); };
+  profiles.showFailure = [this](const std::string& aText) { showFailure(aText); };
+  profiles.askName = fServices.askProfileName;
+  profiles.confirm = fServices.confirm;
+  fProfilesMenu = new TProfilesMenu(TProfileStore(QString::fromStdString(fServices.profilesFolder)),
+                                    std::move(profiles), this);
+  MainMenu1->addMenu(fProfilesMenu);
 }
 
 // Places the controls: the rows keep their vertical places; the columns start where the layout
@@ -382,7 +480,8 @@ void TForm1::layoutPanel() {
       std::max({61, effEmodUnitBox->sizeHint().width(), contactAreaUnitBox->sizeHint().width()});
   const int unitX = numberX + 88 + 8;
   const int resultW = unitX + unitW + 8;
-  opInputGroupBox->setFixedSize(resultW, kGroupHeight);
+  opInputGroupBox->setMinimumWidth(resultW);
+  opInputGroupBox->setFixedHeight(kGroupHeight);
   place(opResultLabel, 5, 18, resultW - 9, kResultRowY - 18 - 2);
   const struct {
     QRadioButton* radio;
@@ -413,7 +512,8 @@ void TForm1::layoutPanel() {
   const int expNumberX = std::max(143, 8 + expLabelW + 4);
   const int expUnitX = expNumberX + 88 + 8;
   const int expW = std::max(308, expUnitX + unitW + 8);
-  GroupBox3->setFixedSize(expW, kGroupHeight);
+  GroupBox3->setMinimumWidth(expW);
+  GroupBox3->setFixedHeight(kGroupHeight);
   place(Label12, 8, 18, expW - 16, kResultRowY - 18 - 2);
   const struct {
     QLabel* label;
@@ -437,10 +537,29 @@ void TForm1::layoutPanel() {
   auto* panelRow = new QHBoxLayout(settingsRect);
   panelRow->setContentsMargins(4, 4, 4, 4);
   panelRow->setSpacing(6);
-  panelRow->addWidget(dataSetupGroupBox);
-  panelRow->addWidget(opInputGroupBox);
-  panelRow->addWidget(GroupBox3);
-  panelRow->addStretch(1);
+  // The three groups share the width of the panel.
+  panelRow->addWidget(dataSetupGroupBox, 1);
+  panelRow->addWidget(opInputGroupBox, 1);
+  panelRow->addWidget(GroupBox3, 1);
+  TColumnStretcher::of(opInputGroupBox)
+      .setColumns(resultW,
+                  {{{Label11, Label7, Label8, Label9, Label10}, 0.2},
+                   {{effEmodInputBox, redEmodInputBox, hardnessInputBox, contactAreaInputBox,
+                     contactRadiusInputBox, effEmodColumnSpinBox, redEmodColumnSpinBox,
+                     hardnessColumnSpinBox, contactAreaColumnSpinBox, contactRadiusColumnSpinBox},
+                    0.5},
+                   {{effEmodUnitBox, redEmodUnitBox, hardnessUnitBox, contactAreaUnitBox,
+                     contactRadiusUnitBox},
+                    0.3}},
+                  {opResultLabel});
+  TColumnStretcher::of(GroupBox3).setColumns(
+      expW,
+      {{{Label17, Label13, Label14, Label15, Label16}, 0.2},
+       {{indenterEmodInputBox, indenterNyInputBox, sampleNyInputBox, xPosInputBox, yPosInputBox,
+         xPosColumnSpinBox, yPosColumnSpinBox},
+        0.5},
+       {{indenterEmodUnitBox, xPosUnitBox, yPosUnitBox}, 0.3}},
+      {Label12});
 
   fitWrappedLabel(opResultLabel, kCaptionPixels);
   fitWrappedLabel(Label12, kCaptionPixels);
@@ -464,7 +583,8 @@ void TForm1::layoutDataSettings() {
   const int colW = 76;
   const int colX = dimX + dimW + 14;
   const int dataW = colX + colW + 12;
-  dataSetupGroupBox->setFixedSize(dataW, kGroupHeight);
+  dataSetupGroupBox->setMinimumWidth(dataW);
+  dataSetupGroupBox->setFixedHeight(kGroupHeight);
   place(dataSetupLabel, 14, 24, dataW - 35, 69);
   const struct {
     QLabel* label;
@@ -486,6 +606,19 @@ void TForm1::layoutDataSettings() {
   place(dataValueLabel, 27, kHeaderYIndentation, fits(dataValueLabel), 20);
   place(dataDimensionLabel, dimX, kHeaderYIndentation, fits(dataDimensionLabel), 20);
   place(dataColumnLabel, colX + 10, kHeaderYIndentation, fits(dataColumnLabel), 20);
+  TColumnStretcher::of(dataSetupGroupBox)
+      .setColumns(
+          dataW,
+          {{{dataValueLabel, pathLabel, lateralLoadLabel, loadLabel, depthLabel, timeLabel,
+             postScanLabel},
+            0.2},
+           {{dataDimensionLabel, pathDimensionCB, lateralLoadDimensionCB, loadDimensionCB,
+             depthDimensionCB, timeDimensionCB, postScanDimensionCB},
+            0.4},
+           {{dataColumnLabel, pathColumnSpinBox, lateralLoadColumnSpinBox, loadColumnSpinBox,
+             depthColumnSpinBox, timeColumnSpinBox, postScanColumnSpinBox},
+            0.4}},
+          {dataSetupLabel});
 }
 
 void TForm1::connectEvents() {

@@ -177,8 +177,9 @@ std::vector<std::string> summaryTitleContradictions(const IExcelSheet& aSummary,
   const bool effective = aInput.isEffectiveModulusInput();
   const std::vector<TQuantity> moduli = {TQuantity::effectiveModulus, TQuantity::reducedModulus};
   Chosen contact{aInput.getContactRadiusColumn(), "contact radius", {TQuantity::contactRadius}};
-  if (aInput.isHardnessInput())
+  if (aInput.isHardnessInput()) {
     contact = {aInput.getHardnessColumn(), "hardness", {TQuantity::hardness}};
+  }
   if (aInput.isContactAreaInput()) {
     contact = {aInput.getContactAreaColumn(), "contact area", {TQuantity::contactArea}};
   }

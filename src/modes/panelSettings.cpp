@@ -129,7 +129,9 @@ double readValue(const TPanelValues& aValues, const TBinding& aBinding) {
   return aValues.*std::get<bool TPanelValues::*>(aBinding.member) ? 1.0 : 0.0;
 }
 
-std::string rangeText(const TSettingInfo& aInfo) {
+}  // namespace
+
+std::string panelSettingRangeText(const TSettingInfo& aInfo) {
   switch (aInfo.kind) {
     case TSettingKind::flag:
       return "0 or 1";
@@ -145,6 +147,54 @@ std::string rangeText(const TSettingInfo& aInfo) {
   return std::string();
 }
 
+namespace {
+
+// The load-and-save entry of one key, bound to aValues.
+IUVOLoadSaveEntryPtr makeEntry(const TBinding& aBinding, TPanelValues& aValues) {
+  const TBinding* b = &aBinding;
+  TPanelValues* v = &aValues;
+  switch (b->info.kind) {
+    case TSettingKind::number:
+      return std::make_shared<TLoadSaveEntryDouble>(
+          b->info.key, [v, b](double x) { storeValue(*v, *b, x); },
+          [v, b] { return readValue(*v, *b); }, b->info.defaultValue, 1.0);
+    case TSettingKind::column:
+      return std::make_shared<TLoadSaveEntrySpinBox>(
+          b->info.key, [v, b](int x) { storeValue(*v, *b, x); },
+          [v, b] { return static_cast<int>(readValue(*v, *b)); },
+          static_cast<int>(b->info.defaultValue));
+    case TSettingKind::unitIndex:
+      return std::make_shared<TLoadSaveEntryInteger>(
+          b->info.key, [v, b](int x) { storeValue(*v, *b, x); },
+          [v, b] { return static_cast<int>(readValue(*v, *b)); },
+          static_cast<int>(b->info.defaultValue));
+    case TSettingKind::flag:
+      break;
+  }
+  return std::make_shared<TLoadSaveEntryBoolean>(
+      b->info.key, [v, b](bool x) { storeValue(*v, *b, x ? 1.0 : 0.0); },
+      [v, b] { return readValue(*v, *b) != 0; }, b->info.defaultValue != 0);
+}
+
+// The value of aText for the key of aInfo, when it is readable and inside the range.
+bool parseSettingText(const TSettingInfo& aInfo, const std::string& aText, double& aValue) {
+  bool readable = false;
+  const std::string_view text = trimText(aText);
+  if (aInfo.kind == TSettingKind::number) {
+    try {
+      aValue = stringToDouble(text);
+      readable = std::isfinite(aValue);
+    } catch (const std::exception&) {
+    }
+  } else {
+    int whole = 0;
+    auto res = std::from_chars(text.data(), text.data() + text.size(), whole);
+    readable = res.ec == std::errc() && res.ptr == text.data() + text.size() && !text.empty();
+    aValue = whole;
+  }
+  return readable && aValue >= aInfo.minimum && aValue <= aInfo.maximum;
+}
+
 }  // namespace
 
 const std::vector<TSettingInfo>& panelSettingTable() {
@@ -158,34 +208,7 @@ const std::vector<TSettingInfo>& panelSettingTable() {
 
 void registerPanelSettings(TUVOIniAccess& aAccess, TPanelValues& aValues) {
   aAccess.setSection(kSettingsSection);
-  for (const auto& binding : bindings()) {
-    const TBinding* b = &binding;
-    TPanelValues* v = &aValues;
-    switch (b->info.kind) {
-      case TSettingKind::number:
-        aAccess.addEntry(std::make_shared<TLoadSaveEntryDouble>(
-            b->info.key, [v, b](double x) { storeValue(*v, *b, x); },
-            [v, b] { return readValue(*v, *b); }, b->info.defaultValue, 1.0));
-        break;
-      case TSettingKind::column:
-        aAccess.addEntry(std::make_shared<TLoadSaveEntrySpinBox>(
-            b->info.key, [v, b](int x) { storeValue(*v, *b, x); },
-            [v, b] { return static_cast<int>(readValue(*v, *b)); },
-            static_cast<int>(b->info.defaultValue)));
-        break;
-      case TSettingKind::unitIndex:
-        aAccess.addEntry(std::make_shared<TLoadSaveEntryInteger>(
-            b->info.key, [v, b](int x) { storeValue(*v, *b, x); },
-            [v, b] { return static_cast<int>(readValue(*v, *b)); },
-            static_cast<int>(b->info.defaultValue)));
-        break;
-      case TSettingKind::flag:
-        aAccess.addEntry(std::make_shared<TLoadSaveEntryBoolean>(
-            b->info.key, [v, b](bool x) { storeValue(*v, *b, x ? 1.0 : 0.0); },
-            [v, b] { return readValue(*v, *b) != 0; }, b->info.defaultValue != 0));
-        break;
-    }
-  }
+  for (const auto& binding : bindings()) aAccess.addEntry(makeEntry(binding, aValues));
 }
 
 TPanelValues loadPanelSettings(const std::string& aFileName) {
@@ -221,27 +244,52 @@ bool applyPanelSetting(TPanelValues& aValues, const std::string& aKey, const std
   }
   const TSettingInfo& info = it->info;
   double value = 0;
-  bool readable = false;
-  const std::string_view text = trimText(aText);
-  if (info.kind == TSettingKind::number) {
-    try {
-      value = stringToDouble(text);
-      readable = std::isfinite(value);
-    } catch (const std::exception&) {
-    }
-  } else {
-    int whole = 0;
-    auto res = std::from_chars(text.data(), text.data() + text.size(), whole);
-    readable = res.ec == std::errc() && res.ptr == text.data() + text.size() && !text.empty();
-    value = whole;
-  }
-  if (!readable || value < info.minimum || value > info.maximum) {
-    aError =
-        "invalid value \"" + aText + "\" for \"" + info.key + "\": expected " + rangeText(info);
+  if (!parseSettingText(info, aText, value)) {
+    aError = "invalid value \"" + aText + "\" for \"" + info.key + "\": expected " +
+             panelSettingRangeText(info);
     return false;
   }
   storeValue(aValues, *it, value);
   return true;
 }
+
+std::vector<std::string> overlayPanelSettings(TPanelValues& aValues, IUVOIniFile& aIni) {
+  std::vector<std::string> problems;
+  aIni.setActiveSection(kSettingsSection);
+  for (const std::string& key : aIni.getSectionKeys()) {
+    if (std::none_of(bindings().begin(), bindings().end(),
+                     [&](const TBinding& b) { return equalIgnoringAsciiCase(b.info.key, key); }))
+      problems.push_back("unknown settings key \"" + key + "\" ignored");
+  }
+  // In registration order, as the settings file loads, so that of several checked buttons of a
+  // radio group the same one wins.
+  for (const TBinding& binding : bindings()) {
+    if (!aIni.valueExists(binding.info.key)) continue;
+    const std::string text = aIni.readStringValue(binding.info.key, "");
+    double value = 0;
+    if (!parseSettingText(binding.info, text, value))
+      problems.push_back("invalid value \"" + text + "\" for \"" + binding.info.key +
+                         "\": expected " + panelSettingRangeText(binding.info) +
+                         "; the value is taken as the settings file takes it");
+    makeEntry(binding, aValues)->load(aIni);
+  }
+  return problems;
+}
+
+namespace {
+
+template <class M>
+const TSettingInfo* findSetting(M aMember) {
+  for (const TBinding& b : bindings()) {
+    if (const auto* m = std::get_if<M>(&b.member); m != nullptr && *m == aMember) return &b.info;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+const TSettingInfo* panelSettingOf(double TPanelValues::*aMember) { return findSetting(aMember); }
+const TSettingInfo* panelSettingOf(int TPanelValues::*aMember) { return findSetting(aMember); }
+const TSettingInfo* panelSettingOf(bool TPanelValues::*aMember) { return findSetting(aMember); }
 
 }  // namespace kvt

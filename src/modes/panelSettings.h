@@ -48,4 +48,21 @@ void savePanelSettings(const std::string& aFileName, const TPanelValues& aValues
 bool applyPanelSetting(TPanelValues& aValues, const std::string& aKey, const std::string& aText,
                        std::string& aError);
 
+// The allowed values of a key as the messages name them: "0 or 1", "a number from 0 to 0.5",
+// "a unit index from 0 to 4", "a column from 1 to 20".
+std::string panelSettingRangeText(const TSettingInfo& aInfo);
+
+// Loads the keys that section "settings" of aIni holds over aValues, each exactly as the
+// settings file loads it (clamped into the range, the default for an unreadable value or a
+// unit index outside its list, radio groups kept exclusive); keys the section lacks keep their
+// value in aValues. Returns one message per unknown key and per value that is unreadable or
+// outside its range.
+std::vector<std::string> overlayPanelSettings(TPanelValues& aValues, IUVOIniFile& aIni);
+
+// The key that stores a member of the panel values; nullptr for a member no key stores (the
+// result row choices, "remove surface detection part").
+const TSettingInfo* panelSettingOf(double TPanelValues::*aMember);
+const TSettingInfo* panelSettingOf(int TPanelValues::*aMember);
+const TSettingInfo* panelSettingOf(bool TPanelValues::*aMember);
+
 }  // namespace kvt

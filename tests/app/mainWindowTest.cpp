@@ -32,16 +32,10 @@ using namespace kvt;
 
 namespace {
 
-QString readText(const QString& aPath) {
-  QFile file(aPath);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return QString::fromUtf8(file.readAll());
-}
+QString readText(const QString& aPath) { return test::readTextFile(aPath); }
 
 void writeText(const QString& aPath, const QString& aText) {
-  QFile file(aPath);
-  QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(aText.toUtf8());
+  QVERIFY(test::writeTextFile(aPath, aText.toUtf8()));
 }
 
 // The keys of one section of an INI text, in file order.
@@ -73,19 +67,7 @@ class TestMainWindow : public QObject {
   using TFixture = test::TWindowFixture;
 
   // Panel values that pass every check of the indentation text mode for the fixture below.
-  static void fillIndentationPanel(TForm1& w) {
-    w.timeColumnSpinBox->setValue(1);
-    w.timeDimensionCB->setCurrentIndex(0);  // s
-    w.loadColumnSpinBox->setValue(2);
-    w.loadDimensionCB->setCurrentIndex(2);  // mN
-    w.depthColumnSpinBox->setValue(3);
-    w.depthDimensionCB->setCurrentIndex(3);  // nm
-    w.effEmodInputBox->setValue(70);
-    w.hardnessInputBox->setValue(2);
-    w.indenterEmodInputBox->setValue(1141);
-    w.indenterNyInputBox->setValue(0.07);
-    w.sampleNyInputBox->setValue(0.3);
-  }
+  static void fillIndentationPanel(TForm1& w) { test::fillIndentationPanel(w); }
 
   // Scratch text columns: normal force, lateral force, penetration depth, path, post scan.
   static QString scratchFixture() {
@@ -104,11 +86,7 @@ class TestMainWindow : public QObject {
     w.sampleNyInputBox->setValue(0.3);
   }
 
-  static QString indentationFixture() {
-    return QStringLiteral(
-        "Time (s)\tLoad (mN)\tDepth (nm)\n"
-        "0\t0\t0\n1\t0.5\t20\n2\t1.5\t45\n3\t3\t70\n4\t5\t95\n5\t3\t90\n6\t1\t80\n7\t0.2\t75\n");
-  }
+  static QString indentationFixture() { return test::indentationTextFixture(); }
 
  private slots:
   void startupWithoutSettingsShowsDefaultsAndLoadReportsTheirErrors() {

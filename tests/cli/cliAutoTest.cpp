@@ -205,6 +205,15 @@ TEST_F(CliAuto, StrictCountsWarningsButNotNotes) {
        {"--strict", "--set", "load_column=1", "--set", "time_column=2", "indent.txt"},
        1,
        {"error: " + loadAsTime, "error: " + timeAsLoad}},
+      // Scratch channels likewise: the normal and lateral forces swapped.
+      {"ScratchForcesSwapped",
+       {"--mode", "scratch-text", "--set", "load_column=4", "--set", "lateral_load_column=2",
+        "scratch.txt"},
+       0,
+       {"warning: 'scratch.txt': column 4, chosen as the normal force, is titled \"Lateral "
+        "(mN)\", which names the lateral force",
+        "warning: 'scratch.txt': column 2, chosen as the lateral force, is titled \"Normal "
+        "(mN)\", which names the normal force"}},
       // Titles the inspection does not recognise give no warning.
       {"UnknownTitlesStrict",
        {"--strict", "--set", "load_column=1", "--set", "time_column=2", "untitled.txt"},
@@ -212,6 +221,7 @@ TEST_F(CliAuto, StrictCountsWarningsButNotNotes) {
        {}},
   };
   copy("cli/indent.txt");
+  copy("cli/scratch.txt");
   std::string untitled = readFile(dataFile("cli/indent.txt"));
   untitled.replace(0, untitled.find('\n'), "A\tB\tC");
   writeFile(fWork.path() / "untitled.txt", untitled);
@@ -301,6 +311,39 @@ TEST_F(CliAuto, RealBlockExportGivesEachCurveItsOwnResults) {
     EXPECT_NEAR(curveFileValue(text, "hardness_value"), hardness[i] / 1000, 1e-12 * hardness[i]);
   }
   EXPECT_NE(modulus[0], modulus[1]);  // the blocks differ, so a mix-up shows
+}
+
+}  // namespace
+}  // namespace kvt::test
+
+namespace kvt::test {
+namespace {
+
+// A series whose summary has no modulus column takes the typed modulus unchecked: a 0 there,
+// as on a first start, is a warning, a typed value only a note.
+TEST_F(CliAuto, ATypedZeroStandingInForASummaryColumnIsAWarning) {
+  const std::string tungsten = realDataFile("kla-inview-xlsx/Tungsten_FrameStiffness.xlsx");
+  if (!fs::exists(tungsten)) GTEST_SKIP() << "real data missing";
+  fs::copy_file(tungsten, fWork.path() / "T.xlsx");
+  const std::string zero =
+      "warning: 'T.xlsx': the typed results stand in for the file's, but the modulus or contact "
+      "value typed is 0\n";
+  const std::string note =
+      "note: 'T.xlsx': the summary sheet 'Results' has no modulus column: the typed results are "
+      "used\n";
+  const std::vector<std::string> common{"--auto", "--skip-missing", "--set", "ind_emod=1141",
+                                        "--set",  "ind_ny=0.07",    "--set", "sample_ny=0.3",
+                                        "--set",  "hardness=5"};
+  for (const bool typed : {false, true}) {
+    SCOPED_TRACE(typed ? "modulus typed" : "modulus not typed");
+    std::vector<std::string> args = common;
+    if (typed) args.insert(args.end(), {"--set", "eff_emod=100"});
+    args.push_back("T.xlsx");
+    const TCliRun r = run(args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err.find(zero) != std::string::npos, !typed) << r.err;
+    EXPECT_NE(r.err.find(note), std::string::npos) << r.err;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "app/kurvatoMain.h"
+#include "app/panelWidgets.h"
 #include "support/recordingMessageDialog.h"
 #include "support/scriptedOpenDialog.h"
 
@@ -50,5 +53,43 @@ struct TWindowFixture {
     return *window;
   }
 };
+
+// Whole text of a file as UTF-8; empty when it cannot be read.
+inline QString readTextFile(const QString& aPath) {
+  QFile file(aPath);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(file.readAll());
+}
+
+// Replaces the file by aBytes, making its folder when missing; false when it cannot be written.
+inline bool writeTextFile(const QString& aPath, const QByteArray& aBytes) {
+  QDir().mkpath(QFileInfo(aPath).absolutePath());
+  QFile file(aPath);
+  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+         file.write(aBytes) == aBytes.size();
+}
+
+// An indentation text export with titles: time (s), load (mN), depth (nm), eight points, the
+// first all zero.
+inline QString indentationTextFixture() {
+  return QStringLiteral(
+      "Time (s)\tLoad (mN)\tDepth (nm)\n"
+      "0\t0\t0\n1\t0.5\t20\n2\t1.5\t45\n3\t3\t70\n4\t5\t95\n5\t3\t90\n6\t1\t80\n7\t0.2\t75\n");
+}
+
+// Panel values that pass every check of the indentation text mode for indentationTextFixture.
+inline void fillIndentationPanel(TForm1& w) {
+  w.timeColumnSpinBox->setValue(1);
+  w.timeDimensionCB->setCurrentIndex(0);  // s
+  w.loadColumnSpinBox->setValue(2);
+  w.loadDimensionCB->setCurrentIndex(2);  // mN
+  w.depthColumnSpinBox->setValue(3);
+  w.depthDimensionCB->setCurrentIndex(3);  // nm
+  w.effEmodInputBox->setValue(70);
+  w.hardnessInputBox->setValue(2);
+  w.indenterEmodInputBox->setValue(1141);
+  w.indenterNyInputBox->setValue(0.07);
+  w.sampleNyInputBox->setValue(0.3);
+}
 
 }  // namespace kvt::test
