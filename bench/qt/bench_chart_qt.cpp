@@ -7,12 +7,19 @@
 //   ZoomRepaint        axis ranges to a zoom rectangle and back, one immediate replot each
 //   FillPerPoint       50 x 20,000 addPoint calls (the per-point path, for comparison)
 //   FillBulk           the same points through addPoints
+//   ReadoutMove/zoom   one readoutAt (a mouse move) on the 50 x 20,000 indentation points, at
+//                      positions sweeping the plot; zoom 1 is the full view, 10 a tenth of
+//                      each axis
+//   ReadoutScan/zoom   the same positions with a scan over every point (the readout before
+//                      the index, for comparison)
+//   ReadoutFirstMove   the first readout after new curves: the indexes of 50 lines are built
 //
 // The counter max_rss_mb is the process's peak resident memory after the run.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <QApplication>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -104,18 +111,24 @@ struct ShownChart {
   }
 };
 
+// Two indentation sets handed to the drawer in turn, so that every round refills all lines.
+struct AlternatingSets {
+  const std::vector<kvt::ICurveIndentationPtr> setA = indentationSet(0);
+  const std::vector<kvt::ICurveIndentationPtr> setB = indentationSet(1);
+  const std::vector<std::string> curveNames = names();
+  bool useA = true;
+  void drawNext(kvt::TCurveDataDrawerIndentation& aDrawer, ShownChart& aShown) {
+    aDrawer.setCurves(useA ? setA : setB, curveNames);
+    aShown.finishPaint();
+    useA = !useA;
+  }
+};
+
 void SetCurvesToPaint(benchmark::State& aState) {
   ShownChart shown;
   kvt::TCurveDataDrawerIndentation drawer(shown.chart);
-  const auto setA = indentationSet(0);
-  const auto setB = indentationSet(1);
-  const auto curveNames = names();
-  bool useA = true;
-  for (auto _ : aState) {
-    drawer.setCurves(useA ? setA : setB, curveNames);
-    shown.finishPaint();
-    useA = !useA;
-  }
+  AlternatingSets sets;
+  for (auto _ : aState) sets.drawNext(drawer, shown);
   aState.counters["max_rss_mb"] = maxRssMb();
 }
 
@@ -178,8 +191,76 @@ void Fill(benchmark::State& aState) {
   }
 }
 
+// The chart with the first indentation set, zoomed to the middle 1/aZoom of each axis, and 97
+// cursor positions spread over the plot.
+struct ReadoutChart {
+  ShownChart shown;
+  kvt::TCurveDataDrawerIndentation drawer{shown.chart};
+  std::vector<QPointF> positions;
+  explicit ReadoutChart(double aZoom) {
+    drawer.setCurves(indentationSet(0), names());
+    shown.finishPaint();
+    auto* plot = shown.chart->plot();
+    for (QCPAxis* axis : {plot->xAxis, plot->yAxis}) {
+      const QCPRange full = axis->range();
+      const double half = full.size() / aZoom / 2;
+      axis->setRange(full.center() - half, full.center() + half);
+    }
+    plot->replot(QCustomPlot::rpImmediateRefresh);
+    const QRect rect = plot->axisRect()->rect();
+    for (int i = 0; i < 97; ++i) {
+      positions.emplace_back(rect.left() + rect.width() * ((i * 37) % 97) / 97.0,
+                             rect.top() + rect.height() * ((i * 61) % 97) / 97.0);
+    }
+  }
+};
+
+void ReadoutMove(benchmark::State& aState) {
+  ReadoutChart chart(static_cast<double>(aState.range(0)));
+  std::size_t i = 0;
+  chart.shown.chart->readoutAt(chart.positions[0]);  // builds the indexes
+  for (auto _ : aState) {
+    benchmark::DoNotOptimize(chart.shown.chart->readoutAt(chart.positions[i++ % 97]));
+  }
+}
+
+void ReadoutScan(benchmark::State& aState) {
+  ReadoutChart chart(static_cast<double>(aState.range(0)));
+  QCustomPlot* plot = chart.shown.chart->plot();
+  std::size_t i = 0;
+  for (auto _ : aState) {
+    const QPointF at = chart.positions[i++ % 97];
+    double best = 100;
+    for (int p = 0; p < plot->plottableCount(); ++p) {
+      auto* curve = static_cast<QCPCurve*>(plot->plottable(p));
+      for (auto it = curve->data()->constBegin(); it != curve->data()->constEnd(); ++it) {
+        const double dx = plot->xAxis->coordToPixel(it->key) - at.x();
+        const double dy = plot->yAxis->coordToPixel(it->value) - at.y();
+        best = std::min(best, dx * dx + dy * dy);
+      }
+    }
+    benchmark::DoNotOptimize(best);
+  }
+}
+
+void ReadoutFirstMove(benchmark::State& aState) {
+  ShownChart shown;
+  kvt::TCurveDataDrawerIndentation drawer(shown.chart);
+  AlternatingSets sets;
+  for (auto _ : aState) {
+    aState.PauseTiming();
+    sets.drawNext(drawer, shown);
+    aState.ResumeTiming();
+    benchmark::DoNotOptimize(shown.chart->readoutAt(QPointF(500, 300)));
+  }
+  aState.counters["max_rss_mb"] = maxRssMb();
+}
+
 }  // namespace
 
+BENCHMARK(ReadoutMove)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ReadoutScan)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadoutFirstMove)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(SetCurvesToPaint)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(DrawModeSwitch)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(ZoomRepaint)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);

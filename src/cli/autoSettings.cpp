@@ -73,7 +73,16 @@ bool buildAutoSettings(const TCliOptions& aOptions, const TSuggestion& aSuggesti
     }
   }
   aSettings.modeIndex = aOptions.modeIndex.value_or(aSuggestion.modeIndex);
-  aSettings.warnings = aSuggestion.warnings;
+  // A column the file lacks is no doubt once --set gives its key: the user chose for it.
+  for (const std::string& warning : aSuggestion.warnings) {
+    const bool chosen = std::any_of(
+        aSuggestion.absentColumns.begin(), aSuggestion.absentColumns.end(), [&](const auto& a) {
+          return a.second == warning &&
+                 std::any_of(aOptions.settings.begin(), aOptions.settings.end(),
+                             [&](const auto& aSet) { return aSet.first == a.first; });
+        });
+    if (!chosen) aSettings.warnings.push_back(warning);
+  }
   aSettings.notes = aSuggestion.notes;
   aSettings.typedResultsUsed = aSuggestion.typedResultsUsed;
   return true;

@@ -27,11 +27,12 @@ bool typedResultsGiven(const TPanelValues& aValues);
 
 // The values in this order: the settings file, the suggestion of aSuggestion (mode, columns,
 // units, result rows), then what the command line gives (--mode, --modulus, --contact, every
-// --set, --keep-surface-detection, --skip-missing). Channels, positions and result columns the
-// file does not hold are set to "none": zeros for optional channels and positions, the typed
-// results for result columns. Returns false with aError naming what is missing when the layout
-// was not recognised (no mode without --mode, or a channel the mode needs), or when a setting
-// is refused.
+// --set, --keep-surface-detection, --skip-missing). The suggestion's warning about a column the
+// file lacks is left out when a --set gives that column: the user chose for it. Channels, positions
+// and result columns the file does not hold are set to "none": zeros for optional channels and
+// positions, the typed results for result columns. Returns false with aError naming what is missing
+// when the layout was not recognised (no mode without --mode, or a channel the mode needs), or when
+// a setting is refused.
 bool buildAutoSettings(const TCliOptions& aOptions, const TSuggestion& aSuggestion,
                        TAutoSettings& aSettings, std::string& aError);
 

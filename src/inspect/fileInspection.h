@@ -227,6 +227,9 @@ struct TSuggestion {
   std::string modulusChoice;
   std::string contactChoice;
   std::vector<std::string> warnings;  // doubts, e.g. a channel the file lacks
+  // The warnings about an optional channel or a position column the file lacks, each with the
+  // settings key it is about ("lateral_load_column", "x_pos_column").
+  std::vector<std::pair<std::string, std::string>> absentColumns;
   // Information rather than doubts about the data: that the typed results stand in for results
   // the file does not hold, that each measurement sheet is a curve.
   std::vector<std::string> notes;

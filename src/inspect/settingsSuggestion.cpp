@@ -61,11 +61,17 @@ void requiredChannel(TSuggestion& aSuggestion, const TChannel& aChannel, const s
   addUnit(aSuggestion, aKey + "_unit", aChannel.unit, aWhat);
 }
 
+// A warning about a column the file lacks, and the key it is about.
+void absentColumn(TSuggestion& aSuggestion, const std::string& aKey, const std::string& aWarning) {
+  aSuggestion.warnings.push_back(aWarning);
+  aSuggestion.absentColumns.emplace_back(aKey, aWarning);
+}
+
 // A channel the curve may lack: its column and unit, or a warning.
 void optionalChannel(TSuggestion& aSuggestion, const TChannel& aChannel, const std::string& aKey,
                      const std::string& aWhat) {
   if (aChannel.column == 0) {
-    aSuggestion.warnings.push_back("the file has no " + aWhat + " column");
+    absentColumn(aSuggestion, aKey, "the file has no " + aWhat + " column");
     return;
   }
   addColumn(aSuggestion, aKey, aChannel.column, aWhat + " column");
@@ -115,13 +121,13 @@ void suggestSeries(const TSeriesInfo& aSeries, TSuggestion& aSuggestion) {
     addColumn(aSuggestion, "x_pos_column", aSeries.xPosition.column, "x position column");
     addUnit(aSuggestion, "x_pos_unit", aSeries.xPosition.unit, "x position");
   } else {
-    aSuggestion.warnings.push_back("the summary sheet has no x position column");
+    absentColumn(aSuggestion, "x_pos_column", "the summary sheet has no x position column");
   }
   if (aSeries.yPosition.column > 0) {
     addColumn(aSuggestion, "y_pos_column", aSeries.yPosition.column, "y position column");
     addUnit(aSuggestion, "y_pos_unit", aSeries.yPosition.unit, "y position");
   } else {
-    aSuggestion.warnings.push_back("the summary sheet has no y position column");
+    absentColumn(aSuggestion, "y_pos_column", "the summary sheet has no y position column");
   }
   std::vector<int> present;
   for (const TMeasurementSheet& m : aSeries.measurements) {

@@ -43,15 +43,16 @@ class TMessageRecorder : public TErrorHandlerLogic {
  public:
   explicit TMessageRecorder(TMessageBus& aBus)
       : TErrorHandlerLogic(nullptr, aBus),
-        fWarnings(subscribeWarnings(
-            [this](const std::string& aText) {
-              fMessages.push_back({std::nullopt, aText});
+        fWarnings(subscribeWarningKinds(
+            [this](const std::string& aText, TWarningKind aKind) {
+              fMessages.push_back({std::nullopt, aText, aKind});
             },
             aBus)) {}
 
   void showError(int aErrNumber, const std::string& aAddText, bool aInputError) override {
     recordError(aErrNumber, buildErrorText(aErrNumber, aAddText));
-    fMessages.push_back({TConversionOutcome::TPostedError{aErrNumber, aAddText, aInputError}, {}});
+    fMessages.push_back(
+        {TConversionOutcome::TPostedError{aErrNumber, aAddText, aInputError}, {}, {}});
   }
 
   std::vector<TConversionOutcome::TMessage> fMessages;
@@ -131,6 +132,8 @@ void replayMessages(const TConversionOutcome& aOutcome, TMessageBus& aBus) {
   for (const TConversionOutcome::TMessage& m : aOutcome.messages) {
     if (m.error)
       postError(m.error->number, m.error->addText, m.error->inputError, aBus);
+    else if (m.warningKind == TWarningKind::note)
+      postNote(m.warning, aBus);
     else
       postWarning(m.warning, aBus);
   }

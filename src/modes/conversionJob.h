@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "errors/messageBus.h"
+#include "errors/warnings.h"
 #include "model/conversionProgress.h"
 #include "modes/conversionInputAccessInterface.h"
 #include "modes/conversionModeInterface.h"
@@ -48,6 +49,7 @@ struct TConversionOutcome {
   struct TMessage {
     std::optional<TPostedError> error;
     std::string warning;  // when error is empty
+    TWarningKind warningKind = TWarningKind::doubt;
   };
 
   TConversionEnd end = TConversionEnd::notConverted;

@@ -348,3 +348,44 @@ TEST_F(CliAuto, ATypedZeroStandingInForASummaryColumnIsAWarning) {
 
 }  // namespace
 }  // namespace kvt::test
+
+namespace kvt::test {
+namespace {
+
+// A scratch file with the path and the normal force only: the channels it lacks are stored as
+// zeros and warned about, unless a --set chooses for them.
+TEST_F(CliAuto, ColumnsTheFileLacksAreNoDoubtOnceChosenFor) {
+  writeFile(fWork.path() / "two.txt", "Path (um)\tNormal (mN)\n0\t1\n1\t2\n2\t3\n");
+  const std::string lacks = "'two.txt': the file has no ";
+  struct Case {
+    const char* name;
+    std::vector<std::string> sets;
+    int exitCode;
+    std::string err;
+  };
+  const std::vector<Case> cases{
+      {"NoneChosen",
+       {},
+       1,
+       "error: " + lacks + "lateral force column\n" + "error: " + lacks +
+           "penetration depth column\n" + "error: " + lacks + "post scan column\n"},
+      {"TwoChosen",
+       {"lateral_load_column=0", "post_scan_column=0"},
+       1,
+       "error: " + lacks + "penetration depth column\n"},
+      {"AllChosen", {"lateral_load_column=0", "post_scan_column=0", "depth_column=0"}, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args{"--auto", "--strict", "--settings", dataFile("cli/kvt.ini")};
+    for (const std::string& set : c.sets) args.insert(args.end(), {"--set", set});
+    args.push_back("two.txt");
+    const TCliRun r = run(args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, "two.qvskq\n");
+  }
+}
+
+}  // namespace
+}  // namespace kvt::test

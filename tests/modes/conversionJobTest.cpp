@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,6 +56,8 @@ struct CancelCase {
   std::size_t written;       // curve files written by the cancelled run
   std::size_t readingSteps;  // measurements taken over before it stopped
 };
+
+void PrintTo(const CancelCase& aCase, std::ostream* aOut) { *aOut << aCase.name; }
 
 class CancelSeries : public ModeTest, public ::testing::WithParamInterface<CancelCase> {
  protected:
@@ -175,6 +178,8 @@ struct MessageCase {
   std::size_t warnings;
 };
 
+void PrintTo(const MessageCase& aCase, std::ostream* aOut) { *aOut << aCase.name; }
+
 class JobMessages : public ModeTest, public ::testing::WithParamInterface<MessageCase> {};
 
 // Errors and warnings of the job stay on its own bus; replayed, they reach the window's
@@ -211,6 +216,29 @@ INSTANTIATE_TEST_SUITE_P(
             "MissingSheetIsAnError", false, TConversionEnd::notConverted, {kErrLoadFromSheet}, 0},
         MessageCase{"MissingSheetsAreSkipped", true, TConversionEnd::converted, {}, 2}),
     [](const auto& aInfo) { return std::string(aInfo.param.name); });
+
+// A note (the typed hardness standing in for a stated 0) comes back as a note, after the doubt
+// that came before it.
+TEST_F(ModeTest, ReplayKeepsTheKindOfEachWarning) {
+  writeFile(fDir.file("stated.txt"),
+            "EIT\t[GPa]\t90\nHIT\t[N/mm\xC2\xB2]\t0\n\nTime (s)\tLoad (mN)\tDepth (nm)\n"
+            "0\t0\t0\n1\t1\t10\n2\t2\t20\n3\t0.5\t15\n");
+  TConversionProgress progress;
+  const TConversionOutcome outcome =
+      runConversionJob(*fModes[kModeIndentText], {fDir.file("stated.txt")},
+                       createPanelInputAccess(indentationPanel()), progress);
+  ASSERT_EQ(outcome.end, TConversionEnd::converted);
+  std::vector<std::pair<std::string, TWarningKind>> replayed;
+  const TSubscription listening = subscribeWarningKinds(
+      [&](const std::string& aText, TWarningKind aKind) { replayed.emplace_back(aText, aKind); });
+  replayMessages(outcome);
+  ASSERT_EQ(replayed.size(), 2u);
+  EXPECT_NE(replayed[0].first.find("passed over"), std::string::npos) << replayed[0].first;
+  EXPECT_EQ(replayed[0].second, TWarningKind::doubt);
+  EXPECT_NE(replayed[1].first.find("the typed hardness is used"), std::string::npos)
+      << replayed[1].first;
+  EXPECT_EQ(replayed[1].second, TWarningKind::note);
+}
 
 // A curve file that cannot be written ends the job with the writer's message and the count of
 // the files before it.

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "model/exceptions.h"
 
@@ -222,11 +223,13 @@ QCPCurve* TChartForm::line(int aIndex) const {
 
 void TChartForm::clearLine(int aIndex) {
   line(aIndex)->data()->clear();
+  fReadoutIndexes.erase(aIndex);
   scheduleUpdate();
 }
 
 void TChartForm::addPoint(int aIndex, double aX, double aY) {
   line(aIndex)->addData(aX, aY);  // parameter t continues after the last point
+  fReadoutIndexes.erase(aIndex);
   scheduleUpdate();
 }
 
@@ -241,6 +244,7 @@ void TChartForm::addPoints(int aIndex, std::span<const double> aX, std::span<con
   points.reserve(static_cast<qsizetype>(aX.size()));
   for (std::size_t i = 0; i < aX.size(); ++i) points.append(QCPCurveData(t++, aX[i], aY[i]));
   data->add(points, true);
+  fReadoutIndexes.erase(aIndex);
   scheduleUpdate();
 }
 
@@ -404,17 +408,57 @@ QString TChartForm::exportWithDialog() {
   return file;
 }
 
+const TNearestPointIndex& TChartForm::readoutIndexOf(int aIndex, const QCPCurve& aCurve) const {
+  const QCPCurveDataContainer* data = aCurve.data().data();
+  const auto size = static_cast<std::size_t>(data->size());
+  auto it = fReadoutIndexes.find(aIndex);
+  // The chart's own changes drop a line's index; the checks below catch points changed
+  // through plot() as far as they change the container or its size.
+  if (it != fReadoutIndexes.end() && it->second.data == data && it->second.index.lineSize() == size)
+    return it->second.index;
+  std::vector<double> x;
+  std::vector<double> y;
+  x.reserve(size);
+  y.reserve(size);
+  for (auto point = data->constBegin(); point != data->constEnd(); ++point) {
+    x.push_back(point->key);
+    y.push_back(point->value);
+  }
+  TReadoutIndex& entry = fReadoutIndexes[aIndex];
+  entry.data = data;
+  entry.index = TNearestPointIndex(x, y);
+  return entry.index;
+}
+
 QString TChartForm::readoutAt(const QPointF& aPixel) const {
   if (!fChart) return QString();
+  const QCPAxis* xAxis = fChart->xAxis;
+  const QCPAxis* yAxis = fChart->yAxis;
   const QCPCurve* best = nullptr;
   double bestDistance = kReadoutPixels * kReadoutPixels;
   double bestX = 0;
   double bestY = 0;
+  // The index needs axes whose pixels grow or fall steadily with the value.
+  const bool linear =
+      xAxis->scaleType() == QCPAxis::stLinear && yAxis->scaleType() == QCPAxis::stLinear;
+  const auto toPixelX = [xAxis](double aValue) { return xAxis->coordToPixel(aValue); };
+  const auto toPixelY = [yAxis](double aValue) { return yAxis->coordToPixel(aValue); };
   for (const auto& [index, curve] : fLines) {
     if (!curve->visible()) continue;
+    if (linear) {
+      const auto found = readoutIndexOf(index, *curve)
+                             .nearest(toPixelX, toPixelY, aPixel.x(), aPixel.y(), bestDistance);
+      if (found) {
+        bestDistance = found->distance;
+        best = curve;
+        bestX = found->x;
+        bestY = found->y;
+      }
+      continue;
+    }
     for (auto it = curve->data()->constBegin(); it != curve->data()->constEnd(); ++it) {
-      const double dx = fChart->xAxis->coordToPixel(it->key) - aPixel.x();
-      const double dy = fChart->yAxis->coordToPixel(it->value) - aPixel.y();
+      const double dx = toPixelX(it->key) - aPixel.x();
+      const double dy = toPixelY(it->value) - aPixel.y();
       const double distance = dx * dx + dy * dy;
       if (distance <= bestDistance) {
         bestDistance = distance;
@@ -426,8 +470,8 @@ QString TChartForm::readoutAt(const QPointF& aPixel) const {
   }
   if (best == nullptr) return QString();
   return QStringLiteral("%1: x = %2, y = %3")
-      .arg(best->name().trimmed(), withUnit(bestX, unitOfTitle(fChart->xAxis->label())),
-           withUnit(bestY, unitOfTitle(fChart->yAxis->label())));
+      .arg(best->name().trimmed(), withUnit(bestX, unitOfTitle(xAxis->label())),
+           withUnit(bestY, unitOfTitle(yAxis->label())));
 }
 
 QString TChartForm::readoutText() const { return fReadout->text(); }

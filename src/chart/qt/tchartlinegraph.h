@@ -15,6 +15,7 @@
 #include <string>
 
 #include "chart/lineGraphAccess.h"
+#include "chart/nearestPointIndex.h"
 
 class QAction;
 class QLabel;
@@ -74,7 +75,9 @@ class TChartForm : public QWidget, public ILineGraphAccess {
 
   // The readout for a position in plot pixels: the nearest point of a shown line within a few
   // pixels as "name: x = X unit, y = Y unit" (units taken from the axis titles), or an empty
-  // text when no point is near.
+  // text when no point is near. Of points at the same distance, the last one of the last line
+  // wins. Each line's points are indexed once after they change (nearestPointIndex.h), so a
+  // mouse move looks at a few points near the cursor instead of every point.
   QString readoutAt(const QPointF& aPixel) const;
   QString readoutText() const;
 
@@ -107,7 +110,15 @@ class TChartForm : public QWidget, public ILineGraphAccess {
   QAction* fLegendAction = nullptr;
   QAction* fExportAction = nullptr;
   QCPTextElement* fTitle = nullptr;
+  // The readout's index of a line's points, built on first use after they changed.
+  const TNearestPointIndex& readoutIndexOf(int aIndex, const QCPCurve& aCurve) const;
+
   std::map<int, QCPCurve*> fLines;
+  struct TReadoutIndex {
+    const void* data = nullptr;  // the point container it was built from
+    TNearestPointIndex index;
+  };
+  mutable std::map<int, TReadoutIndex> fReadoutIndexes;
   int fLastIdx = 1;
   bool fUpdatePending = false;
   TSaveFileChooser fSaveChooser;

@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QToolBar>
 #include <memory>
+#include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -219,6 +221,111 @@ class TChartLineGraphTest : public QObject {
     QVERIFY(at(25, 3).isEmpty());  // no point near
     e.chart.setLineVisible(b, false);
     QVERIFY(at(100, 0).isEmpty());  // hidden lines are not read out
+  }
+
+  // The readout, indexed, against a scan over every point of every shown line, in views of
+  // the whole chart, zoomed in, panned and with reversed axes; also after a line got more
+  // points and another was hidden. Values have few digits, so the text tells points apart.
+  void readoutMatchesAScanOverEveryPoint_data() {
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<double>("shift");  // of the view's centre, in view widths
+    QTest::addColumn<bool>("reversed");
+    QTest::newRow("whole chart") << 1.0 << 0.0 << false;
+    QTest::newRow("zoomed in") << 12.0 << 0.0 << false;
+    QTest::newRow("zoomed and panned") << 6.0 << 1.5 << false;
+    QTest::newRow("reversed axes") << 2.0 << -0.25 << true;
+    QTest::newRow("zoomed out") << 0.05 << 0.0 << false;
+  }
+
+  void readoutMatchesAScanOverEveryPoint() {
+    QFETCH(double, zoom);
+    QFETCH(double, shift);
+    QFETCH(bool, reversed);
+    EmbeddedChart e;
+    QVERIFY(QTest::qWaitForWindowExposed(&e.host));
+    std::mt19937 random(1214);
+    std::uniform_int_distribution<int> step(0, 400);
+    auto randomPoints = [&](std::size_t aCount) {
+      std::vector<double> x, y;
+      for (std::size_t i = 0; i < aCount; ++i) {
+        x.push_back(0.5 * step(random));
+        y.push_back(0.25 * step(random));
+      }
+      return std::pair{x, y};
+    };
+    std::vector<int> lines;
+    for (int n = 0; n < 3; ++n) {
+      const int line = e.chart.addLine();
+      const auto [x, y] = randomPoints(3000);
+      e.chart.addPoints(line, x, y);
+      e.chart.setLineTitle(line, "line " + std::to_string(n + 1));
+      lines.push_back(line);
+    }
+    e.chart.setLeftAxisTitle("indentation load (mN)");
+    e.chart.setBottomAxisTitle("indentation depth (nm)");
+    e.chart.updateNow();
+    QCustomPlot* plot = e.chart.plot();
+    for (QCPAxis* axis : {plot->xAxis, plot->yAxis}) {
+      const QCPRange full = axis->range();
+      const double half = full.size() / zoom / 2;
+      const double centre = full.center() + shift * 2 * half;
+      axis->setRange(centre - half, centre + half);
+      axis->setRangeReversed(reversed);
+    }
+    plot->replot(QCustomPlot::rpImmediateRefresh);
+
+    auto scanned = [&](const QPointF& aAt) {
+      const QCPCurve* best = nullptr;
+      double bestDistance = 100, bestX = 0, bestY = 0;
+      for (int line : lines) {
+        const QCPCurve* curve = e.chart.line(line);
+        if (!curve->visible()) continue;
+        for (auto it = curve->data()->constBegin(); it != curve->data()->constEnd(); ++it) {
+          const double dx = plot->xAxis->coordToPixel(it->key) - aAt.x();
+          const double dy = plot->yAxis->coordToPixel(it->value) - aAt.y();
+          if (dx * dx + dy * dy <= bestDistance) {
+            bestDistance = dx * dx + dy * dy;
+            best = curve;
+            bestX = it->key;
+            bestY = it->value;
+          }
+        }
+      }
+      if (best == nullptr) return QString();
+      return QStringLiteral("%1: x = %2 nm, y = %3 mN")
+          .arg(best->name(), QString::number(bestX, 'g', 6), QString::number(bestY, 'g', 6));
+    };
+    const QRect rect = plot->axisRect()->rect();
+    auto compareAt = [&](int aCount) {
+      int found = 0;
+      std::uniform_real_distribution<double> px(rect.left(), rect.right());
+      std::uniform_real_distribution<double> py(rect.top(), rect.bottom());
+      std::uniform_int_distribution<int> pick(0, 2999);
+      for (int i = 0; i < aCount; ++i) {
+        QPointF at(px(random), py(random));
+        if (i % 2 == 0) {  // right on a point of the first line
+          const QCPCurveData& p = *(e.chart.line(lines[0])->data()->constBegin() + pick(random));
+          at = QPointF(plot->xAxis->coordToPixel(p.key), plot->yAxis->coordToPixel(p.value));
+        }
+        const QString expected = scanned(at);
+        found += expected.isEmpty() ? 0 : 1;
+        if (e.chart.readoutAt(at) != expected)
+          return QStringLiteral("at %1, %2: %3 instead of %4")
+              .arg(at.x())
+              .arg(at.y())
+              .arg(e.chart.readoutAt(at), expected);
+      }
+      return found > 0 ? QString() : QStringLiteral("no position near a point");
+    };
+    QString mismatch = compareAt(400);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+
+    // New points on the first line, the second hidden: the readout follows both.
+    const auto [x, y] = randomPoints(500);
+    e.chart.addPoints(lines[0], x, y);
+    e.chart.setLineVisible(lines[1], false);
+    mismatch = compareAt(400);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
   }
 
   void exportWritesEachFormat_data() {
