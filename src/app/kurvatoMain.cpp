@@ -538,10 +538,11 @@ void TForm1::openOutputFolder() {
 // Marks of failed input checks
 
 std::vector<QWidget*> TForm1::fieldsOfInputError(int aNumber) const {
-  // Of two to four column boxes, the ones whose number another one has too.
+  // Of two to four column boxes, the ones whose number another one has too ("none" may repeat).
   auto clashing = [](std::initializer_list<QSpinBox*> aBoxes) {
     std::vector<QWidget*> result;
     for (QSpinBox* box : aBoxes) {
+      if (box->value() == kColumnNone) continue;
       int same = 0;
       for (QSpinBox* other : aBoxes) same += other->value() == box->value() ? 1 : 0;
       if (same > 1) result.push_back(box);

@@ -320,7 +320,9 @@ class TForm1 : public QMainWindow, public TPanelInputAccess {
   void layoutPanel();
   void layoutDataSettings();
   void connectEvents();
-  void applySettingTooltips();
+  // Tooltips naming the settings key and range, and the ranges of the column boxes, from the
+  // key table.
+  void applySettingsTable();
   void createProfileAndRecentMenus(QMenu* aFileMenu);
 
   void createChart();

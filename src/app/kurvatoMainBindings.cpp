@@ -223,11 +223,18 @@ std::vector<std::pair<QWidget*, const TSettingInfo*>> TForm1::boundSettings() co
   return result;
 }
 
-// "load_column_unit: a unit index from 0 to 4 (0 kN, 1 N, 2 mN, 3 µN, 4 nN)", from the key
-// table and the items of the control. Kept as "plainToolTip" too: the marks of failed checks
-// put their reasons in front of it and restore it.
-void TForm1::applySettingTooltips() {
+// From the key table: each control's tooltip, e.g. "load_column_unit in kvt.ini: a unit index
+// from 0 to 4 (0 kN, 1 N, 2 mN, 3 µN, 4 nN)", kept as "plainToolTip" too (the marks of failed
+// checks put their reasons in front of it and restore it); and the range of each column box,
+// so that the optional channels, result and position columns offer "none" (0) as the
+// settings file and the command line do.
+void TForm1::applySettingsTable() {
   for (const auto& [widget, setting] : boundSettings()) {
+    auto* spin = qobject_cast<QSpinBox*>(widget);
+    if (spin != nullptr && setting != nullptr && setting->kind == TSettingKind::column) {
+      spin->setRange(static_cast<int>(setting->minimum), static_cast<int>(setting->maximum));
+      if (setting->minimum == kColumnNone) spin->setSpecialValueText(QStringLiteral("none"));
+    }
     QString tip;
     if (setting == nullptr) {
       tip = QStringLiteral("Not kept in %1").arg(QString::fromUtf8(kSettingsFileName));

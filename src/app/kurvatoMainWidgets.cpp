@@ -129,7 +129,7 @@ TForm1::TForm1(TFormServices aServices, QWidget* aParent)
   setWindowTitle(QStringLiteral("UVO Kurvato"));
   setFont(pixelFont(font(), kControlPixels));
   createControls();
-  applySettingTooltips();
+  applySettingsTable();
   createMenu();
   createStatusAndWarnings();
   layoutPanel();

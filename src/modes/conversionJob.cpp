@@ -123,6 +123,10 @@ TConversionOutcome runConversionJob(IConversionMode& aMode, const std::vector<st
   } catch (const std::exception& e) {
     outcome.end = TConversionEnd::failed;
     outcome.failure = e.what();
+  } catch (...) {
+    // Nothing may leave a worker thread.
+    outcome.end = TConversionEnd::failed;
+    outcome.failure = "unknown error";
   }
   outcome.messages = std::move(recorder.fMessages);
   return outcome;

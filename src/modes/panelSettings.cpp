@@ -34,7 +34,9 @@ std::vector<TBinding> makeBindings() {
     b.push_back({{key, TSettingKind::unitIndex, 0, double(items) - 1, 1}, m, 0});
   };
   auto column = [&](const char* key, int P::*m, int lowest = kColumnMin) {
-    b.push_back({{key, TSettingKind::column, double(lowest), kColumnMax, 0}, m, 0});
+    // A missing column is column 1, also where "none" (0) may be chosen.
+    b.push_back(
+        {{key, TSettingKind::column, double(lowest), kColumnMax, double(kColumnMin)}, m, 0});
   };
   auto flag = [&](const char* key, bool P::*m, bool def, int group) {
     b.push_back({{key, TSettingKind::flag, 0, 1, def ? 1.0 : 0.0}, m, group});

@@ -221,7 +221,8 @@ class TestProfiles : public QObject {
     writeText(shipped,
               "; a shipped profile\r\n[profile]\r\ndescription=Family text export\r\n"
               "[settings]\r\nmeasurement_indentation=1\r\nmode_ind_single_text=1\r\n"
-              "load_column=3\r\nload_column_unit=3\r\ndepth_column=2\r\n");
+              "load_column=3\r\nload_column_unit=3\r\ndepth_column=2\r\n"
+              "post_scan_column=0\r\n");
     TForm1& w = f.start();
     // Also looked for beside the installed program and in the program's folder.
     const QStringList folders = w.profilesMenu()->store().shippedFolders();
@@ -240,6 +241,9 @@ class TestProfiles : public QObject {
     QCOMPARE(w.loadColumnSpinBox->value(), 3);
     QCOMPARE(w.loadDimensionCB->currentIndex(), 3);
     QCOMPARE(w.depthColumnSpinBox->value(), 2);
+    QCOMPARE(w.postScanColumnSpinBox->value(), kColumnNone);  // "none" reaches the panel
+    QCOMPARE(w.postScanColumnSpinBox->text(), QStringLiteral("none"));
+    QCOMPARE(w.panelValues().postScanColumn, kColumnNone);
     QCOMPARE(w.sampleNyInputBox->value(), 0.25);
     QCOMPARE(w.effEmodInputBox->value(), 99.0);
     QVERIFY(w.measIndRB->isChecked());
@@ -371,8 +375,11 @@ class TestProfiles : public QObject {
           QVERIFY2(tip.contains(QStringLiteral("%1 %2").arg(i).arg(combo->itemText(i))),
                    qPrintable(what));
       }
-      if (auto* spin = qobject_cast<QSpinBox*>(widget))
+      if (auto* spin = qobject_cast<QSpinBox*>(widget)) {
+        QCOMPARE(double(spin->minimum()), setting->minimum);
         QCOMPARE(double(spin->maximum()), setting->maximum);
+        QCOMPARE(spin->specialValueText().isEmpty(), setting->minimum != kColumnNone);
+      }
     }
     QCOMPARE(controlsOfKey.size(), panelSettingTable().size());
     for (const TSettingInfo& info : panelSettingTable())

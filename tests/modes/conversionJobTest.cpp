@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -17,6 +19,7 @@
 #include "model/numberText.h"
 #include "model/orderedTasks.h"
 #include "modes/conversionJob.h"
+#include "modes/conversionModes.h"
 #include "support/seriesWorkbook.h"
 
 namespace kvt::test {
@@ -238,6 +241,37 @@ TEST_F(ModeTest, ReplayKeepsTheKindOfEachWarning) {
   EXPECT_NE(replayed[1].first.find("the typed hardness is used"), std::string::npos)
       << replayed[1].first;
   EXPECT_EQ(replayed[1].second, TWarningKind::note);
+}
+
+// A mode whose conversion lets an exception out, of any type.
+template <class TThrown>
+class TThrowingMode : public TConversionIndentTextFile {
+ protected:
+  bool convertFile(const std::string&) override { throw TThrown(); }
+};
+
+struct TStrangeFailure {};
+
+// Whatever leaves a conversion ends the job as failed instead of leaving the worker thread.
+TEST_F(ModeTest, UnexpectedExceptionsEndTheJobAsFailed) {
+  struct Case {
+    const char* name;
+    std::shared_ptr<IConversionMode> mode;
+    std::string failure;
+  };
+  const Case cases[] = {
+      {"std::exception", std::make_shared<TThrowingMode<std::bad_alloc>>(), "std::bad_alloc"},
+      {"other type", std::make_shared<TThrowingMode<TStrangeFailure>>(), "unknown error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TConversionProgress progress;
+    const TConversionOutcome outcome = runConversionJob(
+        *c.mode, {fDir.file("any.txt")}, createPanelInputAccess(indentationPanel()), progress);
+    EXPECT_EQ(outcome.end, TConversionEnd::failed);
+    EXPECT_EQ(outcome.failure, c.failure);
+    EXPECT_EQ(outcome.written, 0u);
+  }
 }
 
 // A curve file that cannot be written ends the job with the writer's message and the count of

@@ -184,7 +184,9 @@ TEST(PanelSettings, DefaultsRoundTripAndClamping) {
   TPanelValues missing = loadPanelSettings(file);
   EXPECT_EQ(missing.effEmod, 0);
   EXPECT_EQ(missing.indenterNy, 0);
-  EXPECT_EQ(missing.loadColumn, 1);  // default 0 lies below the spin box range
+  EXPECT_EQ(missing.loadColumn, 1);   // default 0 lies below the spin box range
+  EXPECT_EQ(missing.depthColumn, 1);  // also where "none" (0) may be chosen
+  EXPECT_EQ(missing.xPosColumn, 1);
   EXPECT_EQ(missing.depthDimension, 1);
   EXPECT_TRUE(missing.measurementIndentation);
   EXPECT_TRUE(missing.modeIndSingleText);
