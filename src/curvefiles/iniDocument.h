@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "curvefiles/largeBuffers.h"
+#include "model/largeBuffers.h"
 #include "curvefiles/textEncoding.h"
 
 namespace kvt {

@@ -86,7 +86,9 @@ void TCurveQVOP::cleanCurve(bool aWithZeroPoint) {
   if (aWithZeroPoint) fCurve->removeSurfacePart();
 }
 
-void TCurveQVOP::save() {
+void TCurveQVOP::save() { saveUncommitted()->commit(); }
+
+std::unique_ptr<TAtomicFileWriter> TCurveQVOP::saveUncommitted() const {
   // Everything that can be missing is checked before the file is touched.
   if (!fCurve) throwMissing(fFileName, "no curve");
   if (!fContactData) throwMissing(fFileName, "no contact data");
@@ -132,8 +134,7 @@ void TCurveQVOP::save() {
   ini.writeDoubleValue(qvop::kHardnessFactor, qvop::kGigaExponent);
   ini.writeIntegerValue(qvop::kRadiusAreaHardnessIndex, qvop::kHardnessIndex);
 
-  ini.write2Disk();
-  ini.freeFile();
+  return ini.writeUncommitted();
 }
 
 void writeIndentationCurve(IUVOIniFile& aIni, const ICurveIndentation& aCurve) {

@@ -37,6 +37,11 @@ class TCurveQVOP {
   // pair is set, or when the reduced modulus is too large for the indenter to give an
   // effective modulus; FileError when the file cannot be read or written.
   void save();
+  // save up to the last step: the file's bytes are flushed to a temporary file beside it, and
+  // the returned writer's commit puts it in place. Safe on any thread while nothing changes
+  // this object or its curve; for several files at once, the bytes can be prepared in parallel
+  // and committed in order. Throws as save does.
+  std::unique_ptr<TAtomicFileWriter> saveUncommitted() const;
 
   ICurveIndentationPtr getCurveData() const { return fCurve; }
   std::string getFileName() const { return fFileName; }

@@ -3,7 +3,6 @@
 #include <array>
 
 #include "curvefiles/curveFileFormat.h"
-#include "curvefiles/iniFileCreator.h"
 #include "curvefiles/pointKeyWriter.h"
 #include "model/exceptions.h"
 
@@ -15,19 +14,21 @@ void TCurveQVSKQ::setFileName(const std::string& aFileName) { fFileName = aFileN
 
 void TCurveQVSKQ::setIndenterData(INyAndEmodDataPtr aData) { fIndenterData = std::move(aData); }
 
-void TCurveQVSKQ::save() {
+void TCurveQVSKQ::save() { saveUncommitted()->commit(); }
+
+std::unique_ptr<TAtomicFileWriter> TCurveQVSKQ::saveUncommitted() const {
   if (!fCurve) throw KvtError("cannot write '" + fFileName + "': no curve");
   if (!fIndenterData) throw KvtError("cannot write '" + fFileName + "': no indenter data");
 
-  const IUVOIniFilePtr ini = createIniFile(fFileName);
-  ini->setActiveSection(qvskq::kSectionIndenter);
-  ini->deleteSection();
-  ini->writeDoubleValue(qvskq::kIndenterNy, fIndenterData->getNy());
-  ini->writeDoubleValue(qvskq::kIndenterEValue, fIndenterData->getEmodInGPa());
-  ini->writeIntegerValue(qvskq::kIndenterEFactor, qvskq::kGigaExponent);
-  writeScratchCurve(*ini, *fCurve);
-  ini->write2Disk();
-  ini->freeFile();
+  TUVOIniDiskFile ini;
+  ini.createFile(fFileName);
+  ini.setActiveSection(qvskq::kSectionIndenter);
+  ini.deleteSection();
+  ini.writeDoubleValue(qvskq::kIndenterNy, fIndenterData->getNy());
+  ini.writeDoubleValue(qvskq::kIndenterEValue, fIndenterData->getEmodInGPa());
+  ini.writeIntegerValue(qvskq::kIndenterEFactor, qvskq::kGigaExponent);
+  writeScratchCurve(ini, *fCurve);
+  return ini.writeUncommitted();
 }
 
 void writeScratchCurve(IUVOIniFile& aIni, const ICurveScratch& aCurve) {

@@ -24,6 +24,8 @@ class TCurveQVSKQ {
   // one of its channels or the indenter data is missing or the channels differ in length;
   // FileError when the file cannot be read or written.
   void save();
+  // save up to the last step, as TCurveQVOP::saveUncommitted.
+  std::unique_ptr<TAtomicFileWriter> saveUncommitted() const;
 
   ICurveScratchPtr getCurveData() const { return fCurve; }
   std::string getFileName() const { return fFileName; }

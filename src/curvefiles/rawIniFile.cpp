@@ -25,9 +25,11 @@ std::string integerText(std::int32_t aValue) {
   return std::string(buffer, result.ptr);
 }
 
-void writeDocument(const TIniDocument& aDocument, const std::string& aFileName,
-                   TTextEncoding aEncoding) {
-  TAtomicFileWriter writer(aFileName);
+std::unique_ptr<TAtomicFileWriter> writeDocumentUncommitted(const TIniDocument& aDocument,
+                                                            const std::string& aFileName,
+                                                            TTextEncoding aEncoding) {
+  auto file = std::make_unique<TAtomicFileWriter>(aFileName);
+  TAtomicFileWriter& writer = *file;
   writer.write(byteOrderMark(aEncoding));
   const bool verbatim = aEncoding == TTextEncoding::utf8 || aEncoding == TTextEncoding::utf8Bom;
   std::string converted;
@@ -42,7 +44,13 @@ void writeDocument(const TIniDocument& aDocument, const std::string& aFileName,
         writer.write(converted);
       },
       kWriteBlock);
-  writer.commit();
+  writer.sync();
+  return file;
+}
+
+void writeDocument(const TIniDocument& aDocument, const std::string& aFileName,
+                   TTextEncoding aEncoding) {
+  writeDocumentUncommitted(aDocument, aFileName, aEncoding)->commit();
 }
 
 }  // namespace
@@ -189,6 +197,11 @@ void TUVOIniDiskFile::freeFile() { fFile.reset(); }
 void TUVOIniDiskFile::write2Disk() {
   const TIniDocument& doc = document();
   writeDocument(doc, fFileName, doc.getEncoding());
+}
+
+std::unique_ptr<TAtomicFileWriter> TUVOIniDiskFile::writeUncommitted() const {
+  const TIniDocument& doc = document();
+  return writeDocumentUncommitted(doc, fFileName, doc.getEncoding());
 }
 
 void TUVOIniDiskFile::deleteSection() { document().deleteSection(fSection); }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "curvefiles/iniDocument.h"
+#include "curvefiles/textFileAccess.h"
 
 namespace kvt {
 
@@ -154,6 +155,10 @@ class TUVOIniDiskFile final : public IUVOIniFile {
   // Gives the active section (creating it at the end if needed) lines that are formatted
   // straight into the file when it is written (see TIniDocument::setGenerator).
   void setSectionGenerator(TSectionGenerator aGenerator);
+  // write2Disk up to the last step: the text form is in a temporary file beside the target,
+  // flushed to disk, and the returned writer's commit puts it in place. Dropping the writer
+  // instead leaves the target untouched. Throws FileError as write2Disk does.
+  std::unique_ptr<TAtomicFileWriter> writeUncommitted() const;
 
  private:
   TIniDocument& document();

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "curvefiles/largeBuffers.h"
+#include "model/largeBuffers.h"
 
 namespace kvt {
 

@@ -6,13 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <random>
 
-#include "curvefiles/largeBuffers.h"
+#include "model/largeBuffers.h"
 #include "model/exceptions.h"
 
 namespace kvt {
@@ -108,6 +109,19 @@ void removeStaleTemporaryFiles(const std::string& aFolder) {
     if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
   }
   ::closedir(dir);
+}
+
+TFolderSyncBatch::~TFolderSyncBatch() { syncAll(); }
+
+void TFolderSyncBatch::add(const std::string& aFolder) {
+  if (std::find(fFolders.begin(), fFolders.end(), aFolder) == fFolders.end()) {
+    fFolders.push_back(aFolder);
+  }
+}
+
+void TFolderSyncBatch::syncAll() noexcept {
+  for (const std::string& folder : fFolders) syncFolder(folder);
+  fFolders.clear();
 }
 
 TFileReader::~TFileReader() {
@@ -247,6 +261,7 @@ void TAtomicFileWriter::write(std::string_view aBytes) {
     }
     aBytes.remove_prefix(static_cast<std::size_t>(done));
     fWritten += static_cast<std::size_t>(done);
+    fSynced = false;
   }
 #ifdef SYNC_FILE_RANGE_WRITE
   // Start writing back what is complete while the caller produces the rest, so the final
@@ -260,10 +275,23 @@ void TAtomicFileWriter::write(std::string_view aBytes) {
 #endif
 }
 
-void TAtomicFileWriter::commit() {
+void TAtomicFileWriter::sync() {
   if (fFd < 0) throwFileError("cannot write", fFileName, EBADF);
+  if (fSynced) return;
   if (fHasOldMode && ::fchmod(fFd, static_cast<mode_t>(fOldMode)) != 0) fail(errno);
   if (::fsync(fFd) != 0) fail(errno);
+  fSynced = true;
+}
+
+void TAtomicFileWriter::commit(TFolderSyncBatch* aFolders) {
+  sync();
+  auto syncTargetFolder = [&] {
+    if (aFolders != nullptr) {
+      aFolders->add(folderOf(fTarget));
+    } else {
+      syncFolder(folderOf(fTarget));
+    }
+  };
   if (fTempName.empty()) {
     // The unnamed file gets a name only now, complete and on disk: the target's own name when
     // there is no file yet, otherwise a temporary one that the rename below replaces at once.
@@ -271,7 +299,7 @@ void TAtomicFileWriter::commit() {
       fTempName.clear();
       ::close(fFd);
       fFd = -1;
-      syncFolder(folderOf(fTarget));
+      syncTargetFolder();
       return;
     }
     int err = EEXIST;
@@ -287,7 +315,7 @@ void TAtomicFileWriter::commit() {
   if (::close(fd) != 0) fail(errno);
   if (::rename(fTempName.c_str(), fTarget.c_str()) != 0) fail(errno);
   fTempName.clear();
-  syncFolder(folderOf(fTarget));
+  syncTargetFolder();
 }
 
 int TAtomicFileWriter::linkUnnamed(const std::string& aName) const {

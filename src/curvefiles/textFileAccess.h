@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kvt {
 
@@ -47,6 +48,26 @@ class TFileReader {
 // before committing (".NAME.PID-N-R.tmp" whose process no longer exists).
 void removeStaleTemporaryFiles(const std::string& aFolder);
 
+// Folders whose new entries are made durable together: every folder added is synced once, by
+// syncAll or at the latest by the destructor. A writer that commits many files into one folder
+// thereby waits for one folder sync instead of one per file; the files themselves are on disk
+// before their names appear, so a file that has a name is always complete.
+class TFolderSyncBatch {
+ public:
+  TFolderSyncBatch() = default;
+  ~TFolderSyncBatch();
+  TFolderSyncBatch(const TFolderSyncBatch&) = delete;
+  TFolderSyncBatch& operator=(const TFolderSyncBatch&) = delete;
+
+  void add(const std::string& aFolder);
+  // Syncs every folder added since the last call. A folder that cannot be synced is no error of
+  // the files in it.
+  void syncAll() noexcept;
+
+ private:
+  std::vector<std::string> fFolders;
+};
+
 // Replaces a file without ever leaving a half-written one behind: the bytes go to an unnamed
 // temporary file in the same folder (a named one where the file system has none), which is
 // flushed to disk and then linked under the target's name (a new file) or under a temporary
@@ -67,8 +88,13 @@ class TAtomicFileWriter {
 
   // Appends bytes to the temporary file. Throws FileError.
   void write(std::string_view aBytes);
-  // Flushes, closes and renames the temporary file over the target. Throws FileError.
-  void commit();
+  // Gives the temporary file the target's permission bits and flushes it to disk; commit does
+  // this itself when it has not been done. Any thread may call it, so the flushes of several
+  // files can overlap while their commits follow one after the other. Throws FileError.
+  void sync();
+  // Flushes (unless sync did), closes and renames the temporary file over the target, then
+  // syncs the folder, or adds it to aFolders to be synced later. Throws FileError.
+  void commit(TFolderSyncBatch* aFolders = nullptr);
 
  private:
   // Links the unnamed file under aName; 0 or the system's error number.
@@ -82,6 +108,7 @@ class TAtomicFileWriter {
   int fFd = -1;
   std::size_t fWritten = 0;
   std::size_t fWritebackStarted = 0;
+  bool fSynced = false;
   bool fHasOldMode = false;
   unsigned fOldMode = 0;
 };

@@ -237,6 +237,22 @@ char* formatDoubleTo(char* aOut, double aValue, char aSeparator) {
   return aOut;
 }
 
+double numberThroughText(double aValue) noexcept {
+  char buf[kMaxNumberTextChars];
+  // A normal number: its text is the decimal nearest to it with 15 significant digits, which
+  // the scientific form with 14 decimals gives as well; both read back to the same double.
+  // Everything else (zero, subnormal numbers, NAN, INF, and the few 15-digit texts beyond the
+  // largest double) takes the text's own way.
+  if (std::isfinite(aValue) && std::fabs(aValue) >= std::numeric_limits<double>::min()) {
+    const auto text =
+        std::to_chars(buf, buf + sizeof buf, aValue, std::chars_format::scientific, 14);
+    double value = 0.0;
+    const auto res = std::from_chars(buf, text.ptr, value);
+    if (text.ec == std::errc() && res.ec == std::errc() && res.ptr == text.ptr) return value;
+  }
+  return stringToDoubleDef(std::string_view(buf, formatDoubleTo(buf, aValue, '.')), 0.0);
+}
+
 std::string_view trimText(std::string_view aText) {
   size_t b = 0;
   size_t e = aText.size();

@@ -34,6 +34,10 @@ inline constexpr std::size_t kMaxNumberTextChars = 32;
 // the end of what it wrote. No allocation.
 char* formatDoubleTo(char* aOut, double aValue, char aSeparator);
 
+// The value stringToDoubleDef(formatDouble(aValue), 0.0) gives (aValue rounded to 15
+// significant digits, as a number that went through its text), without building the text.
+double numberThroughText(double aValue) noexcept;
+
 // Removes leading and trailing characters with a code of 32 or less.
 std::string_view trimText(std::string_view aText);
 

@@ -1,11 +1,15 @@
 #include "modes/dataConversionBasic.h"
 
+#include <algorithm>
 #include <exception>
+#include <memory>
 
 #include "curvefiles/curveFileFormat.h"
+#include "curvefiles/textFileAccess.h"
 #include "errors/warnings.h"
 #include "model/conversionProgress.h"
 #include "model/exceptions.h"
+#include "model/orderedTasks.h"
 #include "modes/curveFileGuard.h"
 #include "modes/fileNameUtil.h"
 #include "modes/multiCurveConversion.h"
@@ -26,18 +30,52 @@ std::vector<std::string> fileNamesOf(const std::vector<std::shared_ptr<TWriter>>
   return names;
 }
 
+// Curve files prepared ahead of the one being committed, per thread.
+constexpr std::size_t kFilesAheadPerThread = 2;
+
+// A curve file written and flushed on a worker thread, not yet in place, or why it could not
+// be.
+struct TPreparedFile {
+  std::unique_ptr<TAtomicFileWriter> file;
+  std::exception_ptr error;
+};
+
 // Saves every writer in order; the first failure becomes a TCurveSaveError naming its file.
+// The files are formatted, written and flushed on the worker threads, and put in place here in
+// list order, so the files before a failure are written and none after it, as in a loop. Their
+// folders are synced once, before returning or throwing. A cancel stops before the next file is
+// put in place. When two writers name the same file, the later one has to see the earlier
+// one's file: then everything runs in order here.
 template <class TWriter>
 void saveAll(const std::vector<std::shared_ptr<TWriter>>& aWriters) {
-  for (std::size_t i = 0; i < aWriters.size(); ++i) {
-    conversionCheckpoint();
-    try {
-      aWriters[i]->save();
-    } catch (const std::exception& e) {
-      throw TCurveSaveError(e.what(), aWriters[i]->getFileName(), i);
-    }
-    conversionStep(TConversionStage::writing, i + 1, aWriters.size());
-  }
+  std::vector<std::string> names = fileNamesOf(aWriters, true);
+  std::sort(names.begin(), names.end());
+  const bool distinct = std::adjacent_find(names.begin(), names.end()) == names.end();
+  const unsigned threads = distinct ? conversionThreads() : 1;
+  TFolderSyncBatch folders;
+  runOrdered<TPreparedFile>(
+      aWriters.size(), threads, kFilesAheadPerThread * threads,
+      [&](std::size_t i) {
+        TPreparedFile prepared;
+        try {
+          prepared.file = aWriters[i]->saveUncommitted();
+        } catch (...) {
+          prepared.error = std::current_exception();
+        }
+        return prepared;
+      },
+      [&](std::size_t i, TPreparedFile aPrepared) {
+        conversionCheckpoint();
+        try {
+          if (aPrepared.error) std::rethrow_exception(aPrepared.error);
+          aPrepared.file->commit(&folders);
+        } catch (const std::exception& e) {
+          throw TCurveSaveError(e.what(), aWriters[i]->getFileName(), i);
+        }
+        conversionStep(TConversionStage::writing, i + 1, aWriters.size());
+        return true;
+      });
+  folders.syncAll();
 }
 
 // Names every unit the file states against the one chosen, then calls aAdd(columns of the

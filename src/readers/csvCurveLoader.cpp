@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "curvefiles/largeBuffers.h"
+#include "model/largeBuffers.h"
 #include "curvefiles/textEncoding.h"
 #include "curvefiles/textFileAccess.h"
 #include "model/exceptions.h"

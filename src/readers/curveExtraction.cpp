@@ -161,11 +161,7 @@ TColumns readSheetColumns(const IExcelSheet& aSheet, const std::vector<int>& aCh
   for (int column : aChosen) {
     if (column < 1 || column > width || read[static_cast<size_t>(column - 1)]) continue;
     read[static_cast<size_t>(column - 1)] = true;
-    auto& values = columns[static_cast<size_t>(column - 1)];
-    for (size_t r = 0; r < rows; ++r) {
-      values[r] = stringToDoubleDef(
-          aSheet.getCellAsString(column - 1, aFirstRow + static_cast<int>(r)), 0.0);
-    }
+    aSheet.readColumnNumbers(column - 1, aFirstRow, columns[static_cast<size_t>(column - 1)]);
   }
   return columns;
 }

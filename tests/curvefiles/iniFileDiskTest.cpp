@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <random>
 
 #include "curvefiles/iniFileCreator.h"
@@ -254,6 +255,51 @@ TEST(IniWrite, KeepsThePermissionBitsOfTheFileItReplaces) {
   ini->write2Disk();
   EXPECT_EQ(fileMode(dir.file("kept.ini")), 0640u);
   EXPECT_EQ(readFile(dir.file("kept.ini")), "[s]\r\nk=1\r\n\r\n");
+}
+
+// A write prepared but not committed is invisible: the target keeps its old bytes (or stays
+// absent) and the folder holds no further entry, also after the writer is dropped. Committed
+// into a folder batch, the file is in place at once, with the old file's permission bits.
+TEST(IniWrite, UncommittedWriteShowsNothingUntilItsCommit) {
+  struct Case {
+    const char* name;
+    bool existing;
+  };
+  for (const Case& c : {Case{"new.ini", false}, Case{"old.ini", true}}) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string original = "[keep]\r\nk=old\r\n";
+    std::vector<std::string> before;
+    if (c.existing) {
+      writeFile(dir.file(c.name), original);
+      ASSERT_EQ(::chmod(dir.file(c.name).c_str(), 0640), 0);
+      before.push_back(c.name);
+    }
+    TUVOIniDiskFile ini;
+    ini.createFile(dir.file(c.name));
+    ini.setActiveSection("s");
+    ini.writeIntegerValue("k", 1);
+    const std::string expected =
+        (c.existing ? original + "\r\n" : std::string()) + "[s]\r\nk=1\r\n\r\n";
+
+    ini.writeUncommitted().reset();  // prepared, then dropped
+    EXPECT_EQ(folderEntries(dir.path().string()), before);
+    if (c.existing) {
+      EXPECT_EQ(readFile(dir.file(c.name)), original);
+    }
+
+    {
+      TFolderSyncBatch folders;
+      std::unique_ptr<TAtomicFileWriter> pending = ini.writeUncommitted();
+      EXPECT_EQ(folderEntries(dir.path().string()), before);
+      pending->commit(&folders);
+      EXPECT_EQ(folderEntries(dir.path().string()), std::vector<std::string>{c.name});
+      EXPECT_EQ(readFile(dir.file(c.name)), expected);
+      folders.syncAll();
+    }
+    EXPECT_EQ(fileMode(dir.file(c.name)), c.existing ? 0640u : 0666u & ~currentUmask());
+    EXPECT_EQ(readFile(dir.file(c.name)), expected);
+  }
 }
 
 TEST(IniWrite, SymbolicLinkStaysAndItsTargetIsReplaced) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <vector>
 
 #include "model/exceptions.h"
 #include "support/separatorGuard.h"
@@ -119,6 +120,63 @@ TEST(FormatDouble, EqualsTheFifteenDigitRoundingOfAnyDouble) {
     auto end = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14).ptr;
     const double rounded = std::strtod(std::string(buf, end).c_str(), nullptr);
     ASSERT_EQ(stringToDouble(formatDouble(value, '.')), rounded) << std::string(buf, end);
+  }
+}
+
+// numberThroughText stands for the way through the text: the same bits for every double,
+// the special and edge values as well as random bit patterns, under either separator.
+TEST(NumberThroughText, GivesWhatTheTextReadsBackAs) {
+  const double max = std::numeric_limits<double>::max();
+  const double tiny = std::numeric_limits<double>::min();
+  const double sub = std::numeric_limits<double>::denorm_min();
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                1.0,
+                                -1.0,
+                                0.1 + 0.2,
+                                1e15,
+                                999999999999999.5,
+                                1e-4,
+                                0.99999999999999995e-4,
+                                9.999999999999999e2,
+                                1.0000000000000002,
+                                123456789012345678.0,
+                                max,
+                                -max,
+                                std::nextafter(max, 0.0),
+                                1.7976931348623e308,
+                                tiny,
+                                -tiny,
+                                std::nextafter(tiny, 0.0),
+                                sub,
+                                -sub,
+                                2.5e-300,
+                                std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN()};
+  std::mt19937_64 rng(11);
+  for (int i = 0; i < 100000; ++i) {
+    double value;
+    const std::uint64_t bits = rng();
+    std::memcpy(&value, &bits, sizeof value);
+    values.push_back(value);
+  }
+  auto bitsOf = [](double aValue) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &aValue, sizeof bits);
+    return bits;
+  };
+  for (char sep : {'.', ','}) {
+    SeparatorGuard guard(sep);
+    for (double value : values) {
+      const double expected = stringToDoubleDef(formatDouble(value), 0.0);
+      const double got = numberThroughText(value);
+      if (std::isnan(expected)) {
+        ASSERT_TRUE(std::isnan(got)) << formatDouble(value);
+      } else {
+        ASSERT_EQ(bitsOf(got), bitsOf(expected)) << formatDouble(value) << " sep " << sep;
+      }
+    }
   }
 }
 

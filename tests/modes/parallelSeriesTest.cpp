@@ -101,6 +101,7 @@ struct SeriesCase {
   std::string errorPart;                              // part of its text, or of the save error
   std::size_t curveFiles;                             // curve files on disk afterwards
   std::size_t writersKept;                            // writers the mode holds afterwards
+  std::size_t writtenBeforeError = 0;                 // files saved before a save error
 };
 
 struct RunRecord {
@@ -108,6 +109,7 @@ struct RunRecord {
   std::vector<std::pair<int, std::string>> errors;
   std::vector<std::string> writers;
   std::string saveError;
+  std::size_t writtenBeforeError = 0;
   std::map<std::string, std::string> files;  // every file of the folder with its bytes
 
   bool operator==(const RunRecord&) const = default;
@@ -138,8 +140,11 @@ class ParallelSeries : public ModeTest, public ::testing::WithParamInterface<Ser
     if (r.converted) {
       try {
         mode.saveCurves();
-      } catch (const std::exception& e) {
+      } catch (const TCurveSaveError& e) {
         r.saveError = e.what();
+        r.writtenBeforeError = e.writtenCount();
+      } catch (const std::exception& e) {
+        r.saveError = "not a TCurveSaveError: " + std::string(e.what());
       }
     }
     r.writers = mode.getCurveNames();
@@ -180,11 +185,13 @@ TEST_P(ParallelSeries, WritesAndReportsAsOneThread) {
     EXPECT_EQ(one.saveError, "");
   }
   EXPECT_EQ(curveFileCount(one), c.curveFiles);
+  EXPECT_EQ(one.writtenBeforeError, c.writtenBeforeError);
   EXPECT_EQ(one.writers.size(), c.writersKept);
 
   EXPECT_EQ(four.converted, one.converted);
   EXPECT_EQ(four.errors, one.errors);
   EXPECT_EQ(four.saveError, one.saveError);
+  EXPECT_EQ(four.writtenBeforeError, one.writtenBeforeError);
   EXPECT_EQ(four.writers, one.writers);
   EXPECT_EQ(four.files, one.files);
   EXPECT_TRUE(three == one);
@@ -197,38 +204,79 @@ std::string withBlockedOutput(const fs::path& aDir, const std::string& aInput,
   return aInput;
 }
 
+// Curve files of an earlier run with a section of their own, which a new curve file keeps:
+// the measurements in aNumbers already have one.
+std::string withEarlierCurveFiles(const fs::path& aDir, const std::string& aInput,
+                                  const std::vector<int>& aNumbers) {
+  for (int n : aNumbers) {
+    writeFile(aDir / ("series Test " + std::to_string(n) + ".qvop"),
+              "[lab]\r\noperator=run " + std::to_string(n) + "\r\n\r\n[curve]\r\ncount=1\r\n");
+  }
+  return aInput;
+}
+
+// A summary sheet that names measurements 2 and 5 twice: each later row writes the same curve
+// file again, over the earlier one.
+std::string seriesWorkbookWithRepeatedRows(const fs::path& aDir) {
+  const std::string file = seriesWorkbook(aDir, 0);
+  xls::Sheet results{"Results", text(0, 0, "Test") + text(0, 1, "X"), 0};
+  const int numbers[] = {1, 2, 3, 5, 2, 4, 5, 6};
+  for (std::size_t r = 0; r < std::size(numbers); ++r) {
+    const auto row = static_cast<std::uint16_t>(r + 1);
+    results.cells += xls::number(row, 0, numbers[r]) + summaryRow(row, numbers[r] * 10 + row);
+  }
+  std::vector<xls::Sheet> sheets{results};
+  for (int n = 1; n <= 6; ++n) sheets.push_back(curveSheet(n));
+  writeFile(file, xls::workbook(sheets));
+  return file;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Modes, ParallelSeries,
-    ::testing::Values(SeriesCase{"WorkbookAllFine", kModeIndentSeriesExcel,
-                                 [](const fs::path& d) { return seriesWorkbook(d, 0); }, true, 0,
-                                 "", kMeasurements, kMeasurements},
-                      SeriesCase{"WorkbookMissingSheet", kModeIndentSeriesExcel,
-                                 [](const fs::path& d) { return seriesWorkbook(d, 7); }, false,
-                                 kErrLoadFromSheet, "\"Test 7\"", 0, 6},
-                      SeriesCase{"WorkbookFirstSheetMissing", kModeIndentSeriesExcel,
-                                 [](const fs::path& d) { return seriesWorkbook(d, 1); }, false,
-                                 kErrLoadFromSheet, "\"Test 1\"", 0, 0},
-                      SeriesCase{"WorkbookOutputBlockedInTheMiddle", kModeIndentSeriesExcel,
-                                 [](const fs::path& d) {
-                                   return withBlockedOutput(d, seriesWorkbook(d, 0),
-                                                            "series Test 7.qvop");
-                                 },
-                                 true, 0, "series Test 7.qvop", 6, kMeasurements},
-                      SeriesCase{"TextFilesAllFine", kModeIndentSeriesExcelText,
-                                 [](const fs::path& d) { return textSeries(d, 0, 0); }, true, 0, "",
-                                 kMeasurements, kMeasurements},
-                      SeriesCase{"TextFileFailingInTheMiddle", kModeIndentSeriesExcelText,
-                                 [](const fs::path& d) { return textSeries(d, 5, 9); }, false,
-                                 kErrLoadFromTextFile, "probe_5.txt", 0, 4},
-                      SeriesCase{"TextFileMissingInTheMiddle", kModeIndentSeriesExcelText,
-                                 [](const fs::path& d) { return textSeries(d, 9, 6); }, false,
-                                 kErrTextFileMissing, "probe_6.txt", 0, 5},
-                      SeriesCase{"ScratchAllFine", kModeScratchSeriesExcel,
-                                 [](const fs::path& d) { return seriesWorkbook(d, 0); }, true, 0,
-                                 "", kMeasurements, kMeasurements},
-                      SeriesCase{"ScratchMissingSheetPassedOver", kModeScratchSeriesExcel,
-                                 [](const fs::path& d) { return seriesWorkbook(d, 7); }, true, 0,
-                                 "", kMeasurements - 1, kMeasurements - 1}),
+    ::testing::Values(
+        SeriesCase{"WorkbookAllFine", kModeIndentSeriesExcel,
+                   [](const fs::path& d) { return seriesWorkbook(d, 0); }, true, 0, "",
+                   kMeasurements, kMeasurements},
+        SeriesCase{"WorkbookMissingSheet", kModeIndentSeriesExcel,
+                   [](const fs::path& d) { return seriesWorkbook(d, 7); }, false, kErrLoadFromSheet,
+                   "\"Test 7\"", 0, 6},
+        SeriesCase{"WorkbookFirstSheetMissing", kModeIndentSeriesExcel,
+                   [](const fs::path& d) { return seriesWorkbook(d, 1); }, false, kErrLoadFromSheet,
+                   "\"Test 1\"", 0, 0},
+        SeriesCase{"WorkbookOutputBlockedInTheMiddle", kModeIndentSeriesExcel,
+                   [](const fs::path& d) {
+                     return withBlockedOutput(d, seriesWorkbook(d, 0), "series Test 7.qvop");
+                   },
+                   true, 0, "series Test 7.qvop", 6, kMeasurements, 6},
+        // Earlier files before and after the blocked one: those before are
+        // replaced (keeping their own section), those after stay as they were.
+        SeriesCase{"WorkbookOverEarlierFilesBlockedInTheMiddle", kModeIndentSeriesExcel,
+                   [](const fs::path& d) {
+                     return withEarlierCurveFiles(
+                         d, withBlockedOutput(d, seriesWorkbook(d, 0), "series Test 5.qvop"),
+                         {2, 4, 6, 9, 11});
+                   },
+                   true, 0, "series Test 5.qvop", 7, kMeasurements, 4},
+        SeriesCase{"WorkbookRepeatedRows", kModeIndentSeriesExcel,
+                   [](const fs::path& d) {
+                     return withEarlierCurveFiles(d, seriesWorkbookWithRepeatedRows(d), {5});
+                   },
+                   true, 0, "", 6, 8},
+        SeriesCase{"TextFilesAllFine", kModeIndentSeriesExcelText,
+                   [](const fs::path& d) { return textSeries(d, 0, 0); }, true, 0, "",
+                   kMeasurements, kMeasurements},
+        SeriesCase{"TextFileFailingInTheMiddle", kModeIndentSeriesExcelText,
+                   [](const fs::path& d) { return textSeries(d, 5, 9); }, false,
+                   kErrLoadFromTextFile, "probe_5.txt", 0, 4},
+        SeriesCase{"TextFileMissingInTheMiddle", kModeIndentSeriesExcelText,
+                   [](const fs::path& d) { return textSeries(d, 9, 6); }, false,
+                   kErrTextFileMissing, "probe_6.txt", 0, 5},
+        SeriesCase{"ScratchAllFine", kModeScratchSeriesExcel,
+                   [](const fs::path& d) { return seriesWorkbook(d, 0); }, true, 0, "",
+                   kMeasurements, kMeasurements},
+        SeriesCase{"ScratchMissingSheetPassedOver", kModeScratchSeriesExcel,
+                   [](const fs::path& d) { return seriesWorkbook(d, 7); }, true, 0, "",
+                   kMeasurements - 1, kMeasurements - 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -396,10 +396,37 @@ class BiffReader {
     aSheet.addText(aRow, aCol, aTexts.add(std::move(aText)));
   }
 
+  // The number of cells the worksheet substream at aOffset holds at most, counted over its
+  // record headers so that the sheet's cells are allocated once. Damage stops the count; the
+  // reading itself reports it.
+  std::size_t countCells(std::uint32_t aOffset) const {
+    std::size_t count = 0;
+    try {
+      RecordReader in(fStream, aOffset);
+      Record rec;
+      int depth = 0;
+      while (in.next(rec)) {
+        if (rec.type == kBof) {
+          ++depth;
+        } else if (rec.type == kEof) {
+          if (--depth <= 0) break;
+        } else if (depth == 1 && rec.type == kMulRk) {
+          count += rec.data.size() >= 6 ? (rec.data.size() - 6) / 6 : 0;
+        } else if (depth == 1 && isCellRecord(rec.type)) {
+          ++count;
+        }
+      }
+    } catch (const FormatError&) {
+    }
+    return count;
+  }
+
   // Reads the cells of one worksheet substream, its own texts into aTexts (the workbook is only
   // read); returns the stream position after it. Cells of rows from aRowLimit on are skipped.
   std::size_t readSheet(SheetData& aSheet, SheetTexts& aTexts, std::uint32_t aOffset,
                         std::uint32_t aRowLimit) const {
+    // A head read stops early; only a whole sheet is worth counting first.
+    if (aRowLimit >= kMaxRows) aSheet.cells.reserve(countCells(aOffset));
     RecordReader in(fStream, aOffset);
     Record rec;
     if (!in.next(rec)) throw FormatError("sheet substream truncated");
@@ -523,9 +550,8 @@ class BiffReader {
 
 std::shared_ptr<WorkbookData> readXls(std::string_view aBytes, const SheetRowLimit& aLimit) {
   CompoundFile file(aBytes);
-  const std::vector<std::string_view> names = {"Workbook", "Book"};
-  if (const auto view = file.contiguousRootStream(names)) return BiffReader(*view, aLimit).read();
-  auto stream = file.readRootStream(names);
+  std::string copy;
+  const auto stream = file.readRootStream({"Workbook", "Book"}, copy);
   if (!stream) throw FormatError("no workbook stream in the compound file");
   return BiffReader(*stream, aLimit).read();
 }

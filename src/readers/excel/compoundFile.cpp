@@ -130,8 +130,7 @@ CompoundFile::CompoundFile(std::string_view aBytes) : fBytes(aBytes) {
 std::string CompoundFile::readChain(std::uint32_t aStart, std::uint64_t aMaxBytes) const {
   std::string out;
   aMaxBytes = std::min<std::uint64_t>(aMaxBytes, fBytes.size());
-  // A stream of known size is copied once, not regrown sector by sector.
-  if (aMaxBytes < fBytes.size()) out.reserve(static_cast<std::size_t>(aMaxBytes) + fSectorSize);
+  out.reserve(static_cast<std::size_t>(aMaxBytes) + fSectorSize);
   std::uint32_t s = aStart;
   std::vector<bool> seen(fSectorCount, false);
   while (s != kEndOfChain && out.size() < aMaxBytes) {
@@ -172,10 +171,19 @@ std::string CompoundFile::readMiniChain(std::uint32_t aStart, std::uint64_t aByt
   return out;
 }
 
-std::string CompoundFile::readStream(const Entry& aEntry) const {
-  if (aEntry.size == 0) return {};
-  if (aEntry.size < fMiniCutoff) return readMiniChain(aEntry.start, aEntry.size);
-  return readChain(aEntry.start, aEntry.size);
+std::optional<std::string_view> CompoundFile::contiguousStream(const Entry& aEntry) const {
+  const std::uint64_t sectors = (aEntry.size + fSectorSize - 1) >> fSectorShift;
+  const std::uint64_t first = aEntry.start;
+  if (first >= fSectorCount || sectors > fSectorCount - first) return std::nullopt;
+  const std::uint64_t offset = (first + 1) << fSectorShift;
+  if (offset + aEntry.size > fBytes.size()) return std::nullopt;
+  // Every sector but the last points at the next one, and the last ends the chain.
+  for (std::uint64_t s = first; s + 1 < first + sectors; ++s) {
+    if (s >= fFat.size() || fFat[s] != s + 1) return std::nullopt;
+  }
+  const std::uint64_t last = first + sectors - 1;
+  if (last >= fFat.size() || fFat[last] != kEndOfChain) return std::nullopt;
+  return fBytes.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(aEntry.size));
 }
 
 std::vector<std::uint32_t> CompoundFile::rootChildren() const {
@@ -197,39 +205,25 @@ std::vector<std::uint32_t> CompoundFile::rootChildren() const {
   return result;
 }
 
-const CompoundFile::Entry* CompoundFile::rootEntry(
-    const std::vector<std::string_view>& aNames) const {
+std::optional<std::string_view> CompoundFile::readRootStream(
+    const std::vector<std::string_view>& aNames, std::string& aCopy) const {
   const auto children = rootChildren();
   for (std::string_view name : aNames) {
     for (std::uint32_t i : children) {
       const Entry& e = fEntries[i];
-      if (e.type == 2 && sameNameIgnoringCase(e.name, name)) return &e;
+      if (e.type != 2 || !sameNameIgnoringCase(e.name, name)) continue;
+      if (e.size == 0) return std::string_view();
+      if (e.size < fMiniCutoff) {
+        aCopy = readMiniChain(e.start, e.size);
+      } else if (const auto bytes = contiguousStream(e)) {
+        return bytes;
+      } else {
+        aCopy = readChain(e.start, e.size);
+      }
+      return std::string_view(aCopy);
     }
   }
-  return nullptr;
-}
-
-std::optional<std::string> CompoundFile::readRootStream(
-    const std::vector<std::string_view>& aNames) const {
-  const Entry* entry = rootEntry(aNames);
-  if (entry == nullptr) return std::nullopt;
-  return readStream(*entry);
-}
-
-std::optional<std::string_view> CompoundFile::contiguousRootStream(
-    const std::vector<std::string_view>& aNames) const {
-  const Entry* entry = rootEntry(aNames);
-  if (entry == nullptr || entry->size == 0 || entry->size < fMiniCutoff) return std::nullopt;
-  const std::uint64_t first = (static_cast<std::uint64_t>(entry->start) + 1) << fSectorShift;
-  if (entry->start >= fSectorCount || first + entry->size > fBytes.size()) return std::nullopt;
-  // Every sector of the stream must be followed by the next one in the file.
-  const std::uint64_t sectors = (entry->size + fSectorSize - 1) / fSectorSize;
-  std::uint32_t s = entry->start;
-  for (std::uint64_t k = 1; k < sectors; ++k) {
-    if (s >= fFat.size() || fFat[s] != s + 1) return std::nullopt;
-    s = fFat[s];
-  }
-  return fBytes.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(entry->size));
+  return std::nullopt;
 }
 
 }  // namespace kvt::excel

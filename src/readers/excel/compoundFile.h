@@ -17,13 +17,11 @@ class CompoundFile {
   explicit CompoundFile(std::string_view aBytes);
 
   // Content of the first stream directly below the root storage whose name equals one of the
-  // names (ASCII case ignored), tried in the order given; nullopt when there is none.
-  std::optional<std::string> readRootStream(const std::vector<std::string_view>& aNames) const;
-  // The same stream as a view into the file's bytes when its sectors follow each other in the
-  // file (as writers usually store a stream), so that it need not be copied; nullopt when the
-  // stream is missing, in the mini stream or scattered (readRootStream then copies it).
-  std::optional<std::string_view> contiguousRootStream(
-      const std::vector<std::string_view>& aNames) const;
+  // names (ASCII case ignored), tried in the order given; nullopt when there is none. A stream
+  // whose sectors follow one another in the file is given as a view of the file's bytes;
+  // otherwise it is copied together into aCopy and the view shows that.
+  std::optional<std::string_view> readRootStream(const std::vector<std::string_view>& aNames,
+                                                 std::string& aCopy) const;
 
  private:
   struct Entry {
@@ -38,8 +36,9 @@ class CompoundFile {
 
   std::string readChain(std::uint32_t aStart, std::uint64_t aMaxBytes) const;
   std::string readMiniChain(std::uint32_t aStart, std::uint64_t aBytes) const;
-  std::string readStream(const Entry& aEntry) const;
-  const Entry* rootEntry(const std::vector<std::string_view>& aNames) const;
+  // The stream's bytes when its sectors lie one after the other in the file and it ends
+  // inside the file; nullopt otherwise (readChain then gives them, checking the chain).
+  std::optional<std::string_view> contiguousStream(const Entry& aEntry) const;
   std::vector<std::uint32_t> rootChildren() const;
 
   std::string_view fBytes;

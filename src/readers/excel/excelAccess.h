@@ -18,6 +18,7 @@
 
 #include <any>
 #include <memory>
+#include <span>
 #include <string>
 
 namespace kvt {
@@ -39,6 +40,10 @@ class IExcelSheet {
   virtual int getLastColumnIndex() const = 0;
   // Text of the cell; "" for empty cells and for any index outside the sheet.
   virtual std::string getCellAsString(int aColIdx, int aRowIdx) const = 0;
+  // The cells of column aColIdx in the rows aFirstRowIdx, aFirstRowIdx + 1, ... as numbers, one
+  // per element of aValues: what stringToDoubleDef(getCellAsString(...), 0.0) gives for each.
+  // A sheet may do this faster than cell by cell; this one does it cell by cell.
+  virtual void readColumnNumbers(int aColIdx, int aFirstRowIdx, std::span<double> aValues) const;
   // Bulk access is not offered: an empty value.
   virtual std::any getCompleteSheet() = 0;
   // Does nothing.

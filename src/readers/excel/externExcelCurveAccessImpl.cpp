@@ -2,9 +2,12 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <memory>
+#include <string_view>
 
 #include "model/asciiCase.h"
 #include "model/exceptions.h"
+#include "model/largeBuffers.h"
 #include "readers/excel/excelAccess.h"
 #include "readers/excel/externExcelSheetImpl.h"
 #include "readers/excel/workbookData.h"
@@ -16,7 +19,25 @@ namespace {
 // Largest workbook file read into memory.
 constexpr std::uintmax_t kMaxFileBytes = 1024ull << 20;
 
-std::string readWholeFile(const std::string& aFileName) {
+// The bytes of a workbook file, in a buffer that is not cleared before it is read into (the
+// read fills it) and that is backed by huge pages when it is large.
+class TFileBytes {
+ public:
+  explicit TFileBytes(std::size_t aSize)
+      : fData(static_cast<char*>(allocateBuffer(aSize == 0 ? 1 : aSize))), fSize(aSize) {}
+  ~TFileBytes() { releaseBuffer(fData, fSize == 0 ? 1 : fSize); }
+  TFileBytes(const TFileBytes&) = delete;
+  TFileBytes& operator=(const TFileBytes&) = delete;
+
+  char* data() { return fData; }
+  std::string_view view() const { return {fData, fSize}; }
+
+ private:
+  char* fData;
+  std::size_t fSize;
+};
+
+std::unique_ptr<TFileBytes> readWholeFile(const std::string& aFileName) {
   std::error_code ec;
   if (std::filesystem::is_directory(aFileName, ec)) {
     throw FileError(describeFileError("cannot read workbook", aFileName, EISDIR));
@@ -31,9 +52,9 @@ std::string readWholeFile(const std::string& aFileName) {
     throw FormatError("workbook file too large: '" + aFileName + "'");
   }
   in.seekg(0, std::ios::beg);
-  std::string bytes(static_cast<std::size_t>(size), '\0');
+  auto bytes = std::make_unique<TFileBytes>(static_cast<std::size_t>(size));
   errno = 0;
-  if (!in.read(bytes.data(), size)) {
+  if (!in.read(bytes->data(), size)) {
     throw FileError(describeFileError("cannot read workbook", aFileName, errno));
   }
   return bytes;
@@ -53,7 +74,8 @@ class TAccessExcelExternComp final : public IAccessCurveExcel {
 
   bool openFile(const std::string& aFileName) override {
     fAccess.reset();
-    const std::string bytes = readWholeFile(aFileName);
+    const std::unique_ptr<TFileBytes> file = readWholeFile(aFileName);
+    const std::string_view bytes = file->view();
     if (excel::detectFormat(bytes) == excel::WorkbookFormat::Unknown) {
       throw FormatError("not an Excel workbook: '" + aFileName + "'");
     }

@@ -20,6 +20,8 @@ class TExcelSheetExternComp final : public IExcelSheet {
   int getFirstColumnIndex() const override;
   int getLastColumnIndex() const override;
   std::string getCellAsString(int aColIdx, int aRowIdx) const override;
+  // One pass along the sorted cells; numbers are not formatted as texts on the way.
+  void readColumnNumbers(int aColIdx, int aFirstRowIdx, std::span<double> aValues) const override;
   std::any getCompleteSheet() override;
   void freeSheet() override;
   bool useCompleteSheet() const override;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include "model/exceptions.h"
 #include "model/numberText.h"
@@ -171,6 +172,41 @@ TEST_P(BasicWorkbook, NumbersFollowTheRegionalSeparatorAndConvertBack) {
   }
   EXPECT_EQ(stringToDoubleDef(s->getCellAsString(1, 2), 0.0), 0.25);
   EXPECT_EQ(stringToDoubleDef(s->getCellAsString(2, 3), 0.0), 1.5e-7);
+}
+
+// A column read at once gives, cell by cell, what its text reads back as: for every sheet and
+// column (one beyond each side too), from rows before, inside and after the used range, and
+// under either separator.
+TEST_P(BasicWorkbook, ColumnNumbersAreTheCellTextsReadBack) {
+  for (char sep : {'.', ','}) {
+    SeparatorGuard guard(sep);
+    for (int index = 1; index <= fBook->getSheetCount(); ++index) {
+      const std::string name = fBook->getSheetName(index);
+      auto s = sheet(name);
+      ASSERT_NE(s, nullptr);
+      const int first = s->getFirstRowIndex();
+      const int last = s->getLastRowIndex();
+      for (int col = s->getFirstColumnIndex() - 1; col <= s->getLastColumnIndex() + 1; ++col) {
+        for (const int start : {first - 3, first, first + 1, (first + last) / 2, last, last + 2}) {
+          SCOPED_TRACE(testing::Message()
+                       << name << " col " << col << " from row " << start << " sep " << sep);
+          const std::size_t count = static_cast<std::size_t>(std::max(last - start, 0)) + 4;
+          std::vector<double> values(count, -99.0);
+          s->readColumnNumbers(col, start, values);
+          for (std::size_t i = 0; i < count; ++i) {
+            const std::string text = s->getCellAsString(col, start + static_cast<int>(i));
+            const double expected = stringToDoubleDef(text, 0.0);
+            if (std::isnan(expected)) {
+              EXPECT_TRUE(std::isnan(values[i])) << "row " << start + static_cast<int>(i);
+            } else {
+              EXPECT_EQ(values[i], expected)
+                  << "row " << start + static_cast<int>(i) << " \"" << text << "\"";
+            }
+          }
+        }
+      }
+    }
+  }
 }
 
 TEST_P(BasicWorkbook, BulkAccessIsNotOffered) {

@@ -12,7 +12,6 @@
 #include "model/exceptions.h"
 #include "model/numberText.h"
 #include "model/orderedTasks.h"
-#include "readers/excel/compoundFile.h"
 #include "readers/excel/workbookData.h"
 #include "xlsWriter.h"
 
@@ -253,19 +252,6 @@ TEST(RowLimit, EachSheetGivesItsHeadOnly) {
     }
   }
   setConversionThreads(0);
-}
-
-// A workbook stream stored in consecutive sectors is read in place, byte for byte the stream
-// that following the sector chain gives.
-TEST(CompoundStream, ConsecutiveSectorsReadInPlace) {
-  const std::string bytes = xlsWorkbook();
-  const excel::CompoundFile file(bytes);
-  const auto copied = file.readRootStream({"Workbook"});
-  const auto inPlace = file.contiguousRootStream({"Workbook"});
-  ASSERT_TRUE(copied.has_value());
-  ASSERT_TRUE(inPlace.has_value());
-  EXPECT_EQ(std::string(*inPlace), *copied);
-  EXPECT_FALSE(file.contiguousRootStream({"NoSuchStream"}).has_value());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "curvefiles/largeBuffers.h"
+#include "model/largeBuffers.h"
 
 #include <sys/mman.h>
 
