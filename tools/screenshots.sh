@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Pictures of the desktop program: runs it under xvfb-run, converts one indentation and one
-# scratch example through the window and saves a screenshot of each (plus the empty window).
+# scratch example through the window and saves a screenshot of each (plus the empty window),
+# and a picture of the preview ("Open...") of an indentation series workbook.
 #
 #   tools/screenshots.sh [OUT_DIR]      (default: build/screenshots)
 #
@@ -94,13 +95,20 @@ post_scan_column_unit=3
 mode_scr_single_text=1"
 fi
 
-# shoot NAME INPUT SETTINGS: one run in a folder of its own with its own kvt.ini.
+if [ -f "$realdata/kla-inview-xlsx/FusedSilica.xlsx" ]; then
+  preview_input=$realdata/kla-inview-xlsx/FusedSilica.xlsx
+else
+  preview_input=$root/tests/data/cli/indent_series.xlsx
+fi
+
+# shoot NAME INPUT SETTINGS [--preview]: one run in a folder of its own with its own kvt.ini.
 shoot() {
-  local name=$1 input=$2 settings=$3
+  local name=$1 input=$2 settings=$3 mode=${4:-}
   local dir=$work/$name
   mkdir -p "$dir"
   printf '[settings]\n%s\n%s\n' "$settings" "$experimental" >"$dir/kvt.ini"
   local args=("$out/$name.png")
+  if [ -n "$mode" ]; then args=("$mode" "${args[@]}"); fi
   if [ -n "$input" ]; then
     cp "$input" "$dir/"
     args+=("$dir/$(basename "$input")")
@@ -115,3 +123,4 @@ $indent_settings"
 shoot scratch "$scratch_input" "measurement_indentation=0
 measurement_scratch=1
 $scratch_settings"
+shoot preview "$preview_input" "measurement_indentation=1" --preview

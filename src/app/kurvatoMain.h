@@ -41,6 +41,8 @@ namespace kvt {
 class TChartForm;
 class TConversionRunner;
 class TOpenDialogFMX;
+class TPreviewDialog;
+struct TPreviewChoice;
 class TNumberBox;
 class TRoundedRect;
 class TProfilesMenu;
@@ -69,6 +71,9 @@ struct TFormServices {
   // Asks for curve files to open into the chart; an empty list means cancelled. Empty: the
   // desktop's file dialog.
   std::function<std::vector<std::string>()> chooseCurveFiles;
+  // Asks for input files to open with the preview; an empty list means cancelled. Empty: the
+  // desktop's file dialog.
+  std::function<std::vector<std::string>()> chooseFilesToPreview;
   // The folder of the user's panel profiles; empty: "profiles" in the user's configuration
   // folder.
   std::string profilesFolder;
@@ -119,6 +124,15 @@ class TForm1 : public QMainWindow, public TPanelInputAccess {
   // that are no curve files, and files of the other kind, are named in one failure box.
   // Returns the number of curves shown.
   int openCurveFiles(const std::vector<std::string>& aFiles);
+  // "Open..." and dropped files: the preview of the files (non-modal, on top of the window);
+  // its Convert writes the choice into the panel and converts every file with it.
+  void MenuItemOpenClick();
+  void openFilesWithPreview(const std::vector<std::string>& aFiles);
+  TPreviewDialog* previewDialog() const { return fPreviewDialog; }
+  // Applies the choice to the panel and converts the files through the chosen mode, as
+  // "load data" does with these files picked. Returns false when the choice does not fit the
+  // panel (reported through showFailure) or the conversion wrote nothing.
+  bool convertWithChoice(const TPreviewChoice& aChoice, const std::vector<std::string>& aFiles);
   // The manual viewer (non-modal), once "User Manual" has opened it.
   QWidget* manualViewer() const { return fManualViewer; }
 
@@ -287,10 +301,13 @@ class TForm1 : public QMainWindow, public TPanelInputAccess {
   QAction* MenuItemReportBug = nullptr;
   QAction* MenuItemAbout = nullptr;
   QAction* MenuItemOpenCurves = nullptr;
+  QAction* MenuItemOpen = nullptr;
 
  protected:
   void showEvent(QShowEvent* aEvent) override;
   void closeEvent(QCloseEvent* aEvent) override;
+  void dragEnterEvent(QDragEnterEvent* aEvent) override;
+  void dropEvent(QDropEvent* aEvent) override;
 
  private:
   void createControls();
@@ -353,6 +370,7 @@ class TForm1 : public QMainWindow, public TPanelInputAccess {
   QListWidget* fWarningsList = nullptr;
   QString fLastOutputFolder;
   QWidget* fManualViewer = nullptr;
+  TPreviewDialog* fPreviewDialog = nullptr;
   TProfilesMenu* fProfilesMenu = nullptr;
   TRecentFilesMenu* fRecentFilesMenu = nullptr;
   std::shared_ptr<TRememberingOpenDialog> fRememberingDialog;

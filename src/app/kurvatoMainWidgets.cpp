@@ -134,6 +134,7 @@ TForm1::TForm1(TFormServices aServices, QWidget* aParent)
   createStatusAndWarnings();
   layoutPanel();
   connectEvents();
+  setAcceptDrops(true);  // dropped input files open with the preview
   // Non-owning: the window lives until the program ends, whatever the modes keep.
   fInputAccess = IConversionInputAccessPtr(std::shared_ptr<void>(),
                                            static_cast<IConversionInputAccess*>(this));
@@ -385,6 +386,8 @@ void TForm1::createOptions() {
 void TForm1::createMenu() {
   MainMenu1 = menuBar();
   QMenu* fileMenu = MainMenu1->addMenu(QStringLiteral("&File"));
+  MenuItemOpen = fileMenu->addAction(QStringLiteral("&Open..."));
+  MenuItemOpen->setShortcut(QKeySequence::Open);
   MenuItemOpenCurves = fileMenu->addAction(QStringLiteral("Open &curve files..."));
   createProfileAndRecentMenus(fileMenu);
   MenuItemHandbook = MainMenu1->addAction(QStringLiteral("&User Manual"));
@@ -637,6 +640,7 @@ void TForm1::connectEvents() {
   connect(MenuItemHandbook, &QAction::triggered, this, [this] { MenuItemHandbookClick(); });
   connect(MenuItemAbout, &QAction::triggered, this, [this] { MenuItemAboutClick(); });
   connect(MenuItemOpenCurves, &QAction::triggered, this, [this] { MenuItemOpenCurvesClick(); });
+  connect(MenuItemOpen, &QAction::triggered, this, [this] { MenuItemOpenClick(); });
 }
 
 std::vector<QRadioButton*> TForm1::modeRadioButtons() const {

@@ -586,19 +586,27 @@ TFileLayout inspectBytes(std::string_view aBytes, const std::string& aPath) {
   return layout;
 }
 
-TFileLayout inspectFile(const std::string& aPath) {
+namespace {
+
+std::string readInspectedFile(const std::string& aPath) {
   std::error_code ec;
   if (std::filesystem::is_directory(aPath, ec)) {
     throw FileError("cannot inspect '" + aPath + "': it is a folder");
   }
   std::ifstream in(aPath, std::ios::binary);
   if (!in) throw FileError("cannot open '" + aPath + "': " + std::strerror(errno));
-  // Read in pieces, so that devices and pipes without a size are bounded too.
+  constexpr size_t kPiece = 1 << 20;
+  // Read in pieces, so that devices and pipes without a size are bounded too; a regular file
+  // of a size within the bound is read into a buffer of its size.
   std::string bytes;
-  std::string piece(1 << 20, '\0');
+  if (const auto size = std::filesystem::file_size(aPath, ec); !ec && size <= kMaxInspectedBytes) {
+    bytes.reserve(static_cast<size_t>(size) + kPiece);
+  }
   while (in) {
-    in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
-    bytes.append(piece.data(), static_cast<size_t>(in.gcount()));
+    const size_t before = bytes.size();
+    bytes.resize(before + kPiece);
+    in.read(bytes.data() + before, static_cast<std::streamsize>(kPiece));
+    bytes.resize(before + static_cast<size_t>(in.gcount()));
     if (bytes.size() > kMaxInspectedBytes) {
       throw FormatError("'" + aPath + "' is larger than the " +
                         std::to_string(kMaxInspectedBytes / (1024 * 1024)) +
@@ -606,7 +614,41 @@ TFileLayout inspectFile(const std::string& aPath) {
     }
   }
   if (in.bad()) throw FileError("cannot read '" + aPath + "'");
-  return inspectBytes(bytes, aPath);
+  return bytes;
+}
+
+}  // namespace
+
+TFileLayout inspectFile(const std::string& aPath) {
+  return inspectBytes(readInspectedFile(aPath), aPath);
+}
+
+TFileLayout inspectWorkbookHead(const std::string& aPath, std::uint32_t aRows,
+                                std::shared_ptr<const excel::WorkbookData>* aBook) {
+  const std::string bytes = readInspectedFile(aPath);
+  if (aBook != nullptr) aBook->reset();
+  if (excel::detectFormat(bytes) == excel::WorkbookFormat::Unknown) {
+    return inspectBytes(bytes, aPath);
+  }
+  TFileLayout layout;
+  layout.path = aPath;
+  inspectWorkbookBytes(
+      bytes, layout,
+      [aRows](std::string_view aSheet) {
+        return isSummarySheetName(std::string(aSheet)) ? excel::kMaxRows : aRows;
+      },
+      aBook);
+  if (layout.kind == TInspectedKind::workbook) {
+    layout.notes.push_back("only the first " + std::to_string(aRows) +
+                           " rows of each measurement sheet were read");
+  }
+  return layout;
+}
+
+std::vector<std::string_view> splitTextLine(std::string_view aLine, char aSeparator) {
+  std::vector<std::string_view> fields;
+  splitLine(aLine, aSeparator, fields);
+  return fields;
 }
 
 }  // namespace kvt

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,10 @@
 #include <vector>
 
 namespace kvt {
+
+namespace excel {
+struct WorkbookData;
+}
 
 // Largest file inspected (bytes); larger files raise FormatError.
 inline constexpr std::uint64_t kMaxInspectedBytes = 512ull * 1024 * 1024;
@@ -191,6 +196,20 @@ struct TFileLayout {
 TFileLayout inspectFile(const std::string& aPath);
 // The same for bytes in memory; aPath only names the file (its extension is a hint for QVF).
 TFileLayout inspectBytes(std::string_view aBytes, const std::string& aPath);
+
+// The layout of a workbook's head, for a quick look: the first aRows rows of every sheet and
+// a summary sheet ("Results", "Summary") whole, so that the time does not grow with the length
+// of the measurements. Tables, curves and point counts end within the rows read (a note says
+// so). aBook, when given, receives the cells read (null when the file is no readable
+// workbook). A file that is no workbook is inspected whole as by inspectFile. Throws as
+// inspectFile.
+TFileLayout inspectWorkbookHead(const std::string& aPath, std::uint32_t aRows,
+                                std::shared_ptr<const excel::WorkbookData>* aBook = nullptr);
+
+// The fields of a text line as the inspection splits it with aSeparator (a layout's
+// separator): tab, ";" and "," split at every separator and trim blanks, ' ' splits at runs of
+// blanks, '\0' gives the whole trimmed line.
+std::vector<std::string_view> splitTextLine(std::string_view aLine, char aSeparator);
 
 // What a layout determines for the panel.
 struct TSuggestion {

@@ -1,6 +1,9 @@
 // Internal parts of the inspection shared by the text and the workbook inspection.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,8 +37,13 @@ std::vector<TCurveInfo> curvesOfTable(const TBuiltTable& aTable, int aTableIndex
 void assembleCurves(std::vector<TBuiltTable>& aTables, int aTableOffset, TFileLayout& aLayout,
                     TCurveSeparation& aSeparation, TMeasurementKind& aKind);
 
-// Layout of a workbook held in memory.
-void inspectWorkbookBytes(std::string_view aBytes, TFileLayout& aLayout);
+// Layout of a workbook held in memory; aLimit as for excel::readWorkbook. aBook, when given,
+// receives the cells read.
+void inspectWorkbookBytes(std::string_view aBytes, TFileLayout& aLayout,
+                          const std::function<std::uint32_t(std::string_view)>& aLimit = {},
+                          std::shared_ptr<const excel::WorkbookData>* aBook = nullptr);
+// True for the names of a series' summary sheet ("Results", "Summary").
+bool isSummarySheetName(const std::string& aName);
 
 // Names curves "Curve n" (from 1) when there are several and they have no name.
 void nameCurves(std::vector<TCurveInfo>& aCurves);

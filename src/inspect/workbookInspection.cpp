@@ -35,11 +35,6 @@ int testNumberOfSheet(const std::string& aName) {
   return n;
 }
 
-bool isSummaryName(const std::string& aName) {
-  const std::string low = lowerTrimmed(aName);
-  return low == "results" || low == "result" || low == "summary";
-}
-
 std::vector<TBuiltTable> sheetTables(const excel::WorkbookData& aBook,
                                      const excel::SheetData& aSheet) {
   TTableBuilder builder(aSheet.name, true);
@@ -146,17 +141,25 @@ void readSummary(const excel::WorkbookData& aBook, const excel::SheetData& aShee
 
 }  // namespace
 
-void inspectWorkbookBytes(std::string_view aBytes, TFileLayout& aLayout) {
+bool isSummarySheetName(const std::string& aName) {
+  const std::string low = lowerTrimmed(aName);
+  return low == "results" || low == "result" || low == "summary";
+}
+
+void inspectWorkbookBytes(std::string_view aBytes, TFileLayout& aLayout,
+                          const std::function<std::uint32_t(std::string_view)>& aLimit,
+                          std::shared_ptr<const excel::WorkbookData>* aBook) {
   aLayout.kind = TInspectedKind::workbook;
   aLayout.format = excel::detectFormat(aBytes) == excel::WorkbookFormat::Xls ? "xls" : "xlsx";
   std::shared_ptr<excel::WorkbookData> book;
   try {
-    book = excel::readWorkbook(aBytes);
+    book = excel::readWorkbook(aBytes, aLimit);
   } catch (const KvtError& e) {
     aLayout.kind = TInspectedKind::unknown;
     aLayout.problem = std::string("not a readable workbook: ") + e.what();
     return;
   }
+  if (aBook != nullptr) *aBook = book;
   struct TSheetCurves {
     std::vector<TCurveInfo> curves;
     TCurveSeparation separation = TCurveSeparation::none;
@@ -181,7 +184,7 @@ void inspectWorkbookBytes(std::string_view aBytes, TFileLayout& aLayout) {
   // A series: a summary sheet and measurement sheets "Test n".
   int summary = -1;
   for (size_t i = 0; i < book->sheets.size(); ++i) {
-    if (isSummaryName(book->sheets[i].name)) {
+    if (isSummarySheetName(book->sheets[i].name)) {
       summary = static_cast<int>(i);
       break;
     }

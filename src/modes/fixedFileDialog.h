@@ -1,4 +1,4 @@
-// An open dialog that needs no user: every selectFiles "picks" the one file it was given. For
+// An open dialog that needs no user: every selectFiles "picks" the files it was given. For
 // converting a known file through a mode (command line, screenshots, benchmarks).
 #pragma once
 
@@ -12,16 +12,21 @@ namespace kvt {
 
 class TFixedFileDialog : public IDelphiOpenDialog {
  public:
-  explicit TFixedFileDialog(std::string aFileName) : fFileName(std::move(aFileName)) {}
-  // Confirms the file; an empty name counts as a cancelled dialog.
-  bool selectFiles() override { return !fFileName.empty(); }
-  std::vector<std::string> getSelectedFileNames() override { return {fFileName}; }
+  explicit TFixedFileDialog(std::string aFileName) {
+    if (!aFileName.empty()) fFileNames.push_back(std::move(aFileName));
+  }
+  // Several files "picked" at once (files chosen before the mode asks for them).
+  explicit TFixedFileDialog(std::vector<std::string> aFileNames)
+      : fFileNames(std::move(aFileNames)) {}
+  // Confirms the files; no file (or an empty name) counts as a cancelled dialog.
+  bool selectFiles() override { return !fFileNames.empty(); }
+  std::vector<std::string> getSelectedFileNames() override { return fFileNames; }
   void setFilterAndDefaultExtension(const std::string&, const std::string&) override {}
   void setTitle(const std::string&) override {}
   void allowMultiSelection(bool) override {}
 
  private:
-  std::string fFileName;
+  std::vector<std::string> fFileNames;
 };
 
 }  // namespace kvt

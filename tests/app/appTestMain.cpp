@@ -8,6 +8,7 @@
 QObject* createMainWindowTest();
 QObject* createHelpActionsTest();
 QObject* createCurveFilesTest();
+QObject* createPreviewTest();
 QObject* createBackgroundConversionTest();
 QObject* createProfilesTest();
 
@@ -17,8 +18,9 @@ int main(int argc, char* argv[]) {
   QStandardPaths::setTestModeEnabled(true);
   kvt::setDecimalSeparator('.');
   int status = 0;
-  for (QObject* test : {createMainWindowTest(), createHelpActionsTest(), createCurveFilesTest(),
-                        createBackgroundConversionTest(), createProfilesTest()}) {
+  for (QObject* test :
+       {createMainWindowTest(), createHelpActionsTest(), createCurveFilesTest(),
+        createPreviewTest(), createBackgroundConversionTest(), createProfilesTest()}) {
     // A function name on the command line selects it in the class that has it.
     const QByteArray wanted = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     const QByteArray prefix = QByteArray(test->metaObject()->className()) + "::";

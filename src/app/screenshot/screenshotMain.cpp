@@ -1,7 +1,9 @@
 // Shows the main window, optionally converts one file through it (the file dialog answers with
-// that file), and saves a picture of the window.
+// that file), and saves a picture of the window. With --preview it opens the preview of the
+// input files instead (as "Open..." does) and saves a picture of the preview dialog.
 //
 //   kurvato_screenshots OUT.png [INPUT_FILE]
+//   kurvato_screenshots --preview OUT.png INPUT_FILE...
 //
 // The window reads "kvt.ini" of the current folder as usual, so the caller chooses measurement
 // type, mode and panel values by writing that file first. Numbered errors and failures are
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "app/kurvatoMain.h"
+#include "app/previewDialog.h"
 #include "chart/qt/tchartlinegraph.h"
 #include "errors/errorDisplay.h"
 #include "modes/fixedFileDialog.h"
@@ -41,12 +44,18 @@ void settle(int aMilliseconds) {
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s OUT.png [INPUT_FILE]\n", argv[0]);
+  const bool preview = argc > 1 && std::string(argv[1]) == "--preview";
+  const int first = preview ? 2 : 1;
+  if (argc < first + 1 || (preview && argc < first + 2)) {
+    std::fprintf(stderr,
+                 "usage: %s OUT.png [INPUT_FILE]\n       %s --preview OUT.png INPUT_FILE...\n",
+                 argv[0], argv[0]);
     return 2;
   }
-  const QString out = QString::fromLocal8Bit(argv[1]);
-  const std::string input = argc > 2 ? argv[2] : "";
+  const QString out = QString::fromLocal8Bit(argv[first]);
+  const std::string input = argc > first + 1 && !preview ? argv[first + 1] : "";
+  std::vector<std::string> previewed;
+  for (int i = first + 1; preview && i < argc; ++i) previewed.emplace_back(argv[i]);
 
   auto display = std::make_shared<TPrintingDisplay>();
   int failures = 0;
@@ -60,13 +69,22 @@ int main(int argc, char* argv[]) {
   kvt::TForm1 window(services);
   window.show();
   settle(300);
+  if (preview) {
+    window.openFilesWithPreview(previewed);
+    settle(500);
+    const bool saved =
+        window.previewDialog() != nullptr && window.previewDialog()->grab().save(out);
+    if (!saved) std::fprintf(stderr, "cannot write %s\n", qPrintable(out));
+    window.FormClose();
+    return saved && failures == 0 ? 0 : 1;
+  }
   if (!input.empty()) {
     window.Button1Click();
     window.chart()->updateNow();
   }
   settle(500);
   if (!window.grab().save(out)) {
-    std::fprintf(stderr, "cannot write %s\n", argv[1]);
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(out));
     return 1;
   }
   window.FormClose();

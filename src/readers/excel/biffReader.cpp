@@ -248,7 +248,8 @@ std::string readRichString(ContinuedReader& aIn) {
 
 class BiffReader {
  public:
-  explicit BiffReader(std::string_view aStream) : fStream(aStream) {}
+  BiffReader(std::string_view aStream, SheetRowLimit aLimit)
+      : fStream(aStream), fLimit(std::move(aLimit)) {}
 
   std::shared_ptr<WorkbookData> read() {
     fBook = std::make_shared<WorkbookData>();
@@ -358,7 +359,8 @@ class BiffReader {
           ParsedSheet parsed;
           if (ref.offset >= fStream.size()) return parsed;  // refused below, in order
           try {
-            parsed.end = readSheet(parsed.sheet, parsed.texts, ref.offset);
+            const std::uint32_t rows = fLimit ? fLimit(fBook->sheets[ref.index].name) : kMaxRows;
+            parsed.end = readSheet(parsed.sheet, parsed.texts, ref.offset, rows);
             parsed.sheet.finish();
           } catch (const FormatError& e) {
             parsed.error = std::make_exception_ptr(
@@ -420,9 +422,11 @@ class BiffReader {
   }
 
   // Reads the cells of one worksheet substream, its own texts into aTexts (the workbook is only
-  // read); returns the stream position after it.
-  std::size_t readSheet(SheetData& aSheet, SheetTexts& aTexts, std::uint32_t aOffset) const {
-    aSheet.cells.reserve(countCells(aOffset));
+  // read); returns the stream position after it. Cells of rows from aRowLimit on are skipped.
+  std::size_t readSheet(SheetData& aSheet, SheetTexts& aTexts, std::uint32_t aOffset,
+                        std::uint32_t aRowLimit) const {
+    // A head read stops early; only a whole sheet is worth counting first.
+    if (aRowLimit >= kMaxRows) aSheet.cells.reserve(countCells(aOffset));
     RecordReader in(fStream, aOffset);
     Record rec;
     if (!in.next(rec)) throw FormatError("sheet substream truncated");
@@ -449,6 +453,9 @@ class BiffReader {
       if (col >= kBiffColumns && isCellRecord(rec.type)) {
         throw FormatError("cell beyond the last column of the sheet");
       }
+      // Cells come in blocks of rows in ascending order: the first cell at or beyond the limit
+      // ends the reading.
+      if (row >= aRowLimit && isCellRecord(rec.type)) break;
       switch (rec.type) {
         case kNumber:
           if (n < 14) throw FormatError("NUMBER record too short");
@@ -532,6 +539,7 @@ class BiffReader {
   }
 
   std::string_view fStream;
+  SheetRowLimit fLimit;
   std::shared_ptr<WorkbookData> fBook;
   std::uint16_t fCodePage = 1200;
   std::vector<std::uint32_t> fSst;
@@ -540,12 +548,12 @@ class BiffReader {
 
 }  // namespace
 
-std::shared_ptr<WorkbookData> readXls(std::string_view aBytes) {
+std::shared_ptr<WorkbookData> readXls(std::string_view aBytes, const SheetRowLimit& aLimit) {
   CompoundFile file(aBytes);
   std::string copy;
   const auto stream = file.readRootStream({"Workbook", "Book"}, copy);
   if (!stream) throw FormatError("no workbook stream in the compound file");
-  return BiffReader(*stream).read();
+  return BiffReader(*stream, aLimit).read();
 }
 
 }  // namespace kvt::excel

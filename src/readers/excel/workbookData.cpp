@@ -165,12 +165,12 @@ WorkbookFormat detectFormat(std::string_view aBytes) {
   return WorkbookFormat::Unknown;
 }
 
-std::shared_ptr<WorkbookData> readWorkbook(std::string_view aBytes) {
+std::shared_ptr<WorkbookData> readWorkbook(std::string_view aBytes, const SheetRowLimit& aLimit) {
   switch (detectFormat(aBytes)) {
     case WorkbookFormat::Xlsx:
-      return readXlsx(aBytes);
+      return readXlsx(aBytes, aLimit);
     case WorkbookFormat::Xls:
-      return readXls(aBytes);
+      return readXls(aBytes, aLimit);
     case WorkbookFormat::Unknown:
       break;
   }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -99,12 +100,18 @@ enum class WorkbookFormat { Unknown, Xlsx, Xls };
 // Recognises the format from the first bytes.
 WorkbookFormat detectFormat(std::string_view aBytes);
 
+// How many rows of a sheet to read, by the sheet's name: the rows from that index on (counted
+// from 0) are left out, so that a look at the head of each sheet does not parse the rest. An
+// empty function reads every row.
+using SheetRowLimit = std::function<std::uint32_t(std::string_view aSheetName)>;
+
 // Readers of the two formats. They throw FormatError with a short description of the problem
 // (the caller adds the file name).
-std::shared_ptr<WorkbookData> readXlsx(std::string_view aBytes);
-std::shared_ptr<WorkbookData> readXls(std::string_view aBytes);
+std::shared_ptr<WorkbookData> readXlsx(std::string_view aBytes, const SheetRowLimit& aLimit = {});
+std::shared_ptr<WorkbookData> readXls(std::string_view aBytes, const SheetRowLimit& aLimit = {});
 // Dispatches on detectFormat; "not an Excel workbook" for anything else.
-std::shared_ptr<WorkbookData> readWorkbook(std::string_view aBytes);
+std::shared_ptr<WorkbookData> readWorkbook(std::string_view aBytes,
+                                           const SheetRowLimit& aLimit = {});
 
 // Reads a workbook from memory and formats every cell text; returns the number of cells read,
 // 0 when the reader rejected the bytes with a KvtError. Any other exception escapes. This is the

@@ -198,7 +198,12 @@ class XmlHandler {
   virtual void start(std::string_view aName, const XML_Char** aAttrs) = 0;
   virtual void end(std::string_view aName) = 0;
   virtual void text(const XML_Char* /*aText*/, int /*aLen*/) {}
+  // True when the handler has read all it wants; the part's remaining bytes are not parsed.
+  virtual bool finished() const { return false; }
 };
+
+// Thrown by a handler to stop the parser once it has read all it wants (see finished()).
+struct EnoughRead {};
 
 class ZipPackage {
  public:
@@ -365,6 +370,7 @@ void ZipPackage::parse(zip_uint64_t aIndex, const std::string& aPart, XmlHandler
     checkSize(total, compressed);
     const bool last = got == 0;
     if (XML_Parse(ctx.parser, buffer.data(), static_cast<int>(got), last) != XML_STATUS_OK) {
+      if (ctx.error && aHandler.finished()) break;
       if (ctx.error) std::rethrow_exception(ctx.error);
       if (ctx.doctype) throw FormatError("document type declaration in " + aPart);
       throw FormatError("XML error in " + aPart + " at line " +
@@ -463,9 +469,12 @@ class SharedStringsHandler : public XmlHandler {
 class SheetHandler : public XmlHandler {
  public:
   // Shared strings come from aBook, which is only read; the sheet's other texts go to aTexts.
+  // Rows from aRowLimit on (counted from 0) are not read.
   SheetHandler(const WorkbookData& aBook, SheetData& aSheet, SheetTexts& aTexts,
-               const std::vector<std::uint32_t>& aShared)
-      : fBook(aBook), fSheet(aSheet), fTexts(aTexts), fShared(aShared) {}
+               const std::vector<std::uint32_t>& aShared, std::uint32_t aRowLimit = kMaxRows)
+      : fBook(aBook), fSheet(aSheet), fTexts(aTexts), fShared(aShared), fRowLimit(aRowLimit) {}
+
+  bool finished() const override { return fFinished; }
 
   void start(std::string_view aName, const XML_Char** aAttrs) override {
     if (aName == "c") {
@@ -519,8 +528,17 @@ class SheetHandler : public XmlHandler {
       row = n - 1;
     }
     if (row >= kMaxRows) throw FormatError("row beyond the limits of a sheet");
+    stopAt(row);
     fRow = static_cast<std::int64_t>(row);
     fCol = -1;
+  }
+
+  // Rows come in ascending order in a worksheet part: the first row at or beyond the limit
+  // ends the reading.
+  void stopAt(std::uint64_t aRow) {
+    if (aRow < fRowLimit) return;
+    fFinished = true;
+    throw EnoughRead{};
   }
 
   void startCell(const XML_Char** aAttrs) {
@@ -534,6 +552,7 @@ class SheetHandler : public XmlHandler {
       if (!parseCellRef(trimmed(r), col, row)) {
         throw FormatError("invalid cell reference '" + std::string(r) + "'");
       }
+      stopAt(row);
       fRow = row;
       fCol = col;
     } else {
@@ -613,6 +632,8 @@ class SheetHandler : public XmlHandler {
   SheetData& fSheet;
   SheetTexts& fTexts;
   const std::vector<std::uint32_t>& fShared;
+  std::uint32_t fRowLimit;
+  bool fFinished = false;
   std::int64_t fRow = -1;
   std::int64_t fCol = -1;
   Type fType = Type::Number;
@@ -630,7 +651,7 @@ constexpr std::string_view kSharedStringsRel = "/sharedStrings";
 
 }  // namespace
 
-std::shared_ptr<WorkbookData> readXlsx(std::string_view aBytes) {
+std::shared_ptr<WorkbookData> readXlsx(std::string_view aBytes, const SheetRowLimit& aLimit) {
   ZipPackage zip(aBytes);
 
   // The main part, from the package relationships; the usual place when they are missing.
@@ -713,7 +734,8 @@ std::shared_ptr<WorkbookData> readXlsx(std::string_view aBytes) {
         if (!job.error.empty()) throw FormatError(job.error);
         ReadSheet result;
         result.sheet.name = job.name;
-        SheetHandler handler(*book, result.sheet, result.texts, shared);
+        SheetHandler handler(*book, result.sheet, result.texts, shared,
+                             aLimit ? aLimit(job.name) : kMaxRows);
         try {
           ZipPackage(aBytes, job.inflatedBefore).parse(job.index, job.part, handler);
         } catch (const FormatError& e) {

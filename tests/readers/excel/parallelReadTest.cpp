@@ -222,5 +222,37 @@ INSTANTIATE_TEST_SUITE_P(
                                "sheet 'S1' has no part in the package"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A row limit reads the first rows of each sheet, cell for cell as a whole read gives them;
+// a sheet the limit exempts is read whole.
+TEST(RowLimit, EachSheetGivesItsHeadOnly) {
+  const struct {
+    const char* name;
+    std::string bytes;
+  } books[] = {{"xls", xlsWorkbook()}, {"xlsx", xlsxWorkbook()}};
+  for (const auto& b : books) {
+    SCOPED_TRACE(b.name);
+    for (unsigned threads : {1u, 4u}) {
+      SCOPED_TRACE(threads);
+      setConversionThreads(threads);
+      const auto whole = excel::readWorkbook(b.bytes);
+      const auto head = excel::readWorkbook(b.bytes, [](std::string_view aSheet) {
+        return aSheet == "S2" ? excel::kMaxRows : std::uint32_t{7};
+      });
+      ASSERT_EQ(head->sheets.size(), whole->sheets.size());
+      for (std::size_t s = 0; s < whole->sheets.size(); ++s) {
+        const std::uint32_t limit = whole->sheets[s].name == "S2" ? kRows : 7;
+        std::vector<std::string> expected, got;
+        for (const auto& cell : whole->sheets[s].cells) {
+          if (cell.row < limit) expected.push_back(whole->cellText(cell));
+        }
+        for (const auto& cell : head->sheets[s].cells) got.push_back(head->cellText(cell));
+        EXPECT_EQ(got, expected) << whole->sheets[s].name;
+        EXPECT_EQ(head->sheets[s].lastRow, static_cast<int>(limit) - 1);
+      }
+    }
+  }
+  setConversionThreads(0);
+}
+
 }  // namespace
 }  // namespace kvt

@@ -1,0 +1,557 @@
+#include "modes/filePreview.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <exception>
+#include <map>
+
+#include "curvefiles/textEncoding.h"
+#include "curvefiles/textFileAccess.h"
+#include "modes/conversionModeInterface.h"
+#include "modes/modeTable.h"
+#include "modes/multiCurveConversion.h"
+#include "modes/panelSettings.h"
+#include "readers/excel/workbookData.h"
+
+namespace kvt {
+
+namespace {
+
+// Bounds of what a preview shows.
+constexpr std::size_t kTextBytesShown = 4u << 20;  // bytes of a text file read for its rows
+constexpr long kHeaderLinesShown = 40;             // lines above a table's titles
+constexpr std::size_t kMaxSections = 100;
+constexpr std::size_t kMaxCells = 64;
+constexpr std::size_t kMaxCellText = 200;
+
+std::string cellText(std::string_view aText) {
+  if (aText.size() <= kMaxCellText) return std::string(aText);
+  std::size_t cut = kMaxCellText;
+  // Never cut inside a UTF-8 sequence.
+  while (cut > 0 && (static_cast<unsigned char>(aText[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(aText.substr(0, cut)) + "\u2026";
+}
+
+// The first bytes of a text file, decoded, cut after the last whole line when the file is
+// longer.
+std::string textHead(const std::string& aPath) {
+  TFileReader reader;
+  if (!reader.open(aPath)) return {};
+  std::string bytes(std::min(reader.sizeAtOpen(), kTextBytesShown), '\0');
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const std::size_t n = reader.read(bytes.data() + got, bytes.size() - got);
+    if (n == 0) break;
+    got += n;
+  }
+  bytes.resize(got);
+  const bool whole = got < kTextBytesShown;
+  const bool utf16 = bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') ||
+                                           (bytes[0] == '\xFE' && bytes[1] == '\xFF'));
+  if (!whole) {
+    const std::size_t lf = bytes.find_last_of('\n');
+    std::size_t cut = lf == std::string::npos ? 0 : lf + 1;
+    // A little-endian LF is followed by its zero byte; keep code units whole.
+    if (utf16 && bytes[0] == '\xFF' && cut < bytes.size()) ++cut;
+    if (utf16) cut -= cut % 2;
+    bytes.resize(cut);
+  }
+  decodeToUtf8(bytes);
+  return bytes;
+}
+
+// Line n (from 1) of aText at index n - 1; LF, CR LF and CR end lines as in the inspection.
+std::vector<std::string_view> linesOf(std::string_view aText, long aMaxLines) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  while (start < aText.size() && static_cast<long>(lines.size()) < aMaxLines) {
+    std::size_t end = start;
+    while (end < aText.size() && aText[end] != '\n' && aText[end] != '\r') ++end;
+    lines.push_back(aText.substr(start, end - start));
+    if (end >= aText.size()) break;
+    if (aText[end] == '\r' && end + 1 < aText.size() && aText[end + 1] == '\n') ++end;
+    start = end + 1;
+  }
+  return lines;
+}
+
+bool isWorkbookFile(const std::string& aPath) {
+  TFileReader reader;
+  if (!reader.open(aPath)) return false;
+  char head[8] = {};
+  const std::size_t n = reader.read(head, sizeof head);
+  return excel::detectFormat(std::string_view(head, n)) != excel::WorkbookFormat::Unknown;
+}
+
+TPreviewRole roleOfTable(const TFileLayout& aLayout, int aTable) {
+  if (aLayout.series && !aLayout.series->summarySheet.empty() && aTable >= 0 &&
+      aLayout.tables[static_cast<std::size_t>(aTable)].sheet == aLayout.series->summarySheet) {
+    return TPreviewRole::summary;
+  }
+  for (const TCurveInfo& c : aLayout.curves) {
+    if (c.table == aTable) return TPreviewRole::curve;
+  }
+  return TPreviewRole::other;
+}
+
+void finishSection(TPreviewSection& aSection) {
+  for (const TPreviewRow& r : aSection.rows) {
+    aSection.columnCount = std::max(aSection.columnCount, static_cast<int>(r.cells.size()));
+  }
+}
+
+void textSections(TFilePreview& aPreview, int aDataRows) {
+  const TFileLayout& layout = aPreview.layout;
+  const std::string text = textHead(aPreview.path);
+  if (layout.kind == TInspectedKind::qvf || layout.tables.empty()) {
+    TPreviewSection s;
+    s.name = layout.kind == TInspectedKind::qvf ? "QVF file" : "Text";
+    for (std::string_view line : linesOf(text, kHeaderLinesShown + aDataRows)) {
+      TPreviewRow row;
+      row.line = static_cast<long>(s.rows.size()) + 1;
+      row.cells.push_back(cellText(line));
+      s.rows.push_back(std::move(row));
+    }
+    finishSection(s);
+    aPreview.sections.push_back(std::move(s));
+    return;
+  }
+  // The lines each table shows: from a few lines above its titles to its first data rows.
+  struct TRange {
+    int table;
+    long first, last;
+  };
+  std::vector<TRange> ranges;
+  long previousEnd = 0;
+  for (std::size_t i = 0; i < layout.tables.size() && ranges.size() < kMaxSections; ++i) {
+    const TTableInfo& t = layout.tables[i];
+    long top = t.titleLine > 0 ? t.titleLine : t.firstDataLine;
+    if (t.unitLine > 0) top = std::min(top, t.unitLine);
+    const long first =
+        i == 0 ? std::max(1L, top - kHeaderLinesShown)
+               : std::max(previousEnd + 1,
+                          top - std::min<long>(kHeaderLinesShown,
+                                               static_cast<long>(t.headerLines.size())));
+    const long last = std::min(t.lastDataLine, t.firstDataLine + aDataRows - 1);
+    ranges.push_back({static_cast<int>(i), first, last});
+    previousEnd = t.lastDataLine;
+  }
+  long needed = 0;
+  for (const TRange& r : ranges) needed = std::max(needed, r.last);
+  const std::vector<std::string_view> lines = linesOf(text, needed);
+  const bool blocks = layout.separation == TCurveSeparation::blocks;
+  for (std::size_t k = 0; k < ranges.size(); ++k) {
+    const TRange& r = ranges[k];
+    const TTableInfo& t = layout.tables[static_cast<std::size_t>(r.table)];
+    TPreviewSection s;
+    s.table = r.table;
+    s.role = roleOfTable(layout, r.table);
+    s.name = ranges.size() == 1 ? std::string("Text")
+                                : (blocks ? "Block " : "Table ") + std::to_string(k + 1);
+    s.truncated = t.lastDataLine > r.last;
+    for (long n = r.first; n <= r.last; ++n) {
+      if (n < 1 || n > static_cast<long>(lines.size())) {
+        s.truncated = true;
+        break;
+      }
+      TPreviewRow row;
+      row.line = n;
+      row.header = n < t.firstDataLine || n == t.titleLine || n == t.unitLine;
+      const std::string_view line = lines[static_cast<std::size_t>(n - 1)];
+      for (std::string_view f : splitTextLine(line, layout.separator)) {
+        if (row.cells.size() >= kMaxCells) break;
+        row.cells.push_back(cellText(f));
+      }
+      s.rows.push_back(std::move(row));
+    }
+    finishSection(s);
+    aPreview.sections.push_back(std::move(s));
+  }
+}
+
+void workbookSections(TFilePreview& aPreview, const excel::WorkbookData& aBook, int aDataRows) {
+  const TFileLayout& layout = aPreview.layout;
+  for (const excel::SheetData& sheet : aBook.sheets) {
+    if (aPreview.sections.size() >= kMaxSections) break;
+    TPreviewSection s;
+    s.name = sheet.name;
+    s.sheet = sheet.name;
+    // The sheet's first table decides which rows are its header; its first data rows show.
+    long firstData = 0, lastShown = 0, lastData = 0;
+    std::vector<long> titleRows;
+    for (std::size_t i = 0; i < layout.tables.size(); ++i) {
+      const TTableInfo& t = layout.tables[i];
+      if (t.sheet != sheet.name) continue;
+      if (s.table < 0) {
+        s.table = static_cast<int>(i);
+        firstData = t.firstDataLine;
+        lastData = t.lastDataLine;
+        lastShown = std::min(t.lastDataLine, t.firstDataLine + aDataRows - 1);
+      }
+      titleRows.push_back(t.titleLine);
+      titleRows.push_back(t.unitLine);
+    }
+    if (s.table < 0) lastShown = aDataRows;
+    s.role = roleOfTable(layout, s.table);
+    s.truncated = lastData > lastShown || sheet.lastRow + 1 > lastShown;
+    std::map<long, TPreviewRow> rows;
+    for (const excel::Cell& cell : sheet.cells) {
+      const long row = static_cast<long>(cell.row) + 1;
+      if (row > lastShown) break;  // cells are sorted by row
+      if (cell.col >= kMaxCells) continue;
+      TPreviewRow& r = rows[row];
+      r.line = row;
+      if (r.cells.size() <= cell.col) r.cells.resize(cell.col + 1u);
+      r.cells[cell.col] = cellText(aBook.cellText(cell));
+    }
+    // From row 1, with empty rows in between, so that row numbers read on.
+    const long bottom = rows.empty() ? 0 : rows.rbegin()->first;
+    for (long n = 1; n <= bottom; ++n) {
+      TPreviewRow r = rows.count(n) ? rows[n] : TPreviewRow();
+      r.line = n;
+      r.header = (firstData > 0 && n < firstData) ||
+                 std::find(titleRows.begin(), titleRows.end(), n) != titleRows.end();
+      s.rows.push_back(std::move(r));
+    }
+    finishSection(s);
+    aPreview.sections.push_back(std::move(s));
+  }
+}
+
+// The settings key of a quantity's column in the mode's terms; nullptr when none.
+struct TQuantityKeys {
+  TQuantity quantity;
+  const char* column;
+  const char* unit;
+  const char* what;
+  bool required;
+};
+
+const std::vector<TQuantityKeys>& indentationKeys() {
+  static const std::vector<TQuantityKeys> keys = {
+      {TQuantity::load, "load_column", "load_column_unit", "load", true},
+      {TQuantity::depth, "depth_column", "depth_column_unit", "depth", true},
+      {TQuantity::time, "time_column", "time_column_unit", "time", true},
+  };
+  return keys;
+}
+
+const std::vector<TQuantityKeys>& scratchKeys() {
+  static const std::vector<TQuantityKeys> keys = {
+      {TQuantity::normalForce, "load_column", "load_column_unit", "normal force", true},
+      {TQuantity::lateralForce, "lateral_load_column", "lateral_load_column_unit", "lateral force",
+       false},
+      {TQuantity::penetrationDepth, "depth_column", "depth_column_unit", "penetration depth",
+       false},
+      {TQuantity::path, "path_column", "path_column_unit", "path", true},
+      {TQuantity::postScan, "post_scan_column", "post_scan_column_unit", "post scan", false},
+  };
+  return keys;
+}
+
+const std::vector<TQuantityKeys>& resultKeys() {
+  static const std::vector<TQuantityKeys> keys = {
+      {TQuantity::effectiveModulus, "eff_emod_column", "eff_emod_unit", "effective modulus", false},
+      {TQuantity::reducedModulus, "red_emod_column", "red_emod_unit", "reduced modulus", false},
+      {TQuantity::hardness, "hardness_column", "hardness_unit", "hardness", false},
+      {TQuantity::contactArea, "cont_area_column", "cont_area_unit", "contact area", false},
+      {TQuantity::contactRadius, "cont_radius_column", "cont_radius_unit", "contact radius", false},
+  };
+  return keys;
+}
+
+const std::vector<TQuantityKeys>& positionKeys() {
+  static const std::vector<TQuantityKeys> keys = {
+      {TQuantity::xPosition, "x_pos_column", "x_pos_unit", "x position", false},
+      {TQuantity::yPosition, "y_pos_column", "y_pos_unit", "y position", false},
+  };
+  return keys;
+}
+
+const IConversionMode* modeOf(int aIndex) {
+  static const std::vector<IConversionModePtr> modes = createModes();
+  if (aIndex < 0 || aIndex >= static_cast<int>(modes.size())) return nullptr;
+  return modes[static_cast<std::size_t>(aIndex)].get();
+}
+
+// The curve channels the mode reads from the file itself (not from other files or a QVF).
+bool readsCurveColumns(int aMode) {
+  return aMode != kModeIndentQvf && aMode != kModeIndentSeriesExcelText && modeOf(aMode) != nullptr;
+}
+
+std::vector<TQuantityKeys> keysOf(int aMode, TPreviewRole aRole) {
+  const IConversionMode* mode = modeOf(aMode);
+  std::vector<TQuantityKeys> keys;
+  if (mode == nullptr) return keys;
+  if (aRole == TPreviewRole::curve && readsCurveColumns(aMode)) {
+    for (const TQuantityKeys& k : mode->isIndentationMode() ? indentationKeys() : scratchKeys()) {
+      if (k.quantity == TQuantity::postScan && !mode->showPostScanInputs()) continue;
+      if (k.quantity == TQuantity::time && !mode->showTimeInputs()) continue;
+      keys.push_back(k);
+    }
+  }
+  if (aRole == TPreviewRole::summary) {
+    if (mode->usesResultColumns()) keys = resultKeys();
+    if (mode->usesPositionColumns()) {
+      keys.insert(keys.end(), positionKeys().begin(), positionKeys().end());
+    }
+  }
+  return keys;
+}
+
+const TQuantityKeys* keyOfColumn(const std::vector<TQuantityKeys>& aKeys, const std::string& aKey) {
+  for (const TQuantityKeys& k : aKeys) {
+    if (aKey == k.column || aKey == k.unit) return &k;
+  }
+  return nullptr;
+}
+
+std::vector<TColumnChoice>& columnsOf(TPreviewChoice& aChoice, TPreviewRole aRole) {
+  return aRole == TPreviewRole::summary ? aChoice.summaryColumns : aChoice.curveColumns;
+}
+
+int panelUnitOf(TQuantity aQuantity, const TPanelValues& aPanel) {
+  switch (aQuantity) {
+    case TQuantity::load:
+    case TQuantity::normalForce:
+      return aPanel.loadDimension;
+    case TQuantity::lateralForce:
+      return aPanel.lateralLoadDimension;
+    case TQuantity::depth:
+    case TQuantity::penetrationDepth:
+      return aPanel.depthDimension;
+    case TQuantity::time:
+      return aPanel.timeDimension;
+    case TQuantity::path:
+      return aPanel.pathDimension;
+    case TQuantity::postScan:
+      return aPanel.postScanDimension;
+    case TQuantity::effectiveModulus:
+      return aPanel.effEmodUnit;
+    case TQuantity::reducedModulus:
+      return aPanel.redEmodUnit;
+    case TQuantity::hardness:
+      return aPanel.hardnessUnit;
+    case TQuantity::contactArea:
+      return aPanel.contactAreaUnit;
+    case TQuantity::contactRadius:
+      return aPanel.contactRadiusUnit;
+    case TQuantity::xPosition:
+      return aPanel.xPosUnit;
+    case TQuantity::yPosition:
+      return aPanel.yPosUnit;
+    default:
+      return -1;
+  }
+}
+
+}  // namespace
+
+TFilePreview previewFile(const std::string& aPath, int aDataRows) {
+  TFilePreview preview;
+  preview.path = aPath;
+  try {
+    std::shared_ptr<const excel::WorkbookData> book;
+    if (isWorkbookFile(aPath)) {
+      preview.layout = inspectWorkbookHead(aPath, kPreviewSheetRows, &book);
+    } else if (auto layout = inspectForConversion(aPath, false)) {
+      // A text file as a conversion inspects it (a plain table by its first lines).
+      preview.layout = std::move(*layout);
+    } else {
+      preview.layout = inspectFile(aPath);  // throws what is wrong with the file
+    }
+    preview.suggestion = suggestSettings(preview.layout);
+    if (book) {
+      workbookSections(preview, *book, aDataRows);
+    } else if (preview.layout.kind != TInspectedKind::unknown) {
+      textSections(preview, aDataRows);
+    }
+  } catch (const std::exception& e) {
+    preview.error = e.what();
+  }
+  return preview;
+}
+
+std::vector<TQuantity> choosableQuantities(int aModeIndex, TPreviewRole aRole) {
+  std::vector<TQuantity> result;
+  for (const TQuantityKeys& k : keysOf(aModeIndex, aRole)) result.push_back(k.quantity);
+  if (!result.empty()) result.insert(result.begin(), TQuantity::unknown);
+  return result;
+}
+
+const std::vector<std::string>& unitItemsOf(TQuantity aQuantity) {
+  static const std::vector<std::string> none;
+  switch (aQuantity) {
+    case TQuantity::load:
+    case TQuantity::normalForce:
+    case TQuantity::lateralForce:
+      return forceUnitItems();
+    case TQuantity::depth:
+    case TQuantity::penetrationDepth:
+    case TQuantity::postScan:
+    case TQuantity::path:
+    case TQuantity::contactRadius:
+    case TQuantity::xPosition:
+    case TQuantity::yPosition:
+      return lengthUnitItems();
+    case TQuantity::time:
+      return timeUnitItems();
+    case TQuantity::effectiveModulus:
+    case TQuantity::reducedModulus:
+    case TQuantity::hardness:
+      return modulusUnitItems();
+    case TQuantity::contactArea:
+      return areaUnitItems();
+    default:
+      return none;
+  }
+}
+
+TPreviewChoice suggestedChoice(const TFilePreview& aPreview, const TPanelValues& aPanel) {
+  TPreviewChoice choice;
+  choice.modeIndex =
+      aPreview.suggestion.modeIndex >= 0 ? aPreview.suggestion.modeIndex : checkedModeIndex(aPanel);
+  for (const TPreviewRole role : {TPreviewRole::curve, TPreviewRole::summary}) {
+    const std::vector<TQuantityKeys> keys = keysOf(choice.modeIndex, role);
+    struct TFound {
+      int column = 0, unit = -1;
+    };
+    std::map<TQuantity, TFound> found;
+    for (const auto& [key, value] : aPreview.suggestion.settings) {
+      const TQuantityKeys* k = keyOfColumn(keys, key);
+      if (k == nullptr) continue;
+      (key == k->column ? found[k->quantity].column : found[k->quantity].unit) =
+          std::atoi(value.c_str());
+    }
+    for (const auto& [quantity, f] : found) {
+      if (f.column < 1) continue;
+      assignColumn(choice, role, f.column, quantity,
+                   f.unit >= 0 ? f.unit : panelUnitOf(quantity, aPanel));
+    }
+  }
+  return choice;
+}
+
+int unitForColumn(const TColumnInfo* aColumn, TQuantity aQuantity, const TPanelValues& aPanel) {
+  const std::vector<std::string>& items = unitItemsOf(aQuantity);
+  if (aColumn != nullptr && aColumn->unit.panelIndex >= 0 &&
+      static_cast<std::size_t>(aColumn->unit.panelIndex) < items.size()) {
+    const TDimension d = aColumn->unit.dimension;
+    const std::vector<std::string>* list = d == TDimension::force      ? &forceUnitItems()
+                                           : d == TDimension::length   ? &lengthUnitItems()
+                                           : d == TDimension::time     ? &timeUnitItems()
+                                           : d == TDimension::pressure ? &modulusUnitItems()
+                                           : d == TDimension::area     ? &areaUnitItems()
+                                                                       : nullptr;
+    if (list == &items) return aColumn->unit.panelIndex;
+  }
+  return items.empty() ? -1 : panelUnitOf(aQuantity, aPanel);
+}
+
+void assignColumn(TPreviewChoice& aChoice, TPreviewRole aRole, int aColumn, TQuantity aQuantity,
+                  int aUnitIndex) {
+  if (aColumn < 1) return;
+  std::vector<TColumnChoice>& columns = columnsOf(aChoice, aRole);
+  if (aQuantity != TQuantity::unknown) {
+    for (TColumnChoice& c : columns) {
+      if (c.quantity == aQuantity) c = TColumnChoice();
+    }
+  }
+  if (columns.size() < static_cast<std::size_t>(aColumn)) columns.resize(aColumn);
+  TColumnChoice& c = columns[static_cast<std::size_t>(aColumn) - 1];
+  c.quantity = aQuantity;
+  c.unitIndex = aQuantity == TQuantity::unknown ? -1 : aUnitIndex;
+}
+
+void changeMode(TPreviewChoice& aChoice, int aModeIndex) {
+  aChoice.modeIndex = aModeIndex;
+  for (const TPreviewRole role : {TPreviewRole::curve, TPreviewRole::summary}) {
+    const std::vector<TQuantity> allowed = choosableQuantities(aModeIndex, role);
+    for (TColumnChoice& c : columnsOf(aChoice, role)) {
+      TQuantity q = c.quantity;
+      const bool scratch =
+          modeOf(aModeIndex) != nullptr && !modeOf(aModeIndex)->isIndentationMode();
+      if (scratch && q == TQuantity::load) q = TQuantity::normalForce;
+      if (scratch && q == TQuantity::depth) q = TQuantity::penetrationDepth;
+      if (!scratch && q == TQuantity::normalForce) q = TQuantity::load;
+      if (!scratch && q == TQuantity::penetrationDepth) q = TQuantity::depth;
+      if (std::find(allowed.begin(), allowed.end(), q) == allowed.end()) q = TQuantity::unknown;
+      c.quantity = q;
+      if (q == TQuantity::unknown) c.unitIndex = -1;
+    }
+  }
+}
+
+TChoiceSettings settingsOfChoice(const TPreviewChoice& aChoice) {
+  TChoiceSettings out;
+  const IConversionMode* mode = modeOf(aChoice.modeIndex);
+  if (mode == nullptr) {
+    out.missing.push_back("a conversion mode");
+    return out;
+  }
+  const TModeInfo& info = modeInfo(aChoice.modeIndex);
+  out.settings.emplace_back(
+      info.type == TMeasurementType::scratch ? "measurement_scratch" : "measurement_indentation",
+      "1");
+  out.settings.emplace_back(info.settingsKey, "1");
+  for (const TPreviewRole role : {TPreviewRole::curve, TPreviewRole::summary}) {
+    const std::vector<TColumnChoice>& columns =
+        role == TPreviewRole::summary ? aChoice.summaryColumns : aChoice.curveColumns;
+    for (const TQuantityKeys& k : keysOf(aChoice.modeIndex, role)) {
+      int column = 0, unit = -1;
+      for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (columns[i].quantity == k.quantity) {
+          column = static_cast<int>(i) + 1;
+          unit = columns[i].unitIndex;
+          break;
+        }
+      }
+      if (column == 0 && k.required) {
+        out.missing.push_back(std::string(k.what) + " column");
+        continue;
+      }
+      out.settings.emplace_back(k.column, std::to_string(column));
+      if (column > 0 && unit >= 0) out.settings.emplace_back(k.unit, std::to_string(unit));
+      if (column == 0) continue;
+      if (k.quantity == TQuantity::effectiveModulus) out.effectiveModulus = 1;
+      if (k.quantity == TQuantity::reducedModulus && out.effectiveModulus < 0) {
+        out.effectiveModulus = 0;
+      }
+      if (out.contact < 0) {
+        if (k.quantity == TQuantity::hardness)
+          out.contact = static_cast<int>(TContactInput::hardness);
+        if (k.quantity == TQuantity::contactArea)
+          out.contact = static_cast<int>(TContactInput::area);
+        if (k.quantity == TQuantity::contactRadius) {
+          out.contact = static_cast<int>(TContactInput::radius);
+        }
+      }
+    }
+  }
+  return out;
+}
+
+bool applyChoice(const TPreviewChoice& aChoice, TPanelValues& aValues, std::string& aError) {
+  const TChoiceSettings s = settingsOfChoice(aChoice);
+  if (!s.missing.empty()) {
+    aError = "no column is chosen for: ";
+    for (std::size_t i = 0; i < s.missing.size(); ++i) {
+      aError += (i == 0 ? "" : ", ") + s.missing[i];
+    }
+    return false;
+  }
+  TPanelValues v = aValues;
+  for (const auto& [key, text] : s.settings) {
+    std::string error;
+    if (!applyPanelSetting(v, key, text, error)) {
+      aError = error;
+      return false;
+    }
+  }
+  if (s.effectiveModulus >= 0) v.effectiveModulusInput = s.effectiveModulus == 1;
+  if (s.contact >= 0) v.contactInput = static_cast<TContactInput>(s.contact);
+  aValues = v;
+  return true;
+}
+
+}  // namespace kvt

@@ -1,0 +1,353 @@
+// "Open with preview" on the offscreen platform: the preview of a text file and of a series
+// workbook (detected columns and units, a changed assignment, Convert writing the curve files
+// with the chosen columns), dropped files, the menu entry, and a choice that is not complete.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <memory>
+
+#include "app/kurvatoMain.h"
+#include "app/previewDialog.h"
+#include "app/recorders.h"
+#include "support/scriptedOpenDialog.h"
+
+using namespace kvt;
+
+namespace {
+
+QString dataFile(const QString& aName) { return QStringLiteral(KVT_TEST_DATA "/") + aName; }
+
+QByteArray readBytes(const QString& aPath) {
+  QFile file(aPath);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.readAll();
+}
+
+}  // namespace
+
+class TestPreview : public QObject {
+  Q_OBJECT
+
+ private:
+  // A window started in a fresh folder holding the settings of the command-line fixtures
+  // (material constants, typed results, units), with recorders for every box.
+  struct TFixture {
+    QTemporaryDir dir;
+    QString previousDir = QDir::currentPath();
+    std::shared_ptr<test::TRecordingErrorListDialog> errors =
+        std::make_shared<test::TRecordingErrorListDialog>();
+    std::shared_ptr<test::TScriptedOpenDialog> dialog = test::TScriptedOpenDialog::cancelling();
+    std::vector<std::string> failures;
+    std::vector<std::string> chosen;
+    std::unique_ptr<TForm1> window;
+
+    explicit TFixture(bool aSettings = true) {
+      QDir::setCurrent(dir.path());
+      if (aSettings) QFile::copy(dataFile(QStringLiteral("cli/kvt.ini")), path("kvt.ini"));
+    }
+    ~TFixture() {
+      window.reset();
+      QDir::setCurrent(previousDir);
+    }
+    QString path(const QString& aName) const { return dir.filePath(aName); }
+    // A fixture file copied into the folder (curve files are written beside their input).
+    std::string input(const QString& aFixture) const {
+      const QString target = path(QFileInfo(aFixture).fileName());
+      QFile::copy(dataFile(aFixture), target);
+      return target.toStdString();
+    }
+    TForm1& start() {
+      TFormServices services;
+      services.messageDialog = errors;
+      services.openDialog = dialog;
+      services.showFailure = [this](const std::string& aText) { failures.push_back(aText); };
+      services.chooseFilesToPreview = [this] { return chosen; };
+      services.stateFile = path("state.ini").toStdString();
+      window = std::make_unique<TForm1>(services);
+      window->FormActivate();
+      return *window;
+    }
+  };
+
+  // Columns the panel must not keep: the preview has to set every one of them.
+  static void scrambleColumns(TForm1& w) {
+    for (QSpinBox* box :
+         {w.loadColumnSpinBox, w.depthColumnSpinBox, w.timeColumnSpinBox, w.effEmodColumnSpinBox,
+          w.hardnessColumnSpinBox, w.xPosColumnSpinBox, w.yPosColumnSpinBox})
+      box->setValue(7);
+    w.loadDimensionCB->setCurrentIndex(0);
+    w.depthDimensionCB->setCurrentIndex(0);
+    w.timeDimensionCB->setCurrentIndex(2);
+  }
+
+  static QString quantityText(TPreviewDialog& d, int aColumn) {
+    QComboBox* box = d.quantityBox(aColumn);
+    return box != nullptr ? box->currentText() : QStringLiteral("-");
+  }
+  static QString unitText(TPreviewDialog& d, int aColumn) {
+    QComboBox* box = d.unitBox(aColumn);
+    return box != nullptr ? box->currentText() : QStringLiteral("-");
+  }
+  static void chooseQuantity(TPreviewDialog& d, int aColumn, const QString& aText) {
+    QComboBox* box = d.quantityBox(aColumn);
+    QVERIFY(box != nullptr);
+    const int index = box->findText(aText);
+    QVERIFY2(index >= 0, qPrintable(aText));
+    box->setCurrentIndex(index);
+  }
+
+ private slots:
+  // The preview of a text file shows its rows, the detected columns and units; Convert writes
+  // the curve file the command line writes with the right columns, whatever the panel had.
+  void textFilePreviewDetectsColumnsAndConverts() {
+    TFixture f;
+    TForm1& w = f.start();
+    scrambleColumns(w);
+    const std::string file = f.input(QStringLiteral("cli/indent.txt"));
+    w.openFilesWithPreview({file});
+    TPreviewDialog* d = w.previewDialog();
+    QVERIFY(d != nullptr);
+    QVERIFY(d->isVisible());
+    QVERIFY(!d->fileList()->isVisible());  // one file: no list
+    QVERIFY(d->summaryLabel()->text().contains(QStringLiteral("indentation")));
+    QCOMPARE(d->modeBox()->currentData().toInt(), static_cast<int>(kModeIndentText));
+
+    QTableWidget* t = d->table();
+    QCOMPARE(t->columnCount(), 3);
+    const struct {
+      int column;
+      const char* header;
+      const char* quantity;
+      const char* unit;
+    } columns[] = {{1, "1\ntime [s]", "time", "s"},
+                   {2, "2\nload [mN]", "load", "mN"},
+                   {3, "3\ndepth [nm]", "depth", "nm"}};
+    for (const auto& c : columns) {
+      QCOMPARE(t->horizontalHeaderItem(c.column - 1)->text(), QString::fromUtf8(c.header));
+      QCOMPARE(quantityText(*d, c.column), QString::fromUtf8(c.quantity));
+      QCOMPARE(unitText(*d, c.column), QString::fromUtf8(c.unit));
+    }
+    // The title line is marked as a header, the data lines are not; lines keep their numbers.
+    QCOMPARE(t->rowCount(), 2 + 7);
+    QCOMPARE(t->verticalHeaderItem(2)->text(), QStringLiteral("1"));
+    QVERIFY(t->item(2, 1)->font().italic());
+    QCOMPARE(t->item(2, 1)->text(), QStringLiteral("Load (mN)"));
+    QCOMPARE(t->verticalHeaderItem(7)->text(), QStringLiteral("6"));
+    QCOMPARE(t->item(7, 2)->text(), QStringLiteral("120.5"));
+    QVERIFY(!t->item(7, 2)->font().italic());
+
+    QVERIFY(d->convertButton()->isEnabled());
+    d->convertButton()->click();
+    QCOMPARE(w.loadColumnSpinBox->value(), 2);
+    QCOMPARE(w.depthColumnSpinBox->value(), 3);
+    QCOMPARE(w.timeColumnSpinBox->value(), 1);
+    QCOMPARE(w.loadDimensionCB->currentIndex(), 2);
+    QCOMPARE(w.depthDimensionCB->currentIndex(), 3);
+    QCOMPARE(w.timeDimensionCB->currentIndex(), 0);
+    QVERIFY(f.failures.empty());
+    QVERIFY(f.errors->lists.empty());
+    QCOMPARE(readBytes(f.path(QStringLiteral("indent.qvop"))),
+             readBytes(dataFile(QStringLiteral("cli/expected/indent_text.qvop"))));
+    QVERIFY(w.statusText().startsWith(QStringLiteral("1 curve file written to")));
+  }
+
+  // Changing an assignment in the preview changes the panel and the written file.
+  void changedAssignmentReachesPanelAndFile_data() {
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<QString>("expectedKey");  // a line the curve file must hold
+    QTest::newRow("load in uN") << 2 << "load" << 3 << "loadfactor=-6";
+    QTest::newRow("depth in um") << 3 << "depth" << 2 << "depthfactor=-6";
+    QTest::newRow("time in ms") << 1 << "time" << 1 << "timefactor=-3";
+  }
+  void changedAssignmentReachesPanelAndFile() {
+    QFETCH(int, column);
+    QFETCH(QString, quantity);
+    QFETCH(int, unit);
+    QFETCH(QString, expectedKey);
+    TFixture f;
+    TForm1& w = f.start();
+    w.openFilesWithPreview({f.input(QStringLiteral("cli/indent.txt"))});
+    TPreviewDialog* d = w.previewDialog();
+    QVERIFY(d != nullptr);
+    QCOMPARE(quantityText(*d, column), quantity);
+    d->unitBox(column)->setCurrentIndex(unit);
+    QCOMPARE(d->choice().curveColumns[static_cast<size_t>(column) - 1].unitIndex, unit);
+    d->convertButton()->click();
+    QComboBox* panelUnit = column == 1   ? w.timeDimensionCB
+                           : column == 2 ? w.loadDimensionCB
+                                         : w.depthDimensionCB;
+    QCOMPARE(panelUnit->currentIndex(), unit);
+    const QByteArray written = readBytes(f.path(QStringLiteral("indent.qvop")));
+    bool found = false;
+    for (const QByteArray& line : written.split('\n'))
+      found = found || line.trimmed() == expectedKey.toUtf8();
+    QVERIFY2(found, written.left(120).constData());
+  }
+
+  // Moving a channel to another column: the column that held it loses it, and a channel the
+  // mode needs without a column keeps Convert disabled with the reason shown.
+  void incompleteChoiceKeepsConvertDisabled() {
+    TFixture f;
+    TForm1& w = f.start();
+    w.openFilesWithPreview({f.input(QStringLiteral("cli/indent.txt"))});
+    TPreviewDialog* d = w.previewDialog();
+    QVERIFY(d != nullptr);
+    chooseQuantity(*d, 3, QStringLiteral("load"));
+    QCOMPARE(quantityText(*d, 2), QStringLiteral("none"));
+    QCOMPARE(unitText(*d, 2), QStringLiteral("-"));
+    // The title of column 3 names a length: the load takes the panel's force unit (mN).
+    QCOMPARE(unitText(*d, 3), QStringLiteral("mN"));
+    QVERIFY(!d->convertButton()->isEnabled());
+    QVERIFY(d->problemLabel()->text().contains(QStringLiteral("depth column")));
+    d->convert();
+    QVERIFY(d->isVisible());
+    QVERIFY(!QFile::exists(f.path(QStringLiteral("indent.qvop"))));
+    chooseQuantity(*d, 2, QStringLiteral("depth"));
+    QVERIFY(d->convertButton()->isEnabled());
+    d->convertButton()->click();
+    QCOMPARE(w.loadColumnSpinBox->value(), 3);
+    QCOMPARE(w.depthColumnSpinBox->value(), 2);
+  }
+
+  // A series workbook: every sheet can be shown, the measurement sheet first; the summary's
+  // columns take results and positions; Convert writes each test's curve file with them.
+  void seriesWorkbookPreviewConverts() {
+    TFixture f;
+    TForm1& w = f.start();
+    scrambleColumns(w);
+    w.openFilesWithPreview({f.input(QStringLiteral("cli/indent_series.xlsx"))});
+    TPreviewDialog* d = w.previewDialog();
+    QVERIFY(d != nullptr);
+    QCOMPARE(d->modeBox()->currentData().toInt(), static_cast<int>(kModeIndentSeriesExcel));
+    QCOMPARE(d->sectionBox()->count(), 3);
+    QCOMPARE(d->sectionBox()->currentText(), QStringLiteral("Test 1"));
+    QCOMPARE(quantityText(*d, 2), QStringLiteral("load"));
+    QCOMPARE(unitText(*d, 3), QStringLiteral("nm"));
+    QCOMPARE(d->table()->item(2, 0)->text(), QStringLiteral("Time (s)"));
+    QVERIFY(d->table()->item(2, 0)->font().italic());
+
+    d->sectionBox()->setCurrentIndex(0);
+    QCOMPARE(d->shownSection()->name, std::string("Results"));
+    const struct {
+      int column;
+      const char* quantity;
+    } summary[] = {{1, "none"},
+                   {2, "x position"},
+                   {3, "y position"},
+                   {4, "hardness"},
+                   {5, "effective modulus"}};
+    for (const auto& c : summary) QCOMPARE(quantityText(*d, c.column), QString(c.quantity));
+
+    d->convertButton()->click();
+    QVERIFY(f.failures.empty());
+    QVERIFY(f.errors->lists.empty());
+    QCOMPARE(w.effEmodColumnSpinBox->value(), 5);
+    QCOMPARE(w.hardnessColumnSpinBox->value(), 4);
+    QCOMPARE(w.xPosColumnSpinBox->value(), 2);
+    QVERIFY(w.typeSeriesIndentExcelRB->isChecked());
+    for (const char* name : {"indent_series Test 1.qvop", "indent_series Test 2.qvop"}) {
+      const QString written = f.path(QString::fromUtf8(name));
+      QVERIFY2(QFile::exists(written), name);
+      QCOMPARE(readBytes(written),
+               readBytes(dataFile(QStringLiteral("cli/expected/") + QString::fromUtf8(name))));
+    }
+  }
+
+  // Material constants stay on the panel: when they are missing, Convert's conversion stops at
+  // the input checks (all in one box) and writes nothing.
+  void missingConstantsAreAskedForOnThePanel() {
+    TFixture f(false);
+    TForm1& w = f.start();
+    w.openFilesWithPreview({f.input(QStringLiteral("cli/indent.txt"))});
+    TPreviewDialog* d = w.previewDialog();
+    QVERIFY(d != nullptr);
+    d->convertButton()->click();
+    QCOMPARE(f.errors->lists.size(), size_t{1});
+    QVERIFY(!f.errors->lists.front().empty());
+    QVERIFY(!w.markedFields().empty());
+    QVERIFY(!QFile::exists(f.path(QStringLiteral("indent.qvop"))));
+    // The choice did reach the panel.
+    QCOMPARE(w.loadColumnSpinBox->value(), 2);
+  }
+
+  // Files dropped on the window open the preview listing them all; Convert converts each.
+  void droppedFilesOpenThePreview() {
+    TFixture f;
+    TForm1& w = f.start();
+    const std::string first = f.input(QStringLiteral("cli/indent.txt"));
+    QFile::copy(dataFile(QStringLiteral("cli/indent.txt")), f.path(QStringLiteral("again.txt")));
+    const QString second = f.path(QStringLiteral("again.txt"));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(first)), QUrl::fromLocalFile(second),
+                  QUrl(QStringLiteral("https://example.invalid/x.txt"))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&w, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&w, &drop);
+    TPreviewDialog* d = w.previewDialog();
+    QVERIFY(d != nullptr);
+    QCOMPARE(d->fileList()->count(), 2);
+    QVERIFY(d->fileList()->isVisible());
+    QCOMPARE(d->fileList()->item(0)->text(), QStringLiteral("indent.txt"));
+    QCOMPARE(d->fileList()->item(1)->text(), QStringLiteral("again.txt"));
+    d->fileList()->setCurrentRow(1);
+    QCOMPARE(d->shownFile(), 1);
+    QCOMPARE(d->shownPreview().path, second.toStdString());
+    d->convertButton()->click();
+    QVERIFY(QFile::exists(f.path(QStringLiteral("indent.qvop"))));
+    QVERIFY(QFile::exists(f.path(QStringLiteral("again.qvop"))));
+    QVERIFY(w.statusText().startsWith(QStringLiteral("2 curve files written to")));
+
+    // Text that is no local file is not taken.
+    QMimeData other;
+    other.setText(QStringLiteral("just text"));
+    QDragEnterEvent refused(QPoint(10, 10), Qt::CopyAction, &other, Qt::LeftButton, Qt::NoModifier);
+    refused.setAccepted(false);
+    QApplication::sendEvent(&w, &refused);
+    QVERIFY(!refused.isAccepted());
+  }
+
+  // File > Open... (Ctrl+O) asks for the files and opens the preview; cancelling opens none.
+  void openMenuEntryAsksForFiles() {
+    TFixture f;
+    TForm1& w = f.start();
+    QVERIFY(w.MenuItemOpen != nullptr);
+    QCOMPARE(w.MenuItemOpen->shortcut(), QKeySequence(QKeySequence::Open));
+    w.MenuItemOpen->trigger();
+    QVERIFY(w.previewDialog() == nullptr);
+    f.chosen = {f.input(QStringLiteral("cli/scratch.txt"))};
+    w.MenuItemOpen->trigger();
+    TPreviewDialog* d = w.previewDialog();
+    QVERIFY(d != nullptr);
+    QCOMPARE(d->modeBox()->currentData().toInt(), static_cast<int>(kModeScratchText));
+    // Scratch columns offer the scratch channels.
+    QComboBox* box = d->quantityBox(1);
+    QVERIFY(box != nullptr);
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+    QCOMPARE(items, (QStringList{"none", "normal force", "lateral force", "penetration depth",
+                                 "path", "post scan"}));
+    QCOMPARE(quantityText(*d, 1), QStringLiteral("path"));
+  }
+};
+
+QObject* createPreviewTest() { return new TestPreview; }
+
+#include "previewTest.moc"
