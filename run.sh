@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds the desktop program and starts it from the repository root
 # (where release.md lies and kvt.ini is kept).
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The curve drawers without a chart window: 50 curves of 20,000 points handed to a line graph
 // that only sums what it receives, so the figures show the drawers' own cost (channel access,
 // titles, handing over the points).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Conversion of a large indentation export: column text in, QVOP curve file out, and the QVOP
 // file read back through the INI layer.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Workbook reading: open a workbook and read every cell as text.
 //
 // The workbooks are written once per run into a temporary folder by the small writers below

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Text conversion of kurvato-cli against the hand-optimised yardstick of ../shared/bench, run
 # alternately, plus the update of an existing curve file and the memory bounds of INI and text
 # inputs. Prints medians of CPU time (user + system) and peak resident memory from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The yardstick of the command-line benchmark (cli_vs_loop.sh): the least a converter of a
 // column text file must do, written by hand. Reads the whole file, skips the header line,
 // parses three numbers per line (time, load, depth), formats each with up to 15 significant

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Series workbooks for bench/series_vs_python.sh: the writer of the test workbooks and the
 same conversion written in Python (openpyxl for .xlsx, xlrd for .xls) as the yardstick.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Series workbooks: kurvato-cli --mode indent-series-excel against the same conversion written
 # in Python (bench/series_python.py: openpyxl for .xlsx, xlrd for .xls), run alternately.
 #

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Warnings for the project's own targets only (never for system headers); with KVT_WERROR
 # (preset "werror") every warning fails the build.
 option(KVT_WERROR "Treat warnings of the project's own targets as errors" OFF)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target of the file inspection: any input gives a layout (or the size error, which the
 // fuzzer's inputs never reach) and a suggestion, without a crash.
 #include <cstddef>

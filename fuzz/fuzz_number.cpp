@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target of the number text (write and read back, read against the C library): a violated
 // property aborts with its description.
 #include <cstddef>

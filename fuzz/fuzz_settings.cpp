@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target of the settings file: a violated property aborts with its description.
 #include <unistd.h>
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target of the column text reader: a violated property aborts with its description.
 #include <cstddef>
 #include <cstdint>

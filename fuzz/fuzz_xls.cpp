@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target of the .xls reader: any input either reads or raises a kvt exception.
 #include <cstddef>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the fuzz targets do with one input, shared with the tests that replay the saved corpora
 // in every build. Each exercise feeds the bytes to one reader; errors the reader raises on
 // purpose (KvtError) are a valid outcome. The result is empty when every property held, else

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Pictures of the desktop program: runs it under xvfb-run, converts one indentation and one
-# scratch example through the window and saves a screenshot of each (plus the empty window),
-# and a picture of the preview ("Open...") of an indentation series workbook.
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Pictures of the desktop program: runs it under xvfb-run, converts an indentation, a scratch
+# and an indentation series example through the window and saves a screenshot of each (plus
+# the empty window), and a picture of the preview ("Open...") of an indentation series workbook.
 #
 #   tools/screenshots.sh [OUT_DIR]      (default: build/screenshots)
 #
@@ -95,6 +96,43 @@ post_scan_column_unit=3
 mode_scr_single_text=1"
 fi
 
+if [ -f "$realdata/g200-xls/Popin.xls" ]; then
+  series_input=$realdata/g200-xls/Popin.xls
+  # Results sheet: modulus 2, hardness 3 (GPa); Test sheets: Displacement Into Surface (nm),
+  # Load On Sample (mN), Time On Sample (s).
+  series_settings="depth_column=2
+depth_column_unit=3
+load_column=3
+load_column_unit=2
+time_column=4
+time_column_unit=0
+eff_emod_column=2
+eff_emod_unit=1
+hardness_column=3
+hardness_unit=1
+x_pos_column=0
+y_pos_column=0
+mode_ind_series_excel=1"
+else
+  series_input=$root/tests/data/cli/indent_series.xlsx
+  # Summary: key, x, y (µm), hardness, modulus (GPa); Test sheets: time (s), load (mN), depth (nm)
+  series_settings="time_column=1
+time_column_unit=0
+load_column=2
+load_column_unit=2
+depth_column=3
+depth_column_unit=3
+x_pos_column=2
+x_pos_unit=2
+y_pos_column=3
+y_pos_unit=2
+hardness_column=4
+hardness_unit=1
+eff_emod_column=5
+eff_emod_unit=1
+mode_ind_series_excel=1"
+fi
+
 if [ -f "$realdata/kla-inview-xlsx/FusedSilica.xlsx" ]; then
   preview_input=$realdata/kla-inview-xlsx/FusedSilica.xlsx
 else
@@ -123,4 +161,6 @@ $indent_settings"
 shoot scratch "$scratch_input" "measurement_indentation=0
 measurement_scratch=1
 $scratch_settings"
+shoot series "$series_input" "measurement_indentation=1
+$series_settings"
 shoot preview "$preview_input" "measurement_indentation=1" --preview

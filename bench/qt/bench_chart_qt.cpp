@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chart window with a large series: 50 indentation or scratch curves of 20,000 points each,
 // drawn through the curve drawers into a shown 1000 x 600 chart on the offscreen platform.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the desktop program remembers between runs beside kvt.ini (which keeps exactly the
 // panel's keys): the last folder, the recent input files. Kept as an INI file in the user's
 // configuration folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's conversions on a worker thread.
 //
 // run() hands a conversion job (modes/conversionJob.h) to a thread of its own and waits for it

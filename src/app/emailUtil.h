@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Prepares an e-mail in the user's mail program through a "mailto:" link.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Modal message boxes of the desktop program: numbered input errors (IMessageDialog) and
 // failures outside the numbered errors (a file that cannot be written).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opens one file or link with its associated program; settings chain.
 //
 //   TFileOpener("release.md").open(false);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Look of the main window shared by the files of TForm1: font sizes, the vertical places of the
 // panel rows, the result hints and small helpers for captions.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The documents of the help menu: where the user manual and the release notes are found
 // (beside an installed program as well as in the working folder), and the About text.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Numbered errors gathered into one display: while a batch is open, the errors posted to the
 // window's error handler are kept, and closing the batch shows them all at once.
 #pragma once

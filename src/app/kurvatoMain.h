@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: choice of measurement type and conversion mode, the input panel, the
 // "load data" button, the draw options, the chart and the help menu.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The panel as plain values: one table binds each control of the window to its member of
 // TPanelValues, and both directions of the copy walk it.
 #include <QButtonGroup>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's "Open curve files": QVOP and QVSKQ files read back and shown on the chart.
 #include <QDir>
 #include <QFileDialog>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's "Open..." and dropped files: the preview dialog, and its Convert through the
 // panel and the chosen mode.
 #include <QDragEnterEvent>

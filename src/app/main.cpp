@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Entry point of the desktop program: the application object, the main window, the event loop.
 #include <QApplication>
 #include <QIcon>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file-open dialog of the desktop program: a QFileDialog behind IDelphiOpenDialog.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opens a document or a link with the program the desktop associates with it.
 #pragma once
 

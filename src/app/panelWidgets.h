@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small widgets of the main window: a rounded panel and a floating-point number box.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Open with preview": the picked input files, the first rows of the shown file as a table, the
 // detected mode and per column the recognised quantity and unit; the user chooses what each
 // column holds and a unit for it, then "Convert" hands the choice to the window.

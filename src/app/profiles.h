@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Named panel profiles: files in the settings file's format. The user's own lie in "profiles"
 // of the user's configuration folder; the profiles shipped with the program (one per
 // instrument family) lie in data/profiles of the working folder or beside the installed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Profiles" menu of the main window: save the panel as a named profile, load a profile
 // (the user's own and the shipped ones, listed each time the menu opens), delete one of the
 // user's profiles.

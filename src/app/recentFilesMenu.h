@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "File > Recent files": the input files of the last conversions, most recent first; a file
 // that no longer exists is shown greyed. Choosing one converts it again with the current mode.
 // And the open dialog decorator that remembers what the user picked and can answer once with

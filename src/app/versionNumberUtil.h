@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program version that the window shows in its caption.
 #pragma once
 

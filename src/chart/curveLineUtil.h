@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared step of the curve drawers: fill one (cleared) chart line from two channels.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws indentation curves as load over depth into a line chart.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The line chart as the curve drawers see it: numbered lines that are filled with points in the
 // order they are added (no sorting by x), a chart title and two axis titles.
 #pragma once

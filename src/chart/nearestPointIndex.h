@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The points of one chart line, indexed for "which point is nearest to the cursor".
 //
 // The index holds the points in data coordinates in a tree of runs of the line, halved in line

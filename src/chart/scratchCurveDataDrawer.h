@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws scratch curves over the scratch path into a line chart; the y quantity is chosen by the
 // draw mode.
 #pragma once

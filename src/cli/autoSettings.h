@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kurvato-cli --auto: the panel values and the mode for one INPUT from its inspection.
 #pragma once
 

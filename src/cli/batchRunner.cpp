@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Several inputs of kurvato-cli converted at once, reported as one after the other.
 //
 // Each input is converted on a worker thread with a mode object, a message bus, an error

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Command line of kurvato-cli: the options, their parsing, and the panel values and mode they
 // select. Nothing here reads or writes a file except buildPanelValues (the settings file).
 #pragma once

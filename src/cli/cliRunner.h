@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The conversion run of kurvato-cli: every INPUT through the active mode, as the desktop
 // program runs one "load data" per picked file, with errors on a text stream.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "kurvato-cli inspect [--json] FILE...": the layout of each file and the settings it suggests,
 // as a readable report (columns numbered as the panel counts them) or as JSON.
 #pragma once

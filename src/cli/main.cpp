@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kurvato-cli: batch conversion with the settings of the desktop program.
 #include <unistd.h>
 

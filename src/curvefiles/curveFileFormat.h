@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Section and key names of the two curve files the program writes, shared by the writers and
 // the tests. The layout of both files is described in curveFileFormat.md.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the two curve files back: the points of a QVOP or QVSKQ file as a curve, with the
 // channels in the scale the file stores them in.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The in-memory document behind IUVOIniFile: ordered sections holding ordered entries.
 //
 // Section names and keys compare without regard to ASCII letter case. Both are found through

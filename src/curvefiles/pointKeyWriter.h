@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing the numbered point keys of a curve section.
 #pragma once
 

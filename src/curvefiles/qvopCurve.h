@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The indentation curve file (QVOP): one converted indentation measurement with its curve,
 // position, elastic data and hardness. Layout: curveFileFormat.md.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scratch curve file (QVSKQ): one converted scratch measurement with its five channels
 // and the indenter's elastic data. Layout: curveFileFormat.md.
 #pragma once

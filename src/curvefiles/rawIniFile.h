@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Key-value text files ("INI files"): the one interface through which the program reads and
 // writes its curve files, the QVF input files and the settings file.
 //

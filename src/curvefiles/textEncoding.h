@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text encodings of the key-value files: detection on reading, conversion to UTF-8 for the
 // in-memory document, and conversion back on writing.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display of numbered errors. The desktop program shows a modal message box, the
 // command-line tool writes to its error stream; both implement IMessageDialog.
 #pragma once

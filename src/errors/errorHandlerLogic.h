@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The receiving end of the numbered errors: the base of the error handler.
 //
 // On construction the handler subscribes to the three error messages (errorTypes.h) on the

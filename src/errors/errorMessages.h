@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The texts of the numbered errors (errorTypes.h).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The numbered errors of the program and the messages that carry them on the message bus.
 //
 // Code that detects an error posts its number (see errorUtil.h); the one error handler

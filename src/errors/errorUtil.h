@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Posting numbered errors, and asking whether one occurred, without knowing who handles them.
 //
 // Every function sends one message (errorTypes.h) on the bus and returns after the bus has

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A process-wide, synchronous message bus with delivery by message type.
 //
 // Any copyable or non-copyable class can be a message type. `post` hands the message, by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The error handler of the program: records every posted error and shows it on the display.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Warnings: the channel beside the numbered errors for what a conversion notices but does not
 // stop for (a missing measurement that was skipped, a unit in a title that contradicts the
 // chosen one, ...).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Curves of a table: channels, splitting at empty rows, side-by-side column groups.
 #include <algorithm>
 #include <cctype>

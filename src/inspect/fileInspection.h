@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Inspection of an input file without any panel setting: what the file holds (encoding, line
 // ends, tables, column titles with their quantities and units, curves, a series' summary sheet)
 // and the panel settings that layout determines.

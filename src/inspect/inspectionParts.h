@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Internal parts of the inspection shared by the text and the workbook inspection.
 #pragma once
 

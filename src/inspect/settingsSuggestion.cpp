@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The panel settings a layout determines, and the names used in reports.
 #include <array>
 

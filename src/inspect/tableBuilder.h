@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finds the tables in a sequence of rows (text lines split into fields, or sheet rows): runs of
 // data rows with the title and units rows above them, the empty rows inside a run, and per
 // column the first and last value of each run of data between empty rows.

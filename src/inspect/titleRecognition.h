@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recognition of column titles and unit texts: the quantity a title names and the unit it
 // states, in the spellings instrument exports use ("Load (mN)", "Depth [nm]", "Force_µN",
 // "Time On Sample" with a units row, micro as µ, "u" or the double-encoded "Âµ").

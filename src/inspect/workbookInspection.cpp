@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Layout of a workbook: each sheet's tables, the summary sheet and the measurement sheets.
 #include <algorithm>
 #include <cctype>

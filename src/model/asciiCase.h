@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ASCII case folding for names (settings keys, INI sections and keys, sheet and stream names):
 // only 'A'..'Z' fold, every other code (including bytes above 127) stays as it is, whatever the
 // locale and whether char is signed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Progress and cancellation of a long conversion.
 //
 // Whoever starts a conversion (the desktop window, on a worker thread) makes a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Channels: a growable array of doubles with a unit that carries a decimal exponent.
 //
 // Scale convention: physical value in the unit's SI unit (N, m, s) = stored number x

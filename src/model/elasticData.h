@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Results of the Oliver & Pharr analysis and elastic constants attached to a curve.
 // Units are fixed: hardness and moduli in GPa, area in µm², radius in µm, load in N.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Exceptions raised by readers, writers and the data model. The conversion modes catch them
 // and turn them into numbered errors; the message is the additional text the user sees, so
 // it names the file (and line or cell) and the cause.

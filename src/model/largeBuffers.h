@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Memory for the large buffers of the key-value files (file text, entry tables, hash indexes).
 //
 // A curve file with a million points needs some hundred megabytes of buffers that are filled

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Curves: one measurement as a set of equally long channels addressed by a channel key.
 #pragma once
 

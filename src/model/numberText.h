@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one number <-> text conversion of the program.
 //
 // Numbers are written with up to 15 significant digits and the user's regional decimal

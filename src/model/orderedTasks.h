@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Numbered jobs computed on several threads and taken over in their order.
 //
 // A conversion that splits into independent pieces (the measurements of a series, the inputs

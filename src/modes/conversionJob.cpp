@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "modes/conversionJob.h"
 
 #include <exception>
@@ -99,7 +100,7 @@ TConversionOutcome runConversionJob(IConversionMode& aMode, const std::vector<st
   TConversionOutcome outcome;
   try {
     aProgress.throwIfCancelled();
-    TFixedFileDialog dialog(aFiles.empty() ? std::string() : aFiles.front());
+    TFixedFileDialog dialog(aFiles);
     if (aMode.loadData(dialog, std::move(aInput))) {
       try {
         aMode.saveCurves();

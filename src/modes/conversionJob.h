@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A conversion of the "load data" flow as one job that can run on a thread of its own.
 //
 // The window asks for the input file on its own thread first (chooseInputFiles), then runs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A conversion mode: one kind of input file, converted into curves wrapped in curve file
 // writers, plus the answers that lay out the input panel for it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checks made before a conversion writes its curve files, so that a refused set leaves every
 // file as it was: no curve file may replace an input of the conversion or an existing file
 // that is read-only, and no name holding a NUL reaches the system.

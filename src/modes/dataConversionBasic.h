@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The common run of one conversion and the two family bases (indentation, scratch).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds file dialog filters: pairs of a description and a pattern "*" + extension, every
 // element separated from the next by "|" ("text file|*.txt|all files|*.*"). The default
 // extension is the extension of the first filter added.

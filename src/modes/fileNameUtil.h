@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File name rules of the platform: on POSIX "/" is the only folder delimiter; on Windows "\",
 // "/" and the drive colon.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A quick look at an input file before converting it: its layout, the first rows of each table
 // or sheet as text cells, and the user's choice of what each column holds, turned into the
 // panel's settings.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file dialog filters and default extensions the conversion modes use.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An open dialog that needs no user: every selectFiles "picks" the files it was given. For
 // converting a known file through a mode (command line, screenshots, benchmarks).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The checks that run before a conversion, over the active mode's answers and the panel.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every conversion mode in one table: its index in createModes(), its kurvato-cli name, its
 // settings key, its measurement type, its radio button (box and caption) and its factory.
 // Everything that lists the modes reads this table; adding a mode is adding a row.

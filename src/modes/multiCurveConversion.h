@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files that hold several curves (blocks with their own header, runs separated by empty lines,
 // measurement sheets without a summary, side-by-side column groups) or whose curve is one
 // table among others: the single-file modes convert each curve on its own, with the panel's

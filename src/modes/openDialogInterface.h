@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file-open dialog as the conversion modes see it. The desktop program wraps its toolkit
 // dialog; tests use a scripted dialog; the command-line tool answers with the file it was
 // given.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The curve extraction with the columns and units chosen on the input panel: reads the panel
 // once per call and hands plain channel sources to the readers (readers/curveExtraction.h).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The persisted panel: the 47 keys of section "settings" of the settings file, bound to
 // TPanelValues with the ranges of the panel's controls.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The values of the input panel as plain data, the unit lists of its combo boxes, and the
 // conversions from them that the desktop window and the command-line tool share.
 #pragma once

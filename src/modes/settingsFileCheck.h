@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Why a settings file cannot give the panel its values, so that neither the window nor the
 // command line silently falls back to the defaults.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Readers of a summary sheet's rows, shared by the series modes.
 #pragma once
 

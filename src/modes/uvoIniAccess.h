@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Persisted values: each entry knows its key, how to read and write its control, and a
 // default; TUVOIniAccess loads or saves all entries of one section in registration order.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads a column text file (one data point per line, header lines on top) into columns.
 #pragma once
 

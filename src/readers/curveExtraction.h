@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds complete curves from a column text file or a worksheet. What to read comes as plain
 // data: per channel the column (counted from 1) and the decimal exponent of its unit. Every
 // channel is created fresh, shifted once by that exponent and optimised once; all channels of

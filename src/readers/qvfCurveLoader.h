@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads a raw indentation curve from a QVF file (sections "setting" and "data").
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the QtTest classes of the desktop program in one QApplication; any failure fails all.
 #include <QApplication>
 #include <QStandardPaths>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "load data" on a worker thread, on the offscreen platform: a series cancelled from the
 // status bar's Cancel button after its first curve file, and a series that completes while
 // the panel is changed under it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Open curve files" on the offscreen platform: written curve files drawn on the chart, files
 // that are no curve files named in one failure box.
 #include <qcustomplot.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help actions, the version text, the dialog filter conversion and the number box.
 #include <QCoreApplication>
 #include <QDir>

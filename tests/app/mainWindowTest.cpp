@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window on the offscreen platform: start-up and settings, mode switching and the
 // panel, result rows, loading through the window, failures while writing.
 #include <qcustomplot.h>

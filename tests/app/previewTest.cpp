@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Open with preview" on the offscreen platform: the preview of a text file and of a series
 // workbook (detected columns and units, a changed assignment, Convert writing the curve files
 // with the chosen columns), dropped files, the menu entry, and a choice that is not complete.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Panel profiles (saved, loaded, shipped, hostile names), the recent-files menu, the tooltips
 // that name the settings keys, and the panel groups sharing the window's width.
 #include <QComboBox>

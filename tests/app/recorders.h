@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recorders for what only the desktop program shows: the list of input errors in one box, and
 // the desktop's link opener. The numbered-error recorder is in tests/support.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Line graph that records what the drawers hand it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The nearest-point index of the chart's readout against a scan over every point: the same
 // point (position in the line, coordinates, distance) for random lines, views and cursors,
 // ties and non-finite points included.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Several inputs converted at once against the same inputs one after the other: the same
 // standard output (paths in input order), the same standard error, the same exit status and the
 // same curve files.

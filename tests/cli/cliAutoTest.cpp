@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kurvato-cli --auto, --skip-missing and --strict, end to end.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kurvato-cli end to end: the built program run in a scratch folder on the fixtures of
 // tests/data/cli, its exit status, standard output and error, and the curve files it writes
 // compared byte for byte with the golden files in tests/data/cli/expected.

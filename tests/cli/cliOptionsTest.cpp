@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pieces of kurvato-cli in process: option parsing, the mode the settings select, the
 // panel values from settings and options, the error display and the progress lines.
 #include <gtest/gtest.h>

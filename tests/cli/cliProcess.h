@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the built kurvato-cli as a child process, the way a script would.
 #pragma once
 

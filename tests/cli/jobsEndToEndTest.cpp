@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kurvato-cli -j: the built program on a batch of inputs, with several inputs at a time and
 // with one, prints the same paths in input order, the same whole lines on standard error and
 // gives the same exit status.

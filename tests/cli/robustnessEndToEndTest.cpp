@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kurvato-cli end to end on the collected inputs that once broke the converter (the shared
 // robustness folder beside the real data): each gives a correct curve file or a clear error,
 // and no file but the curve file is written or changed. Also the hostile situations around

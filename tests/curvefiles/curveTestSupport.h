@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small curves and elastic data for the curve file writer tests.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The curves and writers whose output the golden curve files hold.
 #pragma once
 

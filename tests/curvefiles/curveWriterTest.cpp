@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the indentation and the scratch curve file writers share: the golden file under either
 // decimal separator, updating an existing file in place, and write errors that leave nothing.
 #include <gtest/gtest.h>

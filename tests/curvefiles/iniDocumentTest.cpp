@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The in-memory document behind IUVOIniFile: parsing, lookups, writes, deletes, text form.
 #include "curvefiles/rawIniFile.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The INI layer against the disk: encodings, bad input, and crash-safe replacement of files.
 #include <fcntl.h>
 #include <sys/resource.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers shared by the tests of the key-value file layer and the curve file writers.
 #pragma once
 

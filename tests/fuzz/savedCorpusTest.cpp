@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The inputs the reader fuzz targets saved, through the same exercises as the targets: no
 // crash, no unexpected exception, every property holds.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The inspect command's report and JSON, --list-keys and unit names for unit keys.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real instrument exports: layout, suggested columns and units, and point counts checked
 // against the source cells and lines.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Inspection of small text files: encoding, line ends, separators, tables and curves.
 #include <gtest/gtest.h>
 

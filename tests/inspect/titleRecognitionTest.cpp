@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Column titles and unit texts as instrument exports write them.
 #include <gtest/gtest.h>
 

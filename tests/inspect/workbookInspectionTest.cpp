@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Inspection of small workbooks: series, measurement sheets without a summary, stacked curves.
 #include <gtest/gtest.h>
 

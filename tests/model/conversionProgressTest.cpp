@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The progress of a conversion: steps reach the listener of the thread's scope only, a cancel
 // from another thread stops the next checkpoint, and without a scope nothing happens.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A conversion as one job off the window's thread: cancelling it between measurements and
 // between curve files, its errors and warnings kept apart and replayed, and the file chosen
 // before it starts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Curve files never replace an input of their conversion or a read-only file, and no file
 // name built from a summary cell carries a control character to the system.
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preview of an input file: the rows it shows, the choice the layout suggests, the user's
 // changes of it, and the panel values it gives.
 #include "modes/filePreview.h"

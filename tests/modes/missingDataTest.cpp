@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Conversions never turn missing or misplaced data into plausible numbers: a result or position
 // cell without a number is an error, a missing measurement an error or, on request, a warning.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table of conversion modes: every mode once, its objects, its settings key and command-line
 // name, and its radio button in the panel's layout.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared set-up of the conversion mode tests: an error handler with a recording box on the
 // process-wide bus, a scratch folder, and panel values that pass the input checks.
 #pragma once

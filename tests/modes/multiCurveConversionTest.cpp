@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files with several curves: one curve file per curve, named after the input and the curve.
 #include "modes/multiCurveConversion.h"
 

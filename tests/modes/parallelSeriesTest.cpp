@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The series modes on several threads against the same modes on one thread: the same curve
 // files, the same errors in the same order, the same writers kept after a failure.
 #include <gtest/gtest.h>

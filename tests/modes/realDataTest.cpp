@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Conversions of real instrument exports, end to end.
 #include <gtest/gtest.h>
 

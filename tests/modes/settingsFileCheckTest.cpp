@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A settings file that cannot give the panel its values is reported instead of silently
 // giving the defaults.
 #include "modes/settingsFileCheck.h"

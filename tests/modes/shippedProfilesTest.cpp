@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The profiles shipped in data/profiles: each loads without a message and converts the real
 // exports of its instrument family into curves with the points and the maximum load the
 // source file holds; and loading a profile over panel values.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Curve extraction from text tables and sheets: chosen columns and units, header rows, optional
 // channels, and one block of columns at a time.
 #include "readers/curveExtraction.h"

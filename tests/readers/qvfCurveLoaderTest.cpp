@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // QVF reader: files that hold no curve or carry a scale factor no double can follow are
 // refused with a message naming the file, the key and the cause; factors inside the range
 // scale the channels.

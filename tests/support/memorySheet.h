@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A worksheet held in memory: rows of cell texts, five columns wide as the panel's tests need.
 #pragma once
 

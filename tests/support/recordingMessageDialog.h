@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An error display for tests: keeps every error it is asked to show, in order.
 #pragma once
 

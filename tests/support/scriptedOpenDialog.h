@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A file-open dialog for tests: answers selectFiles from a script instead of asking a user and
 // records what the code under test did with it.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sets the process-wide decimal separator for one test and restores it afterwards.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small indentation series workbook for tests of whole conversions: summary sheet "Results"
 // (number, x, y, hardness, modulus per row) and one sheet "Test n" per measurement (time in s,
 // load in mN, depth in nm under a heading row). Curve files of the indentation series mode:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window for window tests: started in a fresh temporary folder (the window reads and
 // writes "kvt.ini" in the current folder), with recorders in place of every box and dialog.
 #pragma once

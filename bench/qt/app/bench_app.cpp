@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up of the desktop program: from the start of main to the first painted main window.
 //
 //   bench_app [RUNS]      (default 5; run under xvfb-run or with QT_QPA_PLATFORM=offscreen)

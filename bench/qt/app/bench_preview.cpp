@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening the preview of an input file: its layout and the rows shown (previewFile), and the
 // same with the preview dialog built and shown on the offscreen platform; for comparison the
 // inspection of the whole file (inspectFile), which the preview avoids.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shows the main window, optionally converts one file through it (the file dialog answers with
 // that file), and saves a picture of the window. With --preview it opens the preview of the
 // input files instead (as "Open..." does) and saves a picture of the preview dialog.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The line chart window: a QCustomPlot with numbered lines (QCPCurve, so points stay in the
 // order they were added), a title and axis titles, with a small tool bar (reset view, pan,
 // legend, export), a readout of the point under the cursor and a legend list beside the plot.

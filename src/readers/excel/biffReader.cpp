@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reader of .xls workbooks: BIFF8 records in the "Workbook" stream of a compound file. Only
 // what the cell texts need is read: the sheet list, the shared strings and the cell records.
 #include <algorithm>

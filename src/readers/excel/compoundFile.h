@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reader of the compound file container (sectors, FAT, directory, mini stream) that holds the
 // streams of an .xls workbook. Works on bytes in memory; every sector index, chain and size is
 // checked against the file, so damaged or hostile files raise FormatError.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Workbook access for the readers: a workbook (.xlsx or .xls) opened as a whole, its worksheets
 // found by position or by name, and every cell read as text.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // In-memory content of a workbook as the readers build it: per sheet a sorted vector of the
 // cells that hold a value, and one text pool per workbook.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reader of .xlsx workbooks: the parts of the ZIP package are inflated in chunks and fed to a
 // streaming XML parser, so a large sheet is never held as one string. Only the sheet list, the
 // shared strings and the cells' stored values are read; formulas are not evaluated.

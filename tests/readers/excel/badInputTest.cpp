@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Damaged and hostile workbooks: each fails with a kvt exception and a clear message, within
 // bounded time and memory, and never crashes. Also replays the saved fuzzing corpus.
 #include <gtest/gtest.h>

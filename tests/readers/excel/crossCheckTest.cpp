@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every cell compared with what independent readers (xlrd for .xls, openpyxl for .xlsx) see:
 // the committed dumps of the fixtures, and fresh dumps of the real exports when python3 with
 // both modules is at hand. Numbers compare as formatDouble of the other reader's value.

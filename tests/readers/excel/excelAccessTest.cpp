@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Workbook access on the committed fixtures: sheet lists, name look-up, used ranges and cell
 // texts, the same for .xlsx and .xls.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Workbooks whose sheets are read on several threads: every cell as on one thread, each text
 // in its place, and the error of the first damaged sheet in workbook order.
 #include <gtest/gtest.h>

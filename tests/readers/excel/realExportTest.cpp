@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real instrument exports: sheet lists and known cell texts.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The .xls reader on workbooks built record by record: every cell record kind, strings split
 // across CONTINUE records, code pages, the mini stream and the DIFAT of large files.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A minimal writer of .xls workbooks (BIFF8 records in a compound file), header-only so that the
 // tests and the benchmark can build workbooks record by record, including damaged ones.
 #pragma once
