@@ -15,8 +15,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "model/largeBuffers.h"
 #include "curvefiles/textEncoding.h"
+#include "model/largeBuffers.h"
 
 namespace kvt {
 

@@ -14,8 +14,8 @@
 #include <cstdlib>
 #include <random>
 
-#include "model/largeBuffers.h"
 #include "model/exceptions.h"
+#include "model/largeBuffers.h"
 
 namespace kvt {
 

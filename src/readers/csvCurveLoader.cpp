@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "model/largeBuffers.h"
 #include "curvefiles/textEncoding.h"
 #include "curvefiles/textFileAccess.h"
 #include "model/exceptions.h"
+#include "model/largeBuffers.h"
 #include "model/numberText.h"
 #include "readers/stringTokenizer.h"
 
