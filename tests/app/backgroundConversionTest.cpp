@@ -87,15 +87,6 @@ class TestBackgroundConversion : public QObject {
     w.sampleNyInputBox->setValue(0.3);
   }
 
-  static QStringList shownCurveNames(TForm1& w) {
-    w.chart()->updateNow();
-    QStringList names;
-    QCustomPlot* plot = w.chart()->plot();
-    for (int i = 0; i < plot->plottableCount(); ++i)
-      if (plot->plottable(i)->visible()) names << plot->plottable(i)->name();
-    return names;
-  }
-
  private slots:
   // Cancel after the first curve file: that file is written, every later one keeps its bytes,
   // the chart keeps what it showed, and the status line tells what happened.
@@ -134,7 +125,7 @@ class TestBackgroundConversion : public QObject {
       QCOMPARE(readBytes(series.curveFiles[i]), "older file " + std::to_string(i));
     QCOMPARE(w.statusText(), QStringLiteral("Conversion cancelled: 1 curve file written to ") +
                                  QDir::toNativeSeparators(f.dir.path()));
-    QVERIFY(shownCurveNames(w).isEmpty());
+    QVERIFY(test::shownCurveNames(w).isEmpty());
     QVERIFY(w.conversionRunner()->progressBar()->isHidden());
     QVERIFY(!w.conversionRunner()->running());
 
@@ -180,8 +171,8 @@ class TestBackgroundConversion : public QObject {
     QCOMPARE(w.loadColumnSpinBox->value(), 3);  // the change stays on the panel
     QCOMPARE(w.statusText(),
              QStringLiteral("4 curve files written to ") + QDir::toNativeSeparators(f.dir.path()));
-    QCOMPARE(shownCurveNames(w), (QStringList{"run Test 1.qvop", "run Test 2.qvop",
-                                              "run Test 3.qvop", "run Test 4.qvop"}));
+    QCOMPARE(test::shownCurveNames(w), (QStringList{"run Test 1.qvop", "run Test 2.qvop",
+                                                    "run Test 3.qvop", "run Test 4.qvop"}));
 
     // The same conversion with the panel of the click writes the same bytes.
     std::vector<std::string> written;

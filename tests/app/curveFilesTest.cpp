@@ -66,15 +66,7 @@ class TestCurveFiles : public QObject {
     }
   };
 
-  // The names of the shown lines, and the points of each as (x, y).
-  static QStringList shownNames(TForm1& w) {
-    w.chart()->updateNow();
-    QStringList names;
-    QCustomPlot* plot = w.chart()->plot();
-    for (int i = 0; i < plot->plottableCount(); ++i)
-      if (plot->plottable(i)->visible()) names << plot->plottable(i)->name();
-    return names;
-  }
+  // The points of a shown line as (x, y).
   static QList<QPointF> pointsOf(TForm1& w, const QString& aName) {
     QList<QPointF> points;
     QCustomPlot* plot = w.chart()->plot();
@@ -113,7 +105,7 @@ class TestCurveFiles : public QObject {
     w.MenuItemOpenCurves->trigger();
     QCOMPARE(f.chooserCalls, 1);
     QVERIFY2(f.failures.empty(), f.failures.empty() ? "" : f.failures.front().c_str());
-    QCOMPARE(shownNames(w), QStringList{name});
+    QCOMPARE(test::shownCurveNames(w), QStringList{name});
     QCOMPARE(pointsOf(w, name), points);
     QCOMPARE(w.chart()->plot()->yAxis->label(), yTitle);
     // The chooser's folder is remembered for the next dialog.
@@ -129,12 +121,12 @@ class TestCurveFiles : public QObject {
     TForm1& w = f.start();
     QCOMPARE(w.openCurveFiles({f.path("one.qvop").toStdString(), f.path("two.qvop").toStdString()}),
              2);
-    QCOMPARE(shownNames(w), (QStringList{"one.qvop", "two.qvop"}));
+    QCOMPARE(test::shownCurveNames(w), (QStringList{"one.qvop", "two.qvop"}));
     QCOMPARE(w.openCurveFiles({f.path("s.qvskq").toStdString()}), 1);
-    QCOMPARE(shownNames(w), QStringList{"s.qvskq"});
+    QCOMPARE(test::shownCurveNames(w), QStringList{"s.qvskq"});
     f.chosen.clear();
     w.MenuItemOpenCurves->trigger();
-    QCOMPARE(shownNames(w), QStringList{"s.qvskq"});
+    QCOMPARE(test::shownCurveNames(w), QStringList{"s.qvskq"});
     QVERIFY(f.failures.empty());
   }
 
@@ -170,7 +162,7 @@ class TestCurveFiles : public QObject {
     QVERIFY2(box.contains(expected), qPrintable(box));
     QVERIFY2(box.contains(badName), qPrintable(box));
     QVERIFY2(!box.contains(QStringLiteral("good.qvop")), qPrintable(box));
-    QCOMPARE(shownNames(w), QStringList{"good.qvop"});
+    QCOMPARE(test::shownCurveNames(w), QStringList{"good.qvop"});
   }
 
   // Only a file that is no curve file: the box, and the chart keeps what it showed.
@@ -187,7 +179,7 @@ class TestCurveFiles : public QObject {
     const QString box = QString::fromStdString(f.failures.front());
     QVERIFY2(box.contains(QStringLiteral("notes.txt")), qPrintable(box));
     QVERIFY2(box.contains(QStringLiteral("missing.qvop")), qPrintable(box));
-    QCOMPARE(shownNames(w), QStringList{"good.qvop"});
+    QCOMPARE(test::shownCurveNames(w), QStringList{"good.qvop"});
   }
 };
 

@@ -531,13 +531,7 @@ class TestMainWindow : public QObject {
              f.errors->texts().empty() ? "" : f.errors->texts().front().c_str());
     w.chart()->updateNow();
 
-    auto shownNames = [&w] {
-      QStringList names;
-      QCustomPlot* plot = w.chart()->plot();
-      for (int i = 0; i < plot->plottableCount(); ++i)
-        if (plot->plottable(i)->visible()) names << plot->plottable(i)->name();
-      return names;
-    };
+    auto shownNames = [&w] { return test::shownCurveNames(w); };
     QCOMPARE(shownNames(), QStringList{"scratch.qvskq"});
     QCOMPARE(w.chart()->legendList()->count(), 1);
     QVERIFY(w.chart()->plot()->yAxis->label().startsWith("scratch normal load"));

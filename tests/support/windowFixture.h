@@ -3,6 +3,8 @@
 // writes "kvt.ini" in the current folder), with recorders in place of every box and dialog.
 #pragma once
 
+#include <qcustomplot.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,10 +16,21 @@
 
 #include "app/kurvatoMain.h"
 #include "app/panelWidgets.h"
+#include "chart/qt/tchartlinegraph.h"
 #include "support/recordingMessageDialog.h"
 #include "support/scriptedOpenDialog.h"
 
 namespace kvt::test {
+
+// The names of the lines the chart shows now, in plot order (drawn first).
+inline QStringList shownCurveNames(TForm1& aWindow) {
+  aWindow.chart()->updateNow();
+  QStringList names;
+  QCustomPlot* plot = aWindow.chart()->plot();
+  for (int i = 0; i < plot->plottableCount(); ++i)
+    if (plot->plottable(i)->visible()) names << plot->plottable(i)->name();
+  return names;
+}
 
 struct TWindowFixture {
   QTemporaryDir dir;
