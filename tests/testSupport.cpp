@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cmath>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -56,6 +57,13 @@ std::string dataFile(const std::string& aName) { return std::string(KVT_TEST_DAT
 
 std::string realDataFile(const std::string& aName) {
   return std::string(KVT_REALDATA) + "/" + aName;
+}
+
+double curveFileValue(const std::string& aText, const std::string& aKey) {
+  const std::string at = "\n" + aKey + "=";
+  const size_t pos = aText.find(at);
+  if (pos == std::string::npos) return std::nan("");
+  return std::stod(aText.substr(pos + at.size()));
 }
 
 }  // namespace kvt::test

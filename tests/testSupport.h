@@ -33,4 +33,7 @@ std::string dataFile(const std::string& aName);
 // Path of a real instrument export in the shared realdata folder.
 std::string realDataFile(const std::string& aName);
 
+// The number after "aKey=" at a line start of a curve file's text; NaN when the key is missing.
+double curveFileValue(const std::string& aText, const std::string& aKey);
+
 }  // namespace kvt::test

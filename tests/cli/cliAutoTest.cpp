@@ -134,14 +134,6 @@ TEST_F(CliAuto, SkippedMeasurementsAreWarningsAndStrictMakesThemErrors) {
 namespace kvt::test {
 namespace {
 
-// The number after "aKey=" at a line start of a curve file; NaN when the key is missing.
-double curveFileValue(const std::string& aText, const std::string& aKey) {
-  const std::string at = "\n" + aKey + "=";
-  const size_t pos = aText.find(at);
-  if (pos == std::string::npos) return std::nan("");
-  return std::stod(aText.substr(pos + at.size()));
-}
-
 // blocks.txt: three indents, each a block with its own title line and "F h t" table. Curves 1
 // and 2 state "EIT/(1-vs^2)" in GPa and "HIT" in N/mm² (Latin-1), curve 3 states none.
 TEST_F(CliAuto, BlockResultLinesAreReadIntoEachCurveFile) {

@@ -150,14 +150,6 @@ TEST_F(ModeTest, PlainTablesLongerThanTheInspectedPrefix) {
 namespace kvt::test {
 namespace {
 
-// The number after "aKey=" at a line start of a curve file; NaN when the key is missing.
-double curveFileValue(const std::string& aText, const std::string& aKey) {
-  const std::string at = "\n" + aKey + "=";
-  const size_t pos = aText.find(at);
-  if (pos == std::string::npos) return std::nan("");
-  return std::stod(aText.substr(pos + at.size()));
-}
-
 // Result lines above the curve's titles, in the spellings and units exports use; the curve's
 // largest load is 2 mN. The panel types 150 GPa (effective) and 2 GPa; the sample's Poisson's
 // ratio is 0.3, the indenter's 1141 GPa and 0.07.
