@@ -93,8 +93,8 @@ void SheetData::finish() {
     }
     cells[out++] = cells[i];
   }
+  // Room reserved beyond the cells stays untouched, so it is kept.
   cells.resize(out);
-  cells.shrink_to_fit();
 
   if (cells.empty()) {
     firstRow = firstCol = 0;

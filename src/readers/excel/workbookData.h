@@ -106,9 +106,16 @@ WorkbookFormat detectFormat(std::string_view aBytes);
 // empty function reads every row.
 using SheetRowLimit = std::function<std::uint32_t(std::string_view aSheetName)>;
 
+// How the worksheet parts of a .xlsx package are parsed: by a quick scanner of the plain XML
+// that writers produce, with the full XML parser for any part beyond it (the default); by the
+// full parser alone; or by the quick scanner alone, a part beyond it being a FormatError (for
+// tests that a shape stays on the quick path).
+enum class XlsxSheetParsing { Quick, Full, QuickOnly };
+
 // Readers of the two formats. They throw FormatError with a short description of the problem
 // (the caller adds the file name).
-std::shared_ptr<WorkbookData> readXlsx(std::string_view aBytes, const SheetRowLimit& aLimit = {});
+std::shared_ptr<WorkbookData> readXlsx(std::string_view aBytes, const SheetRowLimit& aLimit = {},
+                                       XlsxSheetParsing aParsing = XlsxSheetParsing::Quick);
 std::shared_ptr<WorkbookData> readXls(std::string_view aBytes, const SheetRowLimit& aLimit = {});
 // Dispatches on detectFormat; "not an Excel workbook" for anything else.
 std::shared_ptr<WorkbookData> readWorkbook(std::string_view aBytes,

@@ -3,6 +3,7 @@
 // streaming XML parser, so a large sheet is never held as one string. Only the sheet list, the
 // shared strings and the cells' stored values are read; formulas are not evaluated.
 #include <expat.h>
+#include <libdeflate.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -12,11 +13,13 @@
 #include <exception>
 #include <limits>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 
 #include "model/exceptions.h"
 #include "model/orderedTasks.h"
+#include "readers/excel/plainXml.h"
 #include "readers/excel/workbookData.h"
 
 namespace kvt::excel {
@@ -30,6 +33,10 @@ constexpr std::uint64_t kMaxWorkbookBytes = 1024ull << 20;
 constexpr std::uint64_t kRatioCheckFrom = 16ull << 20;
 constexpr std::uint64_t kMaxRatio = 250;
 constexpr std::size_t kChunk = 64 * 1024;
+// Largest part inflated in one go rather than chunk by chunk.
+constexpr std::uint64_t kWholePartBytes = 32u << 20;
+// Most cells of a sheet reserved before its part is read.
+constexpr std::uint64_t kReservedCells = 4u << 20;
 
 std::string_view localName(const XML_Char* aName) {
   std::string_view n(aName);
@@ -254,20 +261,16 @@ class ZipPackage {
 
   // Inflates the part chunk by chunk into the handler's parser.
   void parse(zip_uint64_t aIndex, const std::string& aPart, XmlHandler& aHandler);
+  // The same with the quick scanner of plain XML; false, with the handler fed part of the
+  // part, when the part is beyond that scanner.
+  template <class Handler>
+  bool scan(zip_uint64_t aIndex, const std::string& aPart, Handler& aHandler);
 
  private:
   [[noreturn]] static void fail(zip_error_t& aError) {
     std::string message = "damaged ZIP package (" + std::string(zip_error_strerror(&aError)) + ")";
     zip_error_fini(&aError);
     throw FormatError(message);
-  }
-
-  void checkSize(std::uint64_t aBytes, std::uint64_t aCompressed) const {
-    if (aBytes > kMaxPartBytes || fTotal + aBytes > kMaxWorkbookBytes ||
-        (aBytes > kRatioCheckFrom &&
-         aBytes / std::max<std::uint64_t>(aCompressed, 1) > kMaxRatio)) {
-      throw FormatError("workbook part too large (zip bomb?)");
-    }
   }
 
   zip_t* fZip = nullptr;
@@ -325,28 +328,126 @@ struct ParserGuard {
   ~ParserGuard() { XML_ParserFree(parser); }
 };
 
-struct ZipFileGuard {
-  zip_file_t* file;
-  ~ZipFileGuard() { zip_fclose(file); }
+// The inflated bytes of one part, read chunk by chunk within the package's limits.
+class PartReader {
+ public:
+  PartReader(zip_t* aZip, std::uint64_t aFileSize, std::uint64_t aInflatedBefore,
+             zip_uint64_t aIndex, const std::string& aPart)
+      : fPart(aPart), fInflatedBefore(aInflatedBefore) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(aZip, aIndex, 0, &st) != 0) {
+      throw FormatError("damaged ZIP package (" + aPart + ")");
+    }
+    fCompressed =
+        (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : std::max<std::uint64_t>(aFileSize, 1);
+    if ((st.valid & ZIP_STAT_SIZE) && (st.valid & ZIP_STAT_COMP_SIZE)) check(st.size);
+    if (inflateWhole(aZip, aIndex, st, aFileSize)) return;
+    fFile = zip_fopen_index(aZip, aIndex, 0);
+    if (!fFile) {
+      throw FormatError("cannot read " + aPart + " (" + std::string(zip_strerror(aZip)) + ")");
+    }
+  }
+  ~PartReader() {
+    if (fFile) zip_fclose(fFile);
+    WholeBuffers& buffers = wholeBuffers();
+    if (buffers.inflated.capacity() > kKeptBufferBytes) buffers = WholeBuffers();
+  }
+  PartReader(const PartReader&) = delete;
+  PartReader& operator=(const PartReader&) = delete;
+
+  // Up to aMax bytes into aOut; 0 at the end of the part.
+  std::size_t read(char* aOut, std::size_t aMax) {
+    if (!fFile) {
+      const std::size_t n = std::min<std::size_t>(aMax, fWhole.size() - fWholeRead);
+      if (n > 0) std::memcpy(aOut, fWhole.data() + fWholeRead, n);
+      fWholeRead += n;
+      fTotal += n;
+      return n;
+    }
+    const zip_int64_t got = zip_fread(fFile, aOut, aMax);
+    if (got < 0) {
+      throw FormatError("cannot inflate " + fPart + " (" + std::string(zip_file_strerror(fFile)) +
+                        ")");
+    }
+    fTotal += static_cast<std::uint64_t>(got);
+    check(fTotal);
+    return static_cast<std::size_t>(got);
+  }
+  std::uint64_t total() const { return fTotal; }
+
+ private:
+  void check(std::uint64_t aBytes) const {
+    if (aBytes > kMaxPartBytes || fInflatedBefore + aBytes > kMaxWorkbookBytes ||
+        (aBytes > kRatioCheckFrom &&
+         aBytes / std::max<std::uint64_t>(fCompressed, 1) > kMaxRatio)) {
+      throw FormatError("workbook part too large (zip bomb?)");
+    }
+  }
+
+  // The buffers of the parts inflated in one go stay with the thread for its next part, unless
+  // they grew large.
+  struct WholeBuffers {
+    std::string compressed;
+    std::string inflated;
+  };
+  static WholeBuffers& wholeBuffers() {
+    thread_local WholeBuffers buffers;
+    return buffers;
+  }
+  static constexpr std::size_t kKeptBufferBytes = 4u << 20;
+
+  // A deflated part of moderate size is inflated in one go, which is about twice as fast as
+  // inflating it chunk by chunk. Anything unexpected (a size or checksum that does not match,
+  // damaged data) leaves the part to the chunked reading, which reports it.
+  bool inflateWhole(zip_t* aZip, zip_uint64_t aIndex, const zip_stat_t& aStat,
+                    std::uint64_t aFileSize) {
+    constexpr zip_uint64_t kNeeded = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD |
+                                     ZIP_STAT_CRC | ZIP_STAT_ENCRYPTION_METHOD;
+    if ((aStat.valid & kNeeded) != kNeeded || aStat.comp_method != ZIP_CM_DEFLATE ||
+        aStat.encryption_method != ZIP_EM_NONE || aStat.size == 0 || aStat.size > kWholePartBytes ||
+        aStat.comp_size == 0 || aStat.comp_size > aFileSize) {
+      return false;
+    }
+    zip_file_t* raw = zip_fopen_index(aZip, aIndex, ZIP_FL_COMPRESSED);
+    if (!raw) return false;
+    std::string& compressed = wholeBuffers().compressed;
+    compressed.resize(static_cast<std::size_t>(aStat.comp_size));
+    const zip_int64_t got = zip_fread(raw, compressed.data(), compressed.size());
+    zip_fclose(raw);
+    if (got != static_cast<zip_int64_t>(compressed.size())) return false;
+
+    struct DecompressorFree {
+      void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+    };
+    thread_local std::unique_ptr<libdeflate_decompressor, DecompressorFree> decompressor(
+        libdeflate_alloc_decompressor());
+    if (!decompressor) return false;
+    std::string& inflated = wholeBuffers().inflated;
+    inflated.resize(static_cast<std::size_t>(aStat.size));
+    std::size_t actual = 0;
+    const libdeflate_result result =
+        libdeflate_deflate_decompress(decompressor.get(), compressed.data(), compressed.size(),
+                                      inflated.data(), inflated.size(), &actual);
+    if (result != LIBDEFLATE_SUCCESS || actual != inflated.size() ||
+        libdeflate_crc32(0, inflated.data(), inflated.size()) != aStat.crc) {
+      return false;
+    }
+    fWhole = inflated;
+    return true;
+  }
+
+  const std::string& fPart;
+  std::uint64_t fInflatedBefore;
+  std::uint64_t fCompressed = 1;
+  std::uint64_t fTotal = 0;
+  zip_file_t* fFile = nullptr;
+  std::string_view fWhole;  // the part inflated in one go, when fFile is null
+  std::size_t fWholeRead = 0;
 };
 
 void ZipPackage::parse(zip_uint64_t aIndex, const std::string& aPart, XmlHandler& aHandler) {
-  zip_stat_t st;
-  zip_stat_init(&st);
-  if (zip_stat_index(fZip, aIndex, 0, &st) != 0) {
-    throw FormatError("damaged ZIP package (" + aPart + ")");
-  }
-  if ((st.valid & ZIP_STAT_SIZE) && (st.valid & ZIP_STAT_COMP_SIZE)) {
-    checkSize(st.size, st.comp_size);
-  }
-  const std::uint64_t compressed =
-      (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : std::max<std::uint64_t>(fFileSize, 1);
-
-  zip_file_t* file = zip_fopen_index(fZip, aIndex, 0);
-  if (!file) {
-    throw FormatError("cannot read " + aPart + " (" + std::string(zip_strerror(fZip)) + ")");
-  }
-  ZipFileGuard fileGuard{file};
+  PartReader reader(fZip, fFileSize, fTotal, aIndex, aPart);
 
   ParserContext ctx;
   ctx.parser = XML_ParserCreateNS(nullptr, '|');
@@ -360,15 +461,8 @@ void ZipPackage::parse(zip_uint64_t aIndex, const std::string& aPart, XmlHandler
   XML_SetParamEntityParsing(ctx.parser, XML_PARAM_ENTITY_PARSING_NEVER);
 
   std::array<char, kChunk> buffer;
-  std::uint64_t total = 0;
   for (;;) {
-    const zip_int64_t got = zip_fread(file, buffer.data(), buffer.size());
-    if (got < 0) {
-      throw FormatError("cannot inflate " + aPart + " (" + std::string(zip_file_strerror(file)) +
-                        ")");
-    }
-    total += static_cast<std::uint64_t>(got);
-    checkSize(total, compressed);
+    const std::size_t got = reader.read(buffer.data(), buffer.size());
     const bool last = got == 0;
     if (XML_Parse(ctx.parser, buffer.data(), static_cast<int>(got), last) != XML_STATUS_OK) {
       if (ctx.error && aHandler.finished()) break;
@@ -380,7 +474,18 @@ void ZipPackage::parse(zip_uint64_t aIndex, const std::string& aPart, XmlHandler
     }
     if (last) break;
   }
-  fTotal += total;
+  fTotal += reader.total();
+}
+
+template <class Handler>
+bool ZipPackage::scan(zip_uint64_t aIndex, const std::string& aPart, Handler& aHandler) {
+  PartReader reader(fZip, fFileSize, fTotal, aIndex, aPart);
+  try {
+    if (plainxml::scan(reader, aHandler) == plainxml::Outcome::Unusual) return false;
+  } catch (const EnoughRead&) {
+  }
+  fTotal += reader.total();
+  return true;
 }
 
 // _rels/*.rels: relationship id -> type and resolved target.
@@ -467,7 +572,17 @@ class SharedStringsHandler : public XmlHandler {
   int fPhonetic = 0;
 };
 
-class SheetHandler : public XmlHandler {
+// The attributes of an element as the full parser gives them.
+struct ExpatAttributes {
+  const XML_Char** attrs;
+  std::optional<std::string_view> get(std::string_view aName) const {
+    const char* value = attribute(attrs, aName);
+    if (!value) return std::nullopt;
+    return std::string_view(value);
+  }
+};
+
+class SheetHandler final : public XmlHandler {
  public:
   // Shared strings come from aBook, which is only read; the sheet's other texts go to aTexts.
   // Rows from aRowLimit on (counted from 0) are not read.
@@ -478,6 +593,16 @@ class SheetHandler : public XmlHandler {
   bool finished() const override { return fFinished; }
 
   void start(std::string_view aName, const XML_Char** aAttrs) override {
+    startElement(aName, ExpatAttributes{aAttrs});
+  }
+
+  void start(std::string_view aName, const plainxml::Attributes& aAttrs) {
+    startElement(aName, aAttrs);
+  }
+
+  // aAttrs: get(name) gives the value of an unprefixed attribute.
+  template <class Attributes>
+  void startElement(std::string_view aName, const Attributes& aAttrs) {
     if (aName == "c") {
       startCell(aAttrs);
     } else if (aName == "v" && fInCell) {
@@ -516,15 +641,16 @@ class SheetHandler : public XmlHandler {
  private:
   enum class Type { Number, Shared, Inline, Text, Boolean, Error };
 
-  void startRow(const XML_Char** aAttrs) {
-    const char* r = attribute(aAttrs, "r");
+  template <class Attributes>
+  void startRow(const Attributes& aAttrs) {
+    const std::optional<std::string_view> r = aAttrs.get("r");
     std::uint64_t row = static_cast<std::uint64_t>(fRow) + 1;
     if (r) {
-      std::string_view t = trimmed(r);
+      std::string_view t = trimmed(*r);
       std::uint64_t n = 0;
       const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), n);
       if (ec != std::errc() || end != t.data() + t.size() || n == 0) {
-        throw FormatError("invalid row number '" + std::string(r) + "'");
+        throw FormatError("invalid row number '" + std::string(*r) + "'");
       }
       row = n - 1;
     }
@@ -542,16 +668,17 @@ class SheetHandler : public XmlHandler {
     throw EnoughRead{};
   }
 
-  void startCell(const XML_Char** aAttrs) {
+  template <class Attributes>
+  void startCell(const Attributes& aAttrs) {
     fInCell = true;
     fHasValue = false;
     fValue.clear();
-    const char* r = attribute(aAttrs, "r");
+    const std::optional<std::string_view> r = aAttrs.get("r");
     std::uint32_t col = 0;
     std::uint32_t row = 0;
     if (r) {
-      if (!parseCellRef(trimmed(r), col, row)) {
-        throw FormatError("invalid cell reference '" + std::string(r) + "'");
+      if (!parseCellRef(trimmed(*r), col, row)) {
+        throw FormatError("invalid cell reference '" + std::string(*r) + "'");
       }
       stopAt(row);
       fRow = row;
@@ -563,8 +690,7 @@ class SheetHandler : public XmlHandler {
         throw FormatError("cell beyond the limits of a sheet");
       }
     }
-    const char* t = attribute(aAttrs, "t");
-    const std::string_view type = t ? std::string_view(t) : std::string_view("n");
+    const std::string_view type = aAttrs.get("t").value_or("n");
     if (type == "s") {
       fType = Type::Shared;
     } else if (type == "inlineStr") {
@@ -652,7 +778,8 @@ constexpr std::string_view kSharedStringsRel = "/sharedStrings";
 
 }  // namespace
 
-std::shared_ptr<WorkbookData> readXlsx(std::string_view aBytes, const SheetRowLimit& aLimit) {
+std::shared_ptr<WorkbookData> readXlsx(std::string_view aBytes, const SheetRowLimit& aLimit,
+                                       XlsxSheetParsing aParsing) {
   ZipPackage zip(aBytes);
 
   // The main part, from the package relationships; the usual place when they are missing.
@@ -733,14 +860,37 @@ std::shared_ptr<WorkbookData> readXlsx(std::string_view aBytes, const SheetRowLi
       [&](std::size_t i) {
         const SheetJob& job = jobs[i];
         if (!job.error.empty()) throw FormatError(job.error);
+        const std::uint32_t rowLimit = aLimit ? aLimit(job.name) : kMaxRows;
+        const auto attempt = [&](bool aQuick, ReadSheet& aResult) {
+          aResult.sheet.name = job.name;
+          SheetHandler handler(*book, aResult.sheet, aResult.texts, shared, rowLimit);
+          try {
+            ZipPackage zip(aBytes, job.inflatedBefore);
+            // Room for as many cells as the part can hold (a cell with a value takes at least
+            // 15 bytes): pages that stay empty are never touched.
+            if (rowLimit >= kMaxRows) {
+              aResult.sheet.cells.reserve(static_cast<std::size_t>(
+                  std::min<std::uint64_t>(zip.declaredSize(job.index) / 15, kReservedCells)));
+            }
+            if (!aQuick) {
+              zip.parse(job.index, job.part, handler);
+              return true;
+            }
+            if (zip.scan(job.index, job.part, handler)) return true;
+            if (aParsing == XlsxSheetParsing::QuickOnly) {
+              throw FormatError("XML beyond the quick scanner in " + job.part);
+            }
+            return false;
+          } catch (const FormatError& e) {
+            throw FormatError("sheet '" + job.name + "': " + e.what());
+          }
+        };
         ReadSheet result;
-        result.sheet.name = job.name;
-        SheetHandler handler(*book, result.sheet, result.texts, shared,
-                             aLimit ? aLimit(job.name) : kMaxRows);
-        try {
-          ZipPackage(aBytes, job.inflatedBefore).parse(job.index, job.part, handler);
-        } catch (const FormatError& e) {
-          throw FormatError("sheet '" + job.name + "': " + e.what());
+        // The quick scanner reads the plain XML of most writers; a part beyond it is read again
+        // from its start with the full parser.
+        if (aParsing == XlsxSheetParsing::Full || !attempt(true, result)) {
+          result = ReadSheet();
+          attempt(false, result);
         }
         result.sheet.finish();
         return result;
