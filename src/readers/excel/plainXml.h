@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A quick scanner for the plain XML that spreadsheet writers put into worksheet parts: elements
-// without prefixes, attributes in quotes, the five named entities, namespace declarations on the
-// root element only. It checks as much as it reads, and reports anything beyond that shape
-// (comments, processing instructions, CDATA, character references, DTDs, other encodings, a
-// prefixed element, a declaration below the root, a token over a megabyte, a truncated part) as
-// unusual without guessing: the caller then parses the part again from its start with the full
-// XML parser. For every part it reads, the handler sees what the full parser, with namespace
-// processing, would give it: the same elements by local name, the same unprefixed attributes
-// and the same character data (line ends normalised), in the same order.
+// without prefixes, attributes in quotes, the five named entities and character references in
+// text, namespace declarations on the root element only. It checks as much as it reads, and reports
+// anything beyond that shape (comments, processing instructions, CDATA, references in attributes,
+// DTDs, other encodings, a prefixed element, a declaration below the root, a token over a megabyte,
+// a truncated part) as unusual without guessing: the caller then parses the part again from its
+// start with the full XML parser. For every part it reads, the handler sees what the full parser,
+// with namespace processing, would give it: the same elements by local name, the same unprefixed
+// attributes and the same character data (line ends normalised), in the same order.
 #pragma once
 
 #include <algorithm>
@@ -122,9 +122,13 @@ class Scanner {
   // Optional byte order mark and XML declaration (version 1.0, UTF-8), then white space up to
   // the root element.
   bool prolog() {
-    while (fEnd - fPos < 6 && fill()) {
-    }
-    if (fEnd - fPos >= 3 && std::memcmp(fBuffer.data() + fPos, "\xEF\xBB\xBF", 3) == 0) fPos += 3;
+    const auto atLeast = [this](std::size_t aBytes) {
+      while (fEnd - fPos < aBytes && fill()) {
+      }
+      return fEnd - fPos >= aBytes;
+    };
+    if (atLeast(3) && std::memcmp(fBuffer.data() + fPos, "\xEF\xBB\xBF", 3) == 0) fPos += 3;
+    atLeast(6);
     if (fEnd - fPos >= 6 && std::memcmp(fBuffer.data() + fPos, "<?xml", 5) == 0 &&
         isSpace(fBuffer[fPos + 5])) {
       for (;;) {
@@ -369,22 +373,20 @@ class Scanner {
         continue;
       }
       if (c == '&') {
-        const char* semi = static_cast<const char*>(
-            std::memchr(p, ';', static_cast<std::size_t>(std::min<std::ptrdiff_t>(end - p, 6))));
+        // "&lt;" to "&apos;" and character references up to "&#x10FFFF;"
+        constexpr std::ptrdiff_t kLongest = 12;
+        const char* semi = static_cast<const char*>(std::memchr(
+            p, ';', static_cast<std::size_t>(std::min<std::ptrdiff_t>(end - p, kLongest))));
         if (!semi) {
-          if (end - p < 6 && !fEof) break;
+          if (end - p < kLongest && !fEof) break;
           return Step::Unusual;
         }
         const std::string_view entity(p + 1, static_cast<std::size_t>(semi - p - 1));
-        const char* replacement = entity == "lt"     ? "<"
-                                  : entity == "gt"   ? ">"
-                                  : entity == "amp"  ? "&"
-                                  : entity == "quot" ? "\""
-                                  : entity == "apos" ? "'"
-                                                     : nullptr;
-        if (!replacement) return Step::Unusual;
+        char replacement[4];
+        const int length = resolve(entity, replacement);
+        if (length == 0) return Step::Unusual;
         flush(p);
-        if (inside) fHandler.text(replacement, 1);
+        if (inside) fHandler.text(replacement, length);
         run = p = semi + 1;
         continue;
       }
@@ -404,6 +406,62 @@ class Scanner {
     fPos += static_cast<std::size_t>(p - begin);
     if (p == end || *p != '<') return p == begin ? Step::NeedMore : Step::Done;
     return Step::Done;
+  }
+
+  // The UTF-8 text of a named entity or character reference (without "&" and ";") in aOut; its
+  // length, 0 when it names nothing or no XML character.
+  static int resolve(std::string_view aEntity, char (&aOut)[4]) {
+    if (aEntity.size() < 2 || aEntity[0] != '#') {
+      const char c = aEntity == "lt"     ? '<'
+                     : aEntity == "gt"   ? '>'
+                     : aEntity == "amp"  ? '&'
+                     : aEntity == "quot" ? '"'
+                     : aEntity == "apos" ? '\''
+                                         : '\0';
+      aOut[0] = c;
+      return c ? 1 : 0;
+    }
+    const bool hex = aEntity[1] == 'x';
+    std::size_t i = hex ? 2 : 1;
+    if (i == aEntity.size()) return 0;
+    std::uint32_t cp = 0;
+    for (; i < aEntity.size(); ++i) {
+      const char c = aEntity[i];
+      int digit = -1;
+      if (c >= '0' && c <= '9') {
+        digit = c - '0';
+      } else if (hex && c >= 'a' && c <= 'f') {
+        digit = c - 'a' + 10;
+      } else if (hex && c >= 'A' && c <= 'F') {
+        digit = c - 'A' + 10;
+      }
+      if (digit < 0) return 0;
+      cp = cp * (hex ? 16u : 10u) + static_cast<std::uint32_t>(digit);
+      if (cp > 0x10FFFF) return 0;
+    }
+    const bool allowed = cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) ||
+                         (cp >= 0xE000 && cp <= 0xFFFD) || cp >= 0x10000;
+    if (!allowed) return 0;
+    if (cp < 0x80) {
+      aOut[0] = static_cast<char>(cp);
+      return 1;
+    }
+    if (cp < 0x800) {
+      aOut[0] = static_cast<char>(0xC0 | (cp >> 6));
+      aOut[1] = static_cast<char>(0x80 | (cp & 0x3F));
+      return 2;
+    }
+    if (cp < 0x10000) {
+      aOut[0] = static_cast<char>(0xE0 | (cp >> 12));
+      aOut[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      aOut[2] = static_cast<char>(0x80 | (cp & 0x3F));
+      return 3;
+    }
+    aOut[0] = static_cast<char>(0xF0 | (cp >> 18));
+    aOut[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    aOut[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    aOut[3] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 4;
   }
 
   // Length of the UTF-8 sequence of one XML character at p; 0 when the buffer ends inside it

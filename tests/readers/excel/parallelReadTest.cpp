@@ -2,7 +2,6 @@
 // Workbooks whose sheets are read on several threads: every cell as on one thread, each text
 // in its place, and the error of the first damaged sheet in workbook order.
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <algorithm>
 #include <functional>
@@ -14,6 +13,7 @@
 #include "model/numberText.h"
 #include "model/orderedTasks.h"
 #include "readers/excel/workbookData.h"
+#include "support/zipPackage.h"
 #include "xlsWriter.h"
 
 namespace kvt {
@@ -90,35 +90,6 @@ std::string xlsWorkbook(int aDamagedFrom = -1, int aDamagedTo = -1) {
 
 // ---- .xlsx ----
 
-struct Part {
-  std::string name;
-  std::string text;
-};
-
-std::string zipBytes(const std::vector<Part>& aParts) {
-  zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* src = zip_source_buffer_create(nullptr, 0, 0, &error);
-  zip_t* zip = zip_open_from_source(src, ZIP_TRUNCATE, &error);
-  if (!zip) throw std::runtime_error("cannot create a ZIP package in memory");
-  zip_source_keep(src);
-  for (const auto& part : aParts) {
-    zip_source_t* data = zip_source_buffer(zip, part.text.data(), part.text.size(), 0);
-    zip_file_add(zip, part.name.c_str(), data, ZIP_FL_OVERWRITE);
-  }
-  zip_close(zip);
-  zip_source_open(src);
-  zip_source_seek(src, 0, SEEK_END);
-  const zip_int64_t size = zip_source_tell(src);
-  zip_source_seek(src, 0, SEEK_SET);
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  zip_source_read(src, bytes.data(), static_cast<zip_uint64_t>(size));
-  zip_source_close(src);
-  zip_source_free(src);
-  zip_error_fini(&error);
-  return bytes;
-}
-
 std::string columnCell(int aCol, int aRow) {
   return std::string(1, static_cast<char>('A' + aCol)) + std::to_string(aRow + 1);
 }
@@ -131,7 +102,7 @@ std::string xlsxWorkbook(std::vector<int> aDamaged = {}, int aWithoutPart = -1) 
   std::string rels =
       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
       "relationships\">";
-  std::vector<Part> parts;
+  std::vector<test::ZipPart> parts;
   for (int s = 0; s < kSheets; ++s) {
     const std::string id = std::to_string(s + 1);
     book += "<sheet name=\"S" + std::to_string(s) + "\" sheetId=\"" + id + "\" r:id=\"rId" + id +
@@ -161,7 +132,7 @@ std::string xlsxWorkbook(std::vector<int> aDamaged = {}, int aWithoutPart = -1) 
   parts.push_back({"xl/workbook.xml", book + "</sheets></workbook>"});
   parts.push_back({"xl/_rels/workbook.xml.rels", rels});
   parts.push_back({"xl/sharedStrings.xml", shared + "</sst>"});
-  return zipBytes(parts);
+  return test::zipBytes(parts);
 }
 
 // ---- the cases ----
