@@ -15,8 +15,8 @@ struct ZipPart {
   std::string text;
 };
 
-// The bytes of a package holding the parts, deflated.
-inline std::string zipBytes(const std::vector<ZipPart>& aParts) {
+// The bytes of a package holding the parts, deflated or, with aStored, as they are.
+inline std::string zipBytes(const std::vector<ZipPart>& aParts, bool aStored = false) {
   zip_error_t error;
   zip_error_init(&error);
   zip_source_t* src = zip_source_buffer_create(nullptr, 0, 0, &error);
@@ -25,7 +25,8 @@ inline std::string zipBytes(const std::vector<ZipPart>& aParts) {
   zip_source_keep(src);
   for (const auto& part : aParts) {
     zip_source_t* data = zip_source_buffer(zip, part.text.data(), part.text.size(), 0);
-    zip_file_add(zip, part.name.c_str(), data, ZIP_FL_OVERWRITE);
+    const zip_int64_t index = zip_file_add(zip, part.name.c_str(), data, ZIP_FL_OVERWRITE);
+    if (aStored) zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
   }
   zip_close(zip);
   zip_source_open(src);

@@ -24,12 +24,21 @@ namespace kvt::excel::plainxml {
 
 enum class Outcome { Read, Unusual };
 
+// Equality of short names and values: a loop the compiler inlines beats a call of memcmp.
+inline bool same(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 // The unprefixed attributes of a start tag (namespace declarations are not among them).
 class Attributes {
  public:
   std::optional<std::string_view> get(std::string_view aName) const {
     for (std::size_t i = 0; i < fCount; ++i) {
-      if (fItems[i].name == aName) return fItems[i].value;
+      if (same(fItems[i].name, aName)) return fItems[i].value;
     }
     return std::nullopt;
   }
@@ -46,14 +55,24 @@ class Attributes {
   std::size_t fCount = 0;
 };
 
-// Source: std::size_t read(char* aOut, std::size_t aMax), 0 at the end of the part.
+// Source: std::size_t read(char* aOut, std::size_t aMax), 0 at the end of the part; optionally
+// std::string_view whole(), the whole part when the source holds it (then read() is not called),
+// a view without data otherwise.
 // Handler: start(std::string_view aLocalName, const Attributes&), end(std::string_view),
 // text(const char*, int); exceptions from either pass through.
 template <class Source, class Handler>
 class Scanner {
  public:
   Scanner(Source& aSource, Handler& aHandler) : fSource(aSource), fHandler(aHandler) {
-    fBuffer.resize(kChunk);
+    if constexpr (requires { aSource.whole(); }) {
+      // A source that holds the whole part is scanned in place.
+      const std::string_view whole = aSource.whole();
+      if (whole.data()) {
+        fData = whole.data();
+        fEnd = whole.size();
+        fEof = true;
+      }
+    }
     fOpen.reserve(16);
   }
 
@@ -63,7 +82,7 @@ class Scanner {
       if (fPos == fEnd && !fill()) {
         return fRootClosed && fOpen.empty() ? Outcome::Read : Outcome::Unusual;
       }
-      if (fBuffer[fPos] == '<') {
+      if (fData[fPos] == '<') {
         const Step s = tag();
         if (s == Step::Unusual) return Outcome::Unusual;
         if (s == Step::NeedMore && !more()) return Outcome::Unusual;
@@ -82,15 +101,6 @@ class Scanner {
   static constexpr std::size_t kMaxToken = 1024 * 1024;
   static constexpr std::size_t kMaxDepth = 64;
 
-  // Names are short: a loop beats a call of memcmp.
-  static bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-      if (a[i] != b[i]) return false;
-    }
-    return true;
-  }
-
   static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
   static bool isNameStart(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
@@ -103,10 +113,11 @@ class Scanner {
   bool fill() {
     if (fEof) return false;
     const std::size_t left = fEnd - fPos;
-    if (fPos > 0 && left > 0) std::memmove(fBuffer.data(), fBuffer.data() + fPos, left);
+    if (fPos > 0 && left > 0) std::memmove(fBuffer.data(), fData + fPos, left);
     fPos = 0;
     fEnd = left;
     if (fBuffer.size() - fEnd < kChunk / 2) fBuffer.resize(fEnd + kChunk);
+    fData = fBuffer.data();
     const std::size_t got = fSource.read(fBuffer.data() + fEnd, fBuffer.size() - fEnd);
     if (got == 0) {
       fEof = true;
@@ -127,12 +138,12 @@ class Scanner {
       }
       return fEnd - fPos >= aBytes;
     };
-    if (atLeast(3) && std::memcmp(fBuffer.data() + fPos, "\xEF\xBB\xBF", 3) == 0) fPos += 3;
+    if (atLeast(3) && std::memcmp(fData + fPos, "\xEF\xBB\xBF", 3) == 0) fPos += 3;
     atLeast(6);
-    if (fEnd - fPos >= 6 && std::memcmp(fBuffer.data() + fPos, "<?xml", 5) == 0 &&
-        isSpace(fBuffer[fPos + 5])) {
+    if (fEnd - fPos >= 6 && std::memcmp(fData + fPos, "<?xml", 5) == 0 &&
+        isSpace(fData[fPos + 5])) {
       for (;;) {
-        const char* begin = fBuffer.data() + fPos;
+        const char* begin = fData + fPos;
         const char* close = static_cast<const char*>(memmem(begin, fEnd - fPos, "?>", 2));
         if (close) {
           if (!declaration(
@@ -208,8 +219,8 @@ class Scanner {
   }
 
   Step tag() {
-    const char* const begin = fBuffer.data() + fPos;
-    const char* const end = fBuffer.data() + fEnd;
+    const char* const begin = fData + fPos;
+    const char* const end = fData + fEnd;
     if (end - begin < 2) return Step::NeedMore;
     bool needMore = false;
     std::size_t colon = 0;
@@ -219,7 +230,7 @@ class Scanner {
       const std::string_view tagName(begin + 2, static_cast<std::size_t>(p - begin - 2));
       while (p != end && isSpace(*p)) ++p;
       if (p == end) return Step::NeedMore;
-      if (*p != '>' || fOpen.empty() || !sameName(fOpen.back(), tagName)) return Step::Unusual;
+      if (*p != '>' || fOpen.empty() || !same(fOpen.back(), tagName)) return Step::Unusual;
       fPos += static_cast<std::size_t>(p + 1 - begin);
       fOpen.pop_back();
       if (fOpen.empty()) fRootClosed = true;
@@ -344,8 +355,8 @@ class Scanner {
   // Character data up to the next tag, or as far as the buffer goes; the five named entities
   // are resolved and line ends normalised. Outside the root element only white space.
   Step text() {
-    const char* const begin = fBuffer.data() + fPos;
-    const char* const end = fBuffer.data() + fEnd;
+    const char* const begin = fData + fPos;
+    const char* const end = fData + fEnd;
     const bool inside = !fOpen.empty();
     const char* run = begin;  // start of the bytes not yet given to the handler
     const char* p = begin;
@@ -496,6 +507,7 @@ class Scanner {
   Source& fSource;
   Handler& fHandler;
   std::vector<char> fBuffer;
+  const char* fData = nullptr;  // fBuffer's bytes, or the whole part of a source that holds it
   std::size_t fPos = 0;
   std::size_t fEnd = 0;
   bool fEof = false;

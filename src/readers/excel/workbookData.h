@@ -106,10 +106,10 @@ WorkbookFormat detectFormat(std::string_view aBytes);
 // empty function reads every row.
 using SheetRowLimit = std::function<std::uint32_t(std::string_view aSheetName)>;
 
-// How the worksheet parts of a .xlsx package are parsed: by a quick scanner of the plain XML
-// that writers produce, with the full XML parser for any part beyond it (the default); by the
-// full parser alone; or by the quick scanner alone, a part beyond it being a FormatError (for
-// tests that a shape stays on the quick path).
+// How the worksheet and shared-string parts of a .xlsx package are parsed: by a quick scanner of
+// the plain XML that writers produce, with the full XML parser for any part beyond it (the
+// default); by the full parser alone; or by the quick scanner alone, a part beyond it being a
+// FormatError (for tests that a shape stays on the quick path).
 enum class XlsxSheetParsing { Quick, Full, QuickOnly };
 
 // Readers of the two formats. They throw FormatError with a short description of the problem

@@ -376,6 +376,15 @@ class PartReader {
   }
   std::uint64_t total() const { return fTotal; }
 
+  // The whole part when it was inflated in one go (and has not been read), which then counts as
+  // read; a view without data otherwise.
+  std::string_view whole() {
+    if (fFile || fWholeRead > 0) return {};
+    fWholeRead = fWhole.size();
+    fTotal += fWhole.size();
+    return fWhole;
+  }
+
  private:
   void check(std::uint64_t aBytes) const {
     if (aBytes > kMaxPartBytes || fInflatedBefore + aBytes > kMaxWorkbookBytes ||
@@ -532,12 +541,14 @@ class WorkbookHandler : public XmlHandler {
   std::vector<SheetEntry> sheets;
 };
 
-class SharedStringsHandler : public XmlHandler {
+class SharedStringsHandler final : public XmlHandler {
  public:
   explicit SharedStringsHandler(WorkbookData& aBook, std::vector<std::uint32_t>& aIndex)
       : fBook(aBook), fIndex(aIndex) {}
 
-  void start(std::string_view aName, const XML_Char**) override {
+  void start(std::string_view aName, const XML_Char**) override { start(aName); }
+  void start(std::string_view aName, const plainxml::Attributes&) { start(aName); }
+  void start(std::string_view aName) {
     if (aName == "si") {
       fInItem = true;
       fText.clear();
@@ -603,30 +614,30 @@ class SheetHandler final : public XmlHandler {
   // aAttrs: get(name) gives the value of an unprefixed attribute.
   template <class Attributes>
   void startElement(std::string_view aName, const Attributes& aAttrs) {
-    if (aName == "c") {
+    if (plainxml::same(aName, "c")) {
       startCell(aAttrs);
-    } else if (aName == "v" && fInCell) {
+    } else if (plainxml::same(aName, "v") && fInCell) {
       fCollect = true;
-    } else if (aName == "is" && fInCell) {
+    } else if (plainxml::same(aName, "is") && fInCell) {
       fInInline = true;
-    } else if (aName == "rPh") {
+    } else if (plainxml::same(aName, "rPh")) {
       ++fPhonetic;
-    } else if (aName == "t" && fInInline && fPhonetic == 0) {
+    } else if (plainxml::same(aName, "t") && fInInline && fPhonetic == 0) {
       fCollect = true;
-    } else if (aName == "row") {
+    } else if (plainxml::same(aName, "row")) {
       startRow(aAttrs);
     }
   }
 
   void end(std::string_view aName) override {
-    if (aName == "c") {
+    if (plainxml::same(aName, "c")) {
       if (fInCell) endCell();
       fInCell = false;
-    } else if (aName == "v" || aName == "t") {
+    } else if (plainxml::same(aName, "v") || plainxml::same(aName, "t")) {
       fCollect = false;
-    } else if (aName == "is") {
+    } else if (plainxml::same(aName, "is")) {
       fInInline = false;
-    } else if (aName == "rPh") {
+    } else if (plainxml::same(aName, "rPh")) {
       if (fPhonetic > 0) --fPhonetic;
     }
   }
@@ -691,15 +702,15 @@ class SheetHandler final : public XmlHandler {
       }
     }
     const std::string_view type = aAttrs.get("t").value_or("n");
-    if (type == "s") {
+    if (plainxml::same(type, "s")) {
       fType = Type::Shared;
-    } else if (type == "inlineStr") {
+    } else if (plainxml::same(type, "inlineStr")) {
       fType = Type::Inline;
-    } else if (type == "str" || type == "d") {
+    } else if (plainxml::same(type, "str") || plainxml::same(type, "d")) {
       fType = Type::Text;
-    } else if (type == "b") {
+    } else if (plainxml::same(type, "b")) {
       fType = Type::Boolean;
-    } else if (type == "e") {
+    } else if (plainxml::same(type, "e")) {
       fType = Type::Error;
     } else {
       fType = Type::Number;
@@ -811,8 +822,17 @@ std::shared_ptr<WorkbookData> readXlsx(std::string_view aBytes, const SheetRowLi
   }
   if (sharedPart.empty()) sharedPart = resolveTarget(workbookPart, "sharedStrings.xml");
   if (auto idx = zip.locate(sharedPart)) {
-    SharedStringsHandler handler(*book, shared);
-    zip.parse(*idx, sharedPart, handler);
+    // The quick scanner first, as for the sheets; the full parser starts over on an empty pool.
+    SharedStringsHandler quick(*book, shared);
+    if (aParsing == XlsxSheetParsing::Full || !zip.scan(*idx, sharedPart, quick)) {
+      if (aParsing == XlsxSheetParsing::QuickOnly) {
+        throw FormatError("XML beyond the quick scanner in " + sharedPart);
+      }
+      book->strings.clear();
+      shared.clear();
+      SharedStringsHandler handler(*book, shared);
+      zip.parse(*idx, sharedPart, handler);
+    }
   }
 
   // The worksheets in workbook order; a sheet whose part is missing stays in the list as the

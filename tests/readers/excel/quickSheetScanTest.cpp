@@ -24,8 +24,14 @@ using excel::XlsxSheetParsing;
 const std::string kMainNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 const std::string kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
-// A package with one worksheet part holding aSheetXml and three shared strings.
-std::string workbookWithSheet(const std::string& aSheetXml) {
+// A package with one worksheet part holding aSheetXml and three shared strings; with aStored the
+// parts are not compressed.
+const std::string kSharedStrings = "<sst xmlns=\"" + kMainNs +
+                                   "\"><si><t>Load [mN]</t></si><si><t>Depth</t></si>"
+                                   "<si><t>µm</t></si></sst>";
+
+std::string workbookWithSheet(const std::string& aSheetXml, bool aStored = false,
+                              const std::string& aSharedStrings = kSharedStrings) {
   const std::string book = "<workbook xmlns=\"" + kMainNs + "\" xmlns:r=\"" + kRelNs +
                            "\"><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/>"
                            "</sheets></workbook>";
@@ -34,13 +40,11 @@ std::string workbookWithSheet(const std::string& aSheetXml) {
       "<Relationship Id=\"rId1\" Type=\"" +
       kRelNs + "/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" Type=\"" +
       kRelNs + "/sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>";
-  const std::string shared = "<sst xmlns=\"" + kMainNs +
-                             "\"><si><t>Load [mN]</t></si><si><t>Depth</t></si>"
-                             "<si><t>µm</t></si></sst>";
   return test::zipBytes({{"xl/workbook.xml", book},
                          {"xl/_rels/workbook.xml.rels", rels},
-                         {"xl/sharedStrings.xml", shared},
-                         {"xl/worksheets/sheet1.xml", aSheetXml}});
+                         {"xl/sharedStrings.xml", aSharedStrings},
+                         {"xl/worksheets/sheet1.xml", aSheetXml}},
+                        aStored);
 }
 
 // Every cell of the workbook ("row|col|text" lines), or "error: " and the message.
@@ -196,6 +200,42 @@ TEST(QuickSheetScan, OtherShapesFallBackToTheFullParser) {
   }
 }
 
+// The shared strings take the same two paths.
+TEST(QuickSheetScan, SharedStringsReadAsByTheFullParser) {
+  const std::string cells = sheet("<row><c t=\"s\"><v>0</v></c><c t=\"s\"><v>1</v></c></row>");
+  const std::string sst = "<sst xmlns=\"" + kMainNs + "\">";
+  struct Case {
+    const char* name;
+    std::string xml;
+    bool plain;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"runs, phonetics, entities",
+       sst + "<si><r><t xml:space=\"preserve\">a &amp; </t></r><rPh><t>x</t></rPh><r><t>&#181;"
+             "</t></r></si><si><t>_x0041_</t></si></sst>",
+       true, "0|0|a & µ\n0|1|A\n"},
+      {"comment", sst + "<!-- c --><si><t>a</t></si><si><t>b</t></si></sst>", false,
+       "0|0|a\n0|1|b\n"},
+      {"CDATA", sst + "<si><t><![CDATA[<a>]]></t></si><si><t>b</t></si></sst>", false,
+       "0|0|<a>\n0|1|b\n"},
+      {"broken", sst + "<si><t>a</si></sst>", false, "XML error in xl/sharedStrings.xml"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string bytes = workbookWithSheet(cells, false, c.xml);
+    const std::string full = cellsOf(bytes, XlsxSheetParsing::Full);
+    EXPECT_NE(full.find(c.expected), std::string::npos) << full;
+    EXPECT_EQ(cellsOf(bytes, XlsxSheetParsing::Quick), full);
+    const std::string quickOnly = cellsOf(bytes, XlsxSheetParsing::QuickOnly);
+    if (c.plain) {
+      EXPECT_EQ(quickOnly, full);
+    } else {
+      EXPECT_TRUE(beyondQuickScanner(quickOnly)) << quickOnly;
+    }
+  }
+}
+
 // A part of many rows with every feature of the plain shape, long enough to span several
 // buffers of the scanner.
 std::string longSheet() {
@@ -209,16 +249,20 @@ std::string longSheet() {
   return sheet(rows);
 }
 
+// Deflated parts are inflated in one go and scanned in place, stored ones read in chunks.
 TEST(QuickSheetScan, LongPartsAndRowLimitsReadAsByTheFullParser) {
-  const std::string bytes = workbookWithSheet(longSheet());
-  const std::string full = cellsOf(bytes, XlsxSheetParsing::Full);
-  ASSERT_NE(full.find("11999|1|µ&12000\n€\n"), std::string::npos);
-  EXPECT_TRUE(sameCells(cellsOf(bytes, XlsxSheetParsing::QuickOnly), full));
-  const auto limit = [](std::string_view) { return 7u; };
-  const std::string head = cellsOf(bytes, XlsxSheetParsing::Full, limit);
-  EXPECT_NE(head.find("6|2|Depth\n"), std::string::npos) << head;
-  EXPECT_EQ(head.find("7|0|"), std::string::npos) << head;
-  EXPECT_TRUE(sameCells(cellsOf(bytes, XlsxSheetParsing::QuickOnly, limit), head));
+  for (const bool stored : {false, true}) {
+    SCOPED_TRACE(stored ? "stored" : "deflated");
+    const std::string bytes = workbookWithSheet(longSheet(), stored);
+    const std::string full = cellsOf(bytes, XlsxSheetParsing::Full);
+    ASSERT_NE(full.find("11999|1|µ&12000\n€\n"), std::string::npos);
+    EXPECT_TRUE(sameCells(cellsOf(bytes, XlsxSheetParsing::QuickOnly), full));
+    const auto limit = [](std::string_view) { return 7u; };
+    const std::string head = cellsOf(bytes, XlsxSheetParsing::Full, limit);
+    EXPECT_NE(head.find("6|2|Depth\n"), std::string::npos) << head;
+    EXPECT_EQ(head.find("7|0|"), std::string::npos) << head;
+    EXPECT_TRUE(sameCells(cellsOf(bytes, XlsxSheetParsing::QuickOnly, limit), head));
+  }
 }
 
 // Random damage to a part with every feature of the plain shape: the quick path (with its
