@@ -260,11 +260,13 @@ class ZipPackage {
   std::uint64_t inflated() const { return fTotal; }
 
   // Inflates the part chunk by chunk into the handler's parser.
-  void parse(zip_uint64_t aIndex, const std::string& aPart, XmlHandler& aHandler);
+  // aWhole allows inflating the part in one go; a reading that stops early does better without.
+  void parse(zip_uint64_t aIndex, const std::string& aPart, XmlHandler& aHandler,
+             bool aWhole = true);
   // The same with the quick scanner of plain XML; false, with the handler fed part of the
   // part, when the part is beyond that scanner.
   template <class Handler>
-  bool scan(zip_uint64_t aIndex, const std::string& aPart, Handler& aHandler);
+  bool scan(zip_uint64_t aIndex, const std::string& aPart, Handler& aHandler, bool aWhole = true);
 
  private:
   [[noreturn]] static void fail(zip_error_t& aError) {
@@ -332,7 +334,7 @@ struct ParserGuard {
 class PartReader {
  public:
   PartReader(zip_t* aZip, std::uint64_t aFileSize, std::uint64_t aInflatedBefore,
-             zip_uint64_t aIndex, const std::string& aPart)
+             zip_uint64_t aIndex, const std::string& aPart, bool aWhole)
       : fPart(aPart), fInflatedBefore(aInflatedBefore) {
     zip_stat_t st;
     zip_stat_init(&st);
@@ -342,7 +344,7 @@ class PartReader {
     fCompressed =
         (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : std::max<std::uint64_t>(aFileSize, 1);
     if ((st.valid & ZIP_STAT_SIZE) && (st.valid & ZIP_STAT_COMP_SIZE)) check(st.size);
-    if (inflateWhole(aZip, aIndex, st, aFileSize)) return;
+    if (aWhole && inflateWhole(aZip, aIndex, st, aFileSize)) return;
     fFile = zip_fopen_index(aZip, aIndex, 0);
     if (!fFile) {
       throw FormatError("cannot read " + aPart + " (" + std::string(zip_strerror(aZip)) + ")");
@@ -455,8 +457,9 @@ class PartReader {
   std::size_t fWholeRead = 0;
 };
 
-void ZipPackage::parse(zip_uint64_t aIndex, const std::string& aPart, XmlHandler& aHandler) {
-  PartReader reader(fZip, fFileSize, fTotal, aIndex, aPart);
+void ZipPackage::parse(zip_uint64_t aIndex, const std::string& aPart, XmlHandler& aHandler,
+                       bool aWhole) {
+  PartReader reader(fZip, fFileSize, fTotal, aIndex, aPart, aWhole);
 
   ParserContext ctx;
   ctx.parser = XML_ParserCreateNS(nullptr, '|');
@@ -487,8 +490,9 @@ void ZipPackage::parse(zip_uint64_t aIndex, const std::string& aPart, XmlHandler
 }
 
 template <class Handler>
-bool ZipPackage::scan(zip_uint64_t aIndex, const std::string& aPart, Handler& aHandler) {
-  PartReader reader(fZip, fFileSize, fTotal, aIndex, aPart);
+bool ZipPackage::scan(zip_uint64_t aIndex, const std::string& aPart, Handler& aHandler,
+                      bool aWhole) {
+  PartReader reader(fZip, fFileSize, fTotal, aIndex, aPart, aWhole);
   try {
     if (plainxml::scan(reader, aHandler) == plainxml::Outcome::Unusual) return false;
   } catch (const EnoughRead&) {
@@ -881,6 +885,8 @@ std::shared_ptr<WorkbookData> readXlsx(std::string_view aBytes, const SheetRowLi
         const SheetJob& job = jobs[i];
         if (!job.error.empty()) throw FormatError(job.error);
         const std::uint32_t rowLimit = aLimit ? aLimit(job.name) : kMaxRows;
+        // A look at the head of a sheet inflates no more of it than it reads.
+        const bool wholeSheet = rowLimit >= kMaxRows;
         const auto attempt = [&](bool aQuick, ReadSheet& aResult) {
           aResult.sheet.name = job.name;
           SheetHandler handler(*book, aResult.sheet, aResult.texts, shared, rowLimit);
@@ -888,15 +894,15 @@ std::shared_ptr<WorkbookData> readXlsx(std::string_view aBytes, const SheetRowLi
             ZipPackage zip(aBytes, job.inflatedBefore);
             // Room for as many cells as the part can hold (a cell with a value takes at least
             // 15 bytes): pages that stay empty are never touched.
-            if (rowLimit >= kMaxRows) {
+            if (wholeSheet) {
               aResult.sheet.cells.reserve(static_cast<std::size_t>(
                   std::min<std::uint64_t>(zip.declaredSize(job.index) / 15, kReservedCells)));
             }
             if (!aQuick) {
-              zip.parse(job.index, job.part, handler);
+              zip.parse(job.index, job.part, handler, wholeSheet);
               return true;
             }
-            if (zip.scan(job.index, job.part, handler)) return true;
+            if (zip.scan(job.index, job.part, handler, wholeSheet)) return true;
             if (aParsing == XlsxSheetParsing::QuickOnly) {
               throw FormatError("XML beyond the quick scanner in " + job.part);
             }
