@@ -30,4 +30,9 @@ std::string exerciseSettings(std::string_view aBytes, const std::string& aScratc
 // overflow is no number, an underflow zero or the nearest subnormal).
 std::string exerciseNumberText(std::string_view aBytes);
 
+// Worksheet part: the bytes as the only sheet of a package (stored, with three shared strings),
+// read by the quick scanner with its fallback and by the full XML parser alone: the same cells
+// or the same error.
+std::string exerciseSheetXml(std::string_view aBytes);
+
 }  // namespace kvt::fuzz

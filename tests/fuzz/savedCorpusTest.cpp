@@ -51,7 +51,9 @@ INSTANTIATE_TEST_SUITE_P(Readers, SavedFuzzCorpus,
                                            TTarget{"fuzz_qvf", fuzz::exerciseQvf},
                                            TTarget{"fuzz_settings", fuzz::exerciseSettings},
                                            TTarget{"fuzz_number",
-                                                   inMemory(fuzz::exerciseNumberText)}),
+                                                   inMemory(fuzz::exerciseNumberText)},
+                                           TTarget{"fuzz_sheet_xml",
+                                                   inMemory(fuzz::exerciseSheetXml)}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

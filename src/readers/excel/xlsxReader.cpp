@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Reader of .xlsx workbooks: the parts of the ZIP package are inflated in chunks and fed to a
-// streaming XML parser, so a large sheet is never held as one string. Only the sheet list, the
-// shared strings and the cells' stored values are read; formulas are not evaluated.
+// Reader of .xlsx workbooks. A deflated part of up to 32 MB is inflated in one go (libdeflate);
+// larger ones, stored ones and the heads of sheets that a preview looks at are inflated in
+// chunks, so a large sheet is never held as one string. Sheets and shared strings go through a
+// quick scanner of the plain XML that writers produce (plainXml.h); a part beyond it, and every
+// other part, is parsed with the full XML parser (expat). Only the sheet list, the shared
+// strings and the cells' stored values are read; formulas are not evaluated.
 #include <expat.h>
 #include <libdeflate.h>
 #include <zip.h>
