@@ -318,8 +318,9 @@ class Scanner {
       if (prefix == "xmlns" && (aValue.empty() || local == "xml" || local == "xmlns")) {
         return false;
       }
+      // The full parser joins namespace and local name with '|' and refuses names with it.
       if (aValue == "http://www.w3.org/XML/1998/namespace" ||
-          aValue == "http://www.w3.org/2000/xmlns/") {
+          aValue == "http://www.w3.org/2000/xmlns/" || aValue.find('|') != std::string_view::npos) {
         return false;
       }
       const std::string_view declared = prefix.empty() ? std::string_view() : local;

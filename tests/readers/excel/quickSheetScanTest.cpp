@@ -173,6 +173,10 @@ TEST(QuickSheetScan, OtherShapesFallBackToTheFullParser) {
        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" +
            sheet("<row><c t=\"inlineStr\"><is><t>\xB5m</t></is></c></row>"),
        "0|0|µm\n"},
+      {"namespace holding the full parser's separator",
+       "<worksheet xmlns=\"urn:a|b\"><sheetData><row><c><v>1</v></c></row></sheetData>"
+       "</worksheet>",
+       "XML error"},
       {"mismatched tags", sheet("<row><c><v>1</v></row>"), "XML error in xl/worksheets/sheet1.xml"},
       {"unbound prefix", sheet("<row q:a=\"1\">" + row.substr(11)), "XML error"},
       {"duplicate attribute", sheet("<row><c r=\"A1\" r=\"B1\"><v>1</v></c></row>"), "XML error"},
