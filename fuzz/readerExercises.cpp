@@ -20,9 +20,8 @@
 #include "model/numberText.h"
 #include "modes/panelSettings.h"
 #include "readers/csvCurveLoader.h"
-#include "readers/excel/workbookData.h"
 #include "readers/qvfCurveLoader.h"
-#include "support/zipPackage.h"
+#include "support/sheetPackage.h"
 
 namespace kvt::fuzz {
 
@@ -243,45 +242,10 @@ std::string exerciseNumberText(std::string_view aBytes) {
   return {};
 }
 
-namespace {
-
-// Every cell of the workbook, or "error: " and the message.
-std::string workbookCells(const std::string& aBytes, excel::XlsxSheetParsing aParsing) {
-  try {
-    const auto book = excel::readXlsx(aBytes, {}, aParsing);
-    std::string out;
-    for (const auto& sheet : book->sheets) {
-      for (const auto& cell : sheet.cells) {
-        out += std::to_string(cell.row) + "|" + std::to_string(cell.col) + "|" +
-               book->cellText(cell) + "\n";
-      }
-    }
-    return out;
-  } catch (const KvtError& e) {
-    return std::string("error: ") + e.what();
-  }
-}
-
-}  // namespace
-
 std::string exerciseSheetXml(std::string_view aBytes) {
-  const std::string main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-  const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-  const std::string package = test::zipBytes(
-      {{"xl/workbook.xml", "<workbook xmlns=\"" + main + "\" xmlns:r=\"" + rel +
-                               "\"><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/>"
-                               "</sheets></workbook>"},
-       {"xl/_rels/workbook.xml.rels",
-        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-        "<Relationship Id=\"rId1\" Type=\"" +
-            rel + "/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" " +
-            "Type=\"" + rel + "/sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>"},
-       {"xl/sharedStrings.xml",
-        "<sst xmlns=\"" + main + "\"><si><t>a</t></si><si><t>b</t></si><si><t>c</t></si></sst>"},
-       {"xl/worksheets/sheet1.xml", std::string(aBytes)}},
-      true);
-  const std::string full = workbookCells(package, excel::XlsxSheetParsing::Full);
-  const std::string quick = workbookCells(package, excel::XlsxSheetParsing::Quick);
+  const std::string package = test::sheetPackage(std::string(aBytes), true);
+  const std::string full = test::xlsxCells(package, excel::XlsxSheetParsing::Full);
+  const std::string quick = test::xlsxCells(package, excel::XlsxSheetParsing::Quick);
   if (quick != full) return "quick scanner read \"" + quick + "\", full parser \"" + full + "\"";
   return {};
 }

@@ -10,10 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "model/exceptions.h"
 #include "readers/excel/plainXml.h"
 #include "readers/excel/workbookData.h"
-#include "support/zipPackage.h"
+#include "support/sheetPackage.h"
 #include "testSupport.h"
 
 namespace kvt {
@@ -21,48 +20,16 @@ namespace {
 
 using excel::XlsxSheetParsing;
 
-const std::string kMainNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-const std::string kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-
-// A package with one worksheet part holding aSheetXml and three shared strings; with aStored the
-// parts are not compressed.
-const std::string kSharedStrings = "<sst xmlns=\"" + kMainNs +
-                                   "\"><si><t>Load [mN]</t></si><si><t>Depth</t></si>"
-                                   "<si><t>µm</t></si></sst>";
+const std::string& kMainNs = test::kSpreadsheetNs;
 
 std::string workbookWithSheet(const std::string& aSheetXml, bool aStored = false,
-                              const std::string& aSharedStrings = kSharedStrings) {
-  const std::string book = "<workbook xmlns=\"" + kMainNs + "\" xmlns:r=\"" + kRelNs +
-                           "\"><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/>"
-                           "</sheets></workbook>";
-  const std::string rels =
-      "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-      "<Relationship Id=\"rId1\" Type=\"" +
-      kRelNs + "/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" Type=\"" +
-      kRelNs + "/sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>";
-  return test::zipBytes({{"xl/workbook.xml", book},
-                         {"xl/_rels/workbook.xml.rels", rels},
-                         {"xl/sharedStrings.xml", aSharedStrings},
-                         {"xl/worksheets/sheet1.xml", aSheetXml}},
-                        aStored);
+                              const std::string& aSharedStrings = test::kSheetPackageStrings) {
+  return test::sheetPackage(aSheetXml, aStored, aSharedStrings);
 }
 
-// Every cell of the workbook ("row|col|text" lines), or "error: " and the message.
 std::string cellsOf(const std::string& aBytes, XlsxSheetParsing aParsing,
                     const excel::SheetRowLimit& aLimit = {}) {
-  try {
-    const auto book = excel::readXlsx(aBytes, aLimit, aParsing);
-    std::string out;
-    for (const auto& sheet : book->sheets) {
-      for (const auto& cell : sheet.cells) {
-        out += std::to_string(cell.row) + "|" + std::to_string(cell.col) + "|" +
-               book->cellText(cell) + "\n";
-      }
-    }
-    return out;
-  } catch (const FormatError& e) {
-    return std::string("error: ") + e.what();
-  }
+  return test::xlsxCells(aBytes, aParsing, aLimit);
 }
 
 // Equal cell lists; else the first line that differs (the lists can be long).
@@ -94,7 +61,7 @@ struct Shape {
 
 // Shapes that real writers produce: read by the quick scanner alone, as the full parser reads them.
 TEST(QuickSheetScan, PlainShapesStayOnTheQuickPath) {
-  const std::string excelRoot = " xmlns:r=\"" + kRelNs +
+  const std::string excelRoot = " xmlns:r=\"" + test::kRelationshipNs +
                                 "\" xmlns:mc=\"http://schemas.openxmlformats.org/"
                                 "markup-compatibility/2006\" mc:Ignorable=\"x14ac\" "
                                 "xmlns:x14ac=\"http://schemas.microsoft.com/office/"
