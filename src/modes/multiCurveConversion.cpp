@@ -322,6 +322,7 @@ TTextScan scanText(const std::string& aFileName) {
   std::string line;  // the line that runs across a block boundary
   bool inData = false;
   bool prefixDone = false;
+  bool crBeforeBlock = false;  // the last block ended in a CR
   // Judges one whole line; false ends the scan (not plain).
   auto judge = [&](std::string_view aLine) {
     if (!inData) {
@@ -339,17 +340,36 @@ TTextScan scanText(const std::string& aFileName) {
       scan.prefix.append(data.substr(0, std::min(n, TTextScan::kPrefixSize - scan.prefix.size())));
       prefixDone = scan.prefix.size() >= TTextScan::kPrefixSize;
     }
-    // Lines end at LF (a CR before it is dropped); a CR anywhere else (old Mac line ends)
-    // leaves the file to the whole inspection.
+    // Lines end at LF, a CR before it belongs to the line end; a CR anywhere else (old Mac
+    // line ends) leaves the file to the whole inspection.
+    if (crBeforeBlock && data.front() != '\n') return scan;
+    crBeforeBlock = false;
+    for (const char* cr = static_cast<const char*>(std::memchr(data.data(), '\r', n)); cr;
+         cr = static_cast<const char*>(
+             std::memchr(cr + 1, '\r', n - static_cast<std::size_t>(cr + 1 - data.data())))) {
+      if (cr + 1 == data.data() + n) {
+        crBeforeBlock = true;
+        break;
+      }
+      if (cr[1] != '\n') return scan;
+    }
+    // Only the line that runs across the end of the block is copied; a CR at the end of a
+    // line does not change how it starts.
     std::size_t p = 0;
     while (p < n) {
       const void* hit = std::memchr(data.data() + p, '\n', n - p);
       const std::size_t e =
           hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - data.data()) : n;
-      line.append(data.substr(p, e - p));
-      if (e == n) break;
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (line.find('\r') != std::string::npos || !judge(line)) return scan;
+      if (e == n) {
+        line.append(data.substr(p));
+        break;
+      }
+      std::string_view whole = data.substr(p, e - p);
+      if (!line.empty()) {
+        line.append(whole);
+        whole = line;
+      }
+      if (!judge(whole)) return scan;
       line.clear();
       p = e + 1;
     }

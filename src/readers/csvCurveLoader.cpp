@@ -257,28 +257,33 @@ class TBlockLoader {
       wide = true;
     }
 
-    std::string text;  // complete lines waiting for the parser, in UTF-8 (or raw 8-bit)
+    std::string text;  // UTF-16 files: lines waiting for the parser, in UTF-8
     std::size_t rawStart = skip;
     bool eof = rawUsed == 0;
     for (;;) {
       const std::string_view fresh(raw.data() + rawStart, rawUsed - rawStart);
-      const std::size_t textBefore = text.size();
       if (wide) {
+        const std::size_t textBefore = text.size();
         const std::size_t used = appendUtf16AsUtf8(fresh, bigEndian, eof, text);
         // A trailing odd byte or high surrogate goes to the front of the next block.
         std::memmove(raw.data(), raw.data() + rawStart + used, fresh.size() - used);
         rawUsed = fresh.size() - used;
+        if (hasNul(std::string_view(text).substr(textBefore))) throwBinary(fFileName);
+        // After a bad line only the NUL check goes on, so a binary file is still called so.
+        text.erase(0, fParser.failed() ? text.size() : feedParser(text, eof, consumed));
       } else {
-        text.append(fresh);
-        rawUsed = 0;
+        // 8-bit text is parsed where it was read; the start of a line that runs on stays at
+        // the front of the buffer for the next block.
+        if (hasNul(std::string_view(raw.data() + fNewFrom, rawUsed - fNewFrom))) {
+          throwBinary(fFileName);
+        }
+        const std::size_t used = fParser.failed() ? fresh.size() : feedParser(fresh, eof, consumed);
+        std::memmove(raw.data(), fresh.data() + used, fresh.size() - used);
+        rawUsed = fresh.size() - used;
+        if (rawUsed == raw.size()) raw.resize(2 * raw.size());  // a line longer than the buffer
       }
       rawStart = 0;
-      if (hasNul(std::string_view(text).substr(textBefore))) throwBinary(fFileName);
-      if (fParser.failed()) {
-        text.clear();  // only the NUL check goes on, so a binary file is still called so
-      } else {
-        feedParser(text, eof, consumed);
-      }
+      fNewFrom = rawUsed;
       if (eof) break;
       const std::size_t got = fFile.read(raw.data() + rawUsed, raw.size() - rawUsed);
       rawUsed += got;
@@ -288,7 +293,8 @@ class TBlockLoader {
   }
 
  private:
-  void feedParser(std::string& aText, bool aEof, std::size_t aConsumed) {
+  // Feeds the complete lines of aText to the parser; the bytes they took.
+  std::size_t feedParser(std::string_view aText, bool aEof, std::size_t aConsumed) {
     const std::size_t remaining =
         fFile.sizeAtOpen() > aConsumed ? fFile.sizeAtOpen() - aConsumed : 0;
     std::string_view view(aText);
@@ -307,11 +313,9 @@ class TBlockLoader {
         from = i + 1;
       }
       if (used == converted.size()) from = aText.size();
-      aText.erase(0, from);
-      return;
+      return from;
     }
-    const std::size_t used = fParser.feed(view, aEof, remaining);
-    aText.erase(0, used);
+    return fParser.feed(view, aEof, remaining);
   }
 
   // Decides between UTF-8 and Windows-1252 for a file without byte-order mark: the file is
@@ -352,6 +356,7 @@ class TBlockLoader {
   TTableParser& fParser;
   bool fDecided = false;
   bool fCp1252 = false;
+  std::size_t fNewFrom = 0;  // where the bytes of the last read start in the raw buffer
 };
 
 }  // namespace
