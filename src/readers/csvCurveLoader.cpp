@@ -2,6 +2,7 @@
 #include "readers/csvCurveLoader.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
 #include "curvefiles/textEncoding.h"
@@ -173,8 +174,41 @@ class TTableParser {
     fTable.columns[fField++].push_back(value);
   }
 
+  // The usual data line in one pass: as many plain numbers as there are columns, each right
+  // after the line start or a separator and right before the next separator or the line end.
+  // False, with nothing appended, for any other line, which then takes the general way.
+  bool addPlainDataLine(std::string_view aLine) {
+    const std::size_t columns = fTable.columns.size();
+    if (fSeparator.size() != 1 || aLine.empty() || columns == 0) return false;
+    const char sep = fSeparator.front();
+    const char* p = aLine.data();
+    const char* const end = p + aLine.size();
+    std::size_t field = 0;
+    for (;;) {
+      // The start tryStringToDouble takes directly: a digit, or a minus or point before one.
+      const char* digit = (*p == '-' || *p == '.') ? p + 1 : p;
+      if (digit < end && *digit == '.' && *p == '-') ++digit;
+      double value = 0.0;
+      const auto res = digit < end && *digit >= '0' && *digit <= '9' && field < columns
+                           ? std::from_chars(p, end, value)
+                           : std::from_chars_result{p, std::errc::invalid_argument};
+      const bool last = res.ptr == end;
+      if (res.ec != std::errc() || (!last && (*res.ptr != sep || res.ptr + 1 == end))) {
+        for (std::size_t c = 0; c < field; ++c) fTable.columns[c].pop_back();
+        return false;
+      }
+      fTable.columns[field++].push_back(value);
+      if (last) break;
+      p = res.ptr + 1;
+    }
+    if (field == columns) return true;
+    for (std::size_t c = 0; c < field; ++c) fTable.columns[c].pop_back();
+    return false;
+  }
+
   // Splits like tokenizeView(aLine, separator) and appends the fields.
   void addDataLine(std::string_view aLine) {
+    if (addPlainDataLine(aLine)) return;
     if (trimText(aLine).empty()) return;
     fField = 0;
     const char sep = fSeparator.empty() ? '\0' : fSeparator.front();

@@ -52,6 +52,9 @@ TEST(CurveLoaderCSV, ReadsColumnsBelowHeaderLines) {
       {"blank lines between segments are skipped", "1\t2\n\n\n3\t4\n", {{1, 3}, {2, 4}}},
       {"fewer fields fill the first columns", "1 2 3\n4 5\n", {{1, 4}, {2, 5}, {3}}},
       {"non-numeric fields become zero", "1\t2\n3\tx\n", {{1, 3}, {2, 0}}},
+      {"plain lines beside lines that need trimming or checking",
+       "1\t2\n 3\t4\n5 \t6\n7\t8\t\n1e999\t-.5\n-0.5e1\t.25\n",
+       {{1, 3, 5, 7, 0, -5}, {2, 4, 6, 8, -0.5, 0.25}}},
   };
   for (char sep : {'.', ','}) {
     setDecimalSeparator(sep);
