@@ -186,17 +186,28 @@ char* formatDoubleTo(char* aOut, double aValue, char aSeparator) {
   // that reads back is tried first: when it has at most 15 digits it is that rounding already
   // (a normal double carries more than 15 digits), and it is much cheaper to produce.
   char buf[40];
+  // The exponent ("e+00" to "e-308") ends the scientific text: its 'e' is found from the end,
+  // in a few steps rather than with a search call.
+  const auto exponentMark = [&buf](const char* aEnd) {
+    const char* e = aEnd - 1;
+    while (*e != 'e') --e;
+    return static_cast<size_t>(e - buf);
+  };
   auto res = std::to_chars(buf, buf + sizeof buf, aValue, std::chars_format::scientific);
   std::string_view sci(buf, static_cast<size_t>(res.ptr - buf));
-  const size_t mantissaChars = sci.find('e') - (sci.front() == '-' ? 1 : 0);
+  size_t ePos = exponentMark(res.ptr);
+  const size_t mantissaChars = ePos - (buf[0] == '-' ? 1 : 0);
   // Subnormal numbers carry fewer digits than that: they always take the rounding path.
   if (mantissaChars > 16 || std::fabs(aValue) < std::numeric_limits<double>::min()) {
     res = std::to_chars(buf, buf + sizeof buf, aValue, std::chars_format::scientific, 14);
     sci = std::string_view(buf, static_cast<size_t>(res.ptr - buf));
+    ePos = exponentMark(res.ptr);
   }
   const bool negative = sci.front() == '-';
-  if (negative) sci.remove_prefix(1);
-  const size_t ePos = sci.find('e');
+  if (negative) {
+    sci.remove_prefix(1);
+    --ePos;
+  }
   char digits[20];
   size_t count = 0;
   digits[count++] = sci[0];
