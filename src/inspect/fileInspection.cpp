@@ -455,10 +455,22 @@ void assembleCurves(std::vector<TBuiltTable>& aTables, int aTableOffset, TFileLa
 
 namespace {
 
+bool startsWithUtf16Mark(std::string_view aBytes) {
+  return aBytes.size() >= 2 && ((aBytes[0] == '\xFF' && aBytes[1] == '\xFE') ||
+                                (aBytes[0] == '\xFE' && aBytes[1] == '\xFF'));
+}
+
 void inspectText(std::string_view aRaw, TFileLayout& aLayout) {
-  std::string text(aRaw);
-  const TTextEncoding enc = decodeToUtf8(text);
-  aLayout.encoding = encodingName(enc, aRaw);
+  std::string text;
+  bool bigEndian = false;
+  if (startsWithUtf16Mark(aRaw) || !looksLikeUtf16(aRaw, bigEndian)) {
+    text = aRaw;
+    aLayout.encoding = encodingName(decodeToUtf8(text), aRaw);
+  } else {
+    // UTF-16 without byte-order mark, recognised by its NUL bytes as the text reader does.
+    appendUtf16AsUtf8(aRaw, bigEndian, true, text);
+    aLayout.encoding = bigEndian ? "UTF-16BE" : "UTF-16LE";
+  }
   if (looksLikeQvf(text)) {
     inspectQvf(text, aLayout);
     return;
@@ -577,8 +589,8 @@ TFileLayout inspectBytes(std::string_view aBytes, const std::string& aPath) {
     inspectWorkbookBytes(aBytes, layout);
     return layout;
   }
-  const bool utf16 = aBytes.size() >= 2 && ((aBytes[0] == '\xFF' && aBytes[1] == '\xFE') ||
-                                            (aBytes[0] == '\xFE' && aBytes[1] == '\xFF'));
+  bool bigEndian = false;
+  const bool utf16 = startsWithUtf16Mark(aBytes) || looksLikeUtf16(aBytes, bigEndian);
   if (!utf16 && aBytes.find('\0') != std::string_view::npos) {
     layout.problem = "the file holds binary data (zero bytes): no text, workbook or QVF file";
     return layout;

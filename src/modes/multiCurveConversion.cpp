@@ -304,6 +304,9 @@ struct TTextScan {
   static constexpr std::size_t kPrefixSize = 256 * 1024;
   std::string prefix;
   bool plain = false;
+  // NUL bytes in a file that is no UTF-16 text: binary data, which the reader refuses at its
+  // first block; inspecting it whole would only read it all for nothing.
+  bool binary = false;
 };
 
 bool startsLikeNumber(std::string_view aLine) {
@@ -331,11 +334,17 @@ TTextScan scanText(const std::string& aFileName) {
     }
     return startsLikeNumber(aLine);
   };
-  for (;;) {
+  for (bool first = true;; first = false) {
     const std::size_t n = reader.read(block.data(), block.size());
     if (n == 0) break;
     const std::string_view data(block.data(), n);
-    if (data.find('\0') != std::string_view::npos) return scan;
+    if (data.find('\0') != std::string_view::npos) {
+      bool bigEndian = false;
+      const bool wide = data.substr(0, 2) == "\xFF\xFE" || data.substr(0, 2) == "\xFE\xFF" ||
+                        looksLikeUtf16(data, bigEndian);
+      scan.binary = first && !wide;
+      return scan;
+    }
     if (!prefixDone) {
       scan.prefix.append(data.substr(0, std::min(n, TTextScan::kPrefixSize - scan.prefix.size())));
       prefixDone = scan.prefix.size() >= TTextScan::kPrefixSize;
@@ -396,6 +405,7 @@ std::optional<TFileLayout> inspectForConversion(const std::string& aFileName, bo
       // groups come from the titles) show there, and a large export is not read twice over.
       // Anything else, or a prefix that shows several curves, is inspected whole.
       const TTextScan scan = scanText(aFileName);
+      if (scan.binary) return std::nullopt;
       if (scan.plain) {
         TFileLayout layout = inspectBytes(scan.prefix, aFileName);
         if (curveBlocksOf(layout).empty()) return layout;

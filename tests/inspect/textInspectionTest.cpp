@@ -65,6 +65,7 @@ TEST(TextInspection, EncodingsAndMicroSpellings) {
        "UTF-8 BOM"},
       {"ASCII u", "Depth (nm)\tLoad (uN)\tTime (s)\n1\t2\t3\n", "ASCII"},
       {"UTF-16LE", utf16, "UTF-16LE"},
+      {"UTF-16LE without byte-order mark", utf16.substr(2), "UTF-16LE"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

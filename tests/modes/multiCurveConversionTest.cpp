@@ -22,6 +22,18 @@ struct MultiCase {
 
 class MultiCurveText : public ModeTest, public ::testing::WithParamInterface<MultiCase> {};
 
+// ASCII text as UTF-16 little endian, with or without byte-order mark: its NUL bytes make no
+// binary file.
+std::string utf16le(const std::string& aText, bool aMark) {
+  std::string out = aMark ? "\xFF\xFE" : "";
+  for (char c : aText) out += std::string{c, '\0'};
+  return out;
+}
+
+const std::string kTwoCurvesByEmptyLines =
+    "Time (s)\tLoad (mN)\tDepth (nm)\n0\t0\t0\n1\t1\t10\n2\t2\t20\n\n\n"
+    "0\t0\t0\n1\t3\t30\n2\t4\t40\n";
+
 TEST_P(MultiCurveText, OneCurveFilePerCurve) {
   const MultiCase& c = GetParam();
   writeFile(fDir.file("in.txt"), c.text);
@@ -46,8 +58,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Time restarts after the empty lines: two curves.
         MultiCase{"EmptyLines",
-                  "Time (s)\tLoad (mN)\tDepth (nm)\n0\t0\t0\n1\t1\t10\n2\t2\t20\n\n\n"
-                  "0\t0\t0\n1\t3\t30\n2\t4\t40\n",
+                  kTwoCurvesByEmptyLines,
+                  {"in Curve 1.qvop", "in Curve 2.qvop"},
+                  {{1, 2}, {3, 4}}},
+        MultiCase{"EmptyLinesUtf16WithMark",
+                  utf16le(kTwoCurvesByEmptyLines, true),
+                  {"in Curve 1.qvop", "in Curve 2.qvop"},
+                  {{1, 2}, {3, 4}}},
+        MultiCase{"EmptyLinesUtf16WithoutMark",
+                  utf16le(kTwoCurvesByEmptyLines, false),
                   {"in Curve 1.qvop", "in Curve 2.qvop"},
                   {{1, 2}, {3, 4}}},
         // Time keeps rising across the empty line: one curve, named as always.
