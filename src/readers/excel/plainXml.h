@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "readers/excel/workbookData.h"
+
 namespace kvt::excel::plainxml {
 
 enum class Outcome { Read, Unusual };
@@ -394,11 +396,9 @@ class Scanner {
           return Step::Unusual;
         }
         const std::string_view entity(p + 1, static_cast<std::size_t>(semi - p - 1));
-        char replacement[4];
-        const int length = resolve(entity, replacement);
-        if (length == 0) return Step::Unusual;
+        if (!resolve(entity, fReplacement)) return Step::Unusual;
         flush(p);
-        if (inside) fHandler.text(replacement, length);
+        if (inside) fHandler.text(fReplacement.data(), static_cast<int>(fReplacement.size()));
         run = p = semi + 1;
         continue;
       }
@@ -420,9 +420,10 @@ class Scanner {
     return Step::Done;
   }
 
-  // The UTF-8 text of a named entity or character reference (without "&" and ";") in aOut; its
-  // length, 0 when it names nothing or no XML character.
-  static int resolve(std::string_view aEntity, char (&aOut)[4]) {
+  // Sets aOut to the UTF-8 text of a named entity or character reference (without "&" and
+  // ";"); false when it names nothing or no XML character.
+  static bool resolve(std::string_view aEntity, std::string& aOut) {
+    aOut.clear();
     if (aEntity.size() < 2 || aEntity[0] != '#') {
       const char c = aEntity == "lt"     ? '<'
                      : aEntity == "gt"   ? '>'
@@ -430,12 +431,12 @@ class Scanner {
                      : aEntity == "quot" ? '"'
                      : aEntity == "apos" ? '\''
                                          : '\0';
-      aOut[0] = c;
-      return c ? 1 : 0;
+      if (c) aOut += c;
+      return c != '\0';
     }
     const bool hex = aEntity[1] == 'x';
     std::size_t i = hex ? 2 : 1;
-    if (i == aEntity.size()) return 0;
+    if (i == aEntity.size()) return false;
     std::uint32_t cp = 0;
     for (; i < aEntity.size(); ++i) {
       const char c = aEntity[i];
@@ -447,33 +448,15 @@ class Scanner {
       } else if (hex && c >= 'A' && c <= 'F') {
         digit = c - 'A' + 10;
       }
-      if (digit < 0) return 0;
+      if (digit < 0) return false;
       cp = cp * (hex ? 16u : 10u) + static_cast<std::uint32_t>(digit);
-      if (cp > 0x10FFFF) return 0;
+      if (cp > 0x10FFFF) return false;
     }
     const bool allowed = cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) ||
                          (cp >= 0xE000 && cp <= 0xFFFD) || cp >= 0x10000;
-    if (!allowed) return 0;
-    if (cp < 0x80) {
-      aOut[0] = static_cast<char>(cp);
-      return 1;
-    }
-    if (cp < 0x800) {
-      aOut[0] = static_cast<char>(0xC0 | (cp >> 6));
-      aOut[1] = static_cast<char>(0x80 | (cp & 0x3F));
-      return 2;
-    }
-    if (cp < 0x10000) {
-      aOut[0] = static_cast<char>(0xE0 | (cp >> 12));
-      aOut[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      aOut[2] = static_cast<char>(0x80 | (cp & 0x3F));
-      return 3;
-    }
-    aOut[0] = static_cast<char>(0xF0 | (cp >> 18));
-    aOut[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    aOut[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    aOut[3] = static_cast<char>(0x80 | (cp & 0x3F));
-    return 4;
+    if (!allowed) return false;
+    appendUtf8(aOut, cp);
+    return true;
   }
 
   // Length of the UTF-8 sequence of one XML character at p; 0 when the buffer ends inside it
@@ -519,6 +502,7 @@ class Scanner {
   Attributes fAttributes;
   std::vector<std::string_view> fPrefixed;
   std::vector<std::string_view> fPrefixedLocals;
+  std::string fReplacement;  // the text of the last entity or character reference
 };
 
 // Scans a whole part from aSource into aHandler.
