@@ -102,6 +102,16 @@ class TTableParser {
     const std::size_t n = aText.size();
     const char* base = aText.data();
     while (pos < n && !failed()) {
+      if (fHaveData) {
+        // Most data lines are split, converted and passed over in one go.
+        if (const char* lineEnd = addPlainLine(base + pos, base + n, false)) {
+          ++fLineNumber;
+          std::size_t next = static_cast<std::size_t>(lineEnd - base) + 1;
+          if (*lineEnd == '\r' && base[next] == '\n') ++next;
+          pos = next;
+          continue;
+        }
+      }
       std::size_t end = pos;
       while (end < n && base[end] != '\n' && base[end] != '\r') ++end;
       std::size_t next = end + 1;
@@ -176,39 +186,43 @@ class TTableParser {
 
   // The usual data line in one pass: as many plain numbers as there are columns, each right
   // after the line start or a separator and right before the next separator or the line end.
-  // False, with nothing appended, for any other line, which then takes the general way.
-  bool addPlainDataLine(std::string_view aLine) {
+  // With aWholeLine, [p, aEnd) is the line; otherwise aEnd ends the buffer, and the line must
+  // end (CR or LF) before it, a CR not as its last byte (an LF may follow in the next block).
+  // Returns where the line ends; nullptr, with nothing appended, for any other line, which then
+  // takes the general way.
+  const char* addPlainLine(const char* p, const char* aEnd, bool aWholeLine) {
     const std::size_t columns = fTable.columns.size();
-    if (fSeparator.size() != 1 || aLine.empty() || columns == 0) return false;
+    if (fSeparator.size() != 1 || p == aEnd || columns == 0) return nullptr;
     const char sep = fSeparator.front();
-    const char* p = aLine.data();
-    const char* const end = p + aLine.size();
     std::size_t field = 0;
     for (;;) {
       // The start tryStringToDouble takes directly: a digit, or a minus or point before one.
       const char* digit = (*p == '-' || *p == '.') ? p + 1 : p;
-      if (digit < end && *digit == '.' && *p == '-') ++digit;
+      if (digit < aEnd && *digit == '.' && *p == '-') ++digit;
       double value = 0.0;
-      const auto res = digit < end && *digit >= '0' && *digit <= '9' && field < columns
-                           ? std::from_chars(p, end, value)
+      const auto res = digit < aEnd && *digit >= '0' && *digit <= '9' && field < columns
+                           ? std::from_chars(p, aEnd, value)
                            : std::from_chars_result{p, std::errc::invalid_argument};
-      const bool last = res.ptr == end;
-      if (res.ec != std::errc() || (!last && (*res.ptr != sep || res.ptr + 1 == end))) {
-        for (std::size_t c = 0; c < field; ++c) fTable.columns[c].pop_back();
-        return false;
+      if (res.ec != std::errc()) break;
+      const char* const q = res.ptr;
+      if (q != aEnd && *q == sep && q + 1 != aEnd) {
+        fTable.columns[field++].push_back(value);
+        p = q + 1;
+        continue;
       }
-      fTable.columns[field++].push_back(value);
-      if (last) break;
-      p = res.ptr + 1;
+      const bool ends =
+          aWholeLine ? q == aEnd : q != aEnd && (*q == '\n' || (*q == '\r' && q + 1 != aEnd));
+      if (!ends || field + 1 != columns) break;
+      fTable.columns[field].push_back(value);
+      return q;
     }
-    if (field == columns) return true;
     for (std::size_t c = 0; c < field; ++c) fTable.columns[c].pop_back();
-    return false;
+    return nullptr;
   }
 
   // Splits like tokenizeView(aLine, separator) and appends the fields.
   void addDataLine(std::string_view aLine) {
-    if (addPlainDataLine(aLine)) return;
+    if (addPlainLine(aLine.data(), aLine.data() + aLine.size(), true)) return;
     if (trimText(aLine).empty()) return;
     fField = 0;
     const char sep = fSeparator.empty() ? '\0' : fSeparator.front();

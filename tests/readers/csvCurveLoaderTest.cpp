@@ -273,17 +273,19 @@ TEST(CurveLoaderCSV, ReadsUtf16WithoutByteOrderMark) {
 // ends: inside a number, between CR and LF, inside a UTF-16 surrogate pair or character.
 TEST(CurveLoaderCSV, BlockBoundariesDoNotChangeTheTable) {
   std::string lines = "Time (s)\tLoad (\xC2\xB5N)\r\n";
+  TColumns expected(2);
   for (int i = 0; i < 150000; ++i) {
-    lines += std::to_string(i) + "." + std::to_string(i % 7) + "\t" + std::to_string(i % 13) +
-             (i % 5 == 0 ? "\r" : "\r\n");
+    const std::string time = std::to_string(i) + "." + std::to_string(i % 7);
+    lines += time + "\t" + std::to_string(i % 13) + (i % 5 == 0 ? "\r" : "\r\n");
+    expected[0].push_back(std::stod(time));
+    expected[1].push_back(i % 13);
   }
   test::TempDir dir;
   for (std::size_t shift = 0; shift < 4; ++shift) {
     SCOPED_TRACE(shift);
     const std::string text = std::string(shift, '\n') + lines;
     const TColumns whole = load(text);
-    ASSERT_EQ(whole.size(), 2u);
-    ASSERT_EQ(whole[0].size(), 150000u);
+    ASSERT_EQ(whole, expected);
     test::writeFile(dir.file("b.txt"), text);
     EXPECT_EQ(TCurveLoaderCSV::loadFile(dir.file("b.txt")), whole);
   }
