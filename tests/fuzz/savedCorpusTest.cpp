@@ -45,16 +45,15 @@ TEST_P(SavedFuzzCorpus, Replays) {
   EXPECT_GT(replayed, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Readers, SavedFuzzCorpus,
-                         ::testing::Values(TTarget{"fuzz_text", inMemory(fuzz::exerciseTextTable)},
-                                           TTarget{"fuzz_ini", inMemory(fuzz::exerciseIniDocument)},
-                                           TTarget{"fuzz_qvf", fuzz::exerciseQvf},
-                                           TTarget{"fuzz_settings", fuzz::exerciseSettings},
-                                           TTarget{"fuzz_number",
-                                                   inMemory(fuzz::exerciseNumberText)},
-                                           TTarget{"fuzz_sheet_xml",
-                                                   inMemory(fuzz::exerciseSheetXml)}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Readers, SavedFuzzCorpus,
+    ::testing::Values(TTarget{"fuzz_text", inMemory(fuzz::exerciseTextTable)},
+                      TTarget{"fuzz_ini", inMemory(fuzz::exerciseIniDocument)},
+                      TTarget{"fuzz_qvf", fuzz::exerciseQvf},
+                      TTarget{"fuzz_settings", fuzz::exerciseSettings},
+                      TTarget{"fuzz_number", inMemory(fuzz::exerciseNumberText)},
+                      TTarget{"fuzz_sheet_xml", inMemory(fuzz::exerciseSheetXml)}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kvt
