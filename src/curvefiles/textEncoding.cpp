@@ -225,6 +225,22 @@ TTextEncoding decodeToUtf8(std::string& aBytes) {
   return TTextEncoding::windows1252;
 }
 
+TTextEncoding decodeTextFileToUtf8(std::string& aBytes) {
+  bool bigEndian = false;
+  if (hasUtf16Mark(aBytes) || startsWith(aBytes, "\xEF\xBB\xBF") ||
+      !looksLikeUtf16(aBytes, bigEndian)) {
+    return decodeToUtf8(aBytes);
+  }
+  std::string text;
+  appendUtf16AsUtf8(aBytes, bigEndian, true, text);
+  aBytes = std::move(text);
+  return bigEndian ? TTextEncoding::utf16BE : TTextEncoding::utf16LE;
+}
+
+bool hasUtf16Mark(std::string_view aBytes) {
+  return startsWith(aBytes, "\xFF\xFE") || startsWith(aBytes, "\xFE\xFF");
+}
+
 void encodeFromUtf8(std::string_view aUtf8, TTextEncoding aEncoding, std::string& aOut) {
   switch (aEncoding) {
     case TTextEncoding::utf8:

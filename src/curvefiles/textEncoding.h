@@ -12,8 +12,8 @@ namespace kvt {
 enum class TTextEncoding {
   utf8,         // no byte-order mark, valid UTF-8 (also every file the program creates)
   utf8Bom,      // UTF-8 with byte-order mark EF BB BF
-  utf16LE,      // UTF-16 little endian with byte-order mark FF FE
-  utf16BE,      // UTF-16 big endian with byte-order mark FE FF
+  utf16LE,      // UTF-16 little endian with byte-order mark FF FE (see decodeTextFileToUtf8)
+  utf16BE,      // UTF-16 big endian with byte-order mark FE FF (see decodeTextFileToUtf8)
   windows1252,  // no byte-order mark and not valid UTF-8: 8-bit Western European text
 };
 
@@ -21,6 +21,13 @@ enum class TTextEncoding {
 // mark decides; without one, valid UTF-8 stays as it is and anything else is read as
 // Windows-1252. Invalid UTF-16 (lone surrogates, an odd last byte) becomes U+FFFD.
 TTextEncoding decodeToUtf8(std::string& aBytes);
+
+// decodeToUtf8 for column text files, which also come as UTF-16 without byte-order mark: such
+// bytes, as looksLikeUtf16 recognises them, are converted too and give utf16LE or utf16BE.
+TTextEncoding decodeTextFileToUtf8(std::string& aBytes);
+
+// True when the bytes start with a UTF-16 byte-order mark (FF FE or FE FF).
+bool hasUtf16Mark(std::string_view aBytes);
 
 // True when aText is well-formed UTF-8 (no overlong forms, surrogates or code points above
 // U+10FFFF).

@@ -455,22 +455,9 @@ void assembleCurves(std::vector<TBuiltTable>& aTables, int aTableOffset, TFileLa
 
 namespace {
 
-bool startsWithUtf16Mark(std::string_view aBytes) {
-  return aBytes.size() >= 2 && ((aBytes[0] == '\xFF' && aBytes[1] == '\xFE') ||
-                                (aBytes[0] == '\xFE' && aBytes[1] == '\xFF'));
-}
-
 void inspectText(std::string_view aRaw, TFileLayout& aLayout) {
-  std::string text;
-  bool bigEndian = false;
-  if (startsWithUtf16Mark(aRaw) || !looksLikeUtf16(aRaw, bigEndian)) {
-    text = aRaw;
-    aLayout.encoding = encodingName(decodeToUtf8(text), aRaw);
-  } else {
-    // UTF-16 without byte-order mark, recognised by its NUL bytes as the text reader does.
-    appendUtf16AsUtf8(aRaw, bigEndian, true, text);
-    aLayout.encoding = bigEndian ? "UTF-16BE" : "UTF-16LE";
-  }
+  std::string text(aRaw);
+  aLayout.encoding = encodingName(decodeTextFileToUtf8(text), aRaw);
   if (looksLikeQvf(text)) {
     inspectQvf(text, aLayout);
     return;
@@ -590,7 +577,7 @@ TFileLayout inspectBytes(std::string_view aBytes, const std::string& aPath) {
     return layout;
   }
   bool bigEndian = false;
-  const bool utf16 = startsWithUtf16Mark(aBytes) || looksLikeUtf16(aBytes, bigEndian);
+  const bool utf16 = hasUtf16Mark(aBytes) || looksLikeUtf16(aBytes, bigEndian);
   if (!utf16 && aBytes.find('\0') != std::string_view::npos) {
     layout.problem = "the file holds binary data (zero bytes): no text, workbook or QVF file";
     return layout;

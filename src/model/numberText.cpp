@@ -376,14 +376,11 @@ double stringToDoubleDef(std::string_view aText, double aDefault) noexcept {
 
 bool tryStringToDouble(std::string_view aText, double& aValue) noexcept {
   if (aText.empty()) return false;
-  // The common plain form ("-12.5", "3e-7") converts directly: a digit, or a minus or point
-  // followed by a digit, at the start rules out blanks, commas, a plus sign and the words, and
-  // from_chars accepts exactly the number form when it uses the whole text.
+  // The common plain form ("-12.5", "3e-7") converts directly: from_chars accepts exactly the
+  // number form when it uses the whole text.
   const char* p = aText.data();
   const char* end = p + aText.size();
-  const char* digit = (*p == '-' || *p == '.') ? p + 1 : p;
-  if (digit < end && *digit == '.' && *p == '-') ++digit;
-  if (digit < end && *digit >= '0' && *digit <= '9') {
+  if (startsPlainNumber(p, end)) {
     double value = 0.0;
     const auto res = std::from_chars(p, end, value);
     if (res.ec == std::errc() && res.ptr == end) {

@@ -54,4 +54,15 @@ double stringToDoubleDef(std::string_view aText, double aDefault) noexcept;
 // (aValue unchanged) when stringToDouble would throw.
 bool tryStringToDouble(std::string_view aText, double& aValue) noexcept;
 
+// True when the text at p (ending at aEnd) starts in the plain number form: a digit, or a minus
+// or point followed by a digit, or a minus and a point followed by one. Such a start rules out
+// blanks, commas, a plus sign and the words, so std::from_chars reads the number exactly as
+// stringToDouble does wherever it takes all of the text up to a separator.
+inline bool startsPlainNumber(const char* p, const char* aEnd) noexcept {
+  if (p == aEnd) return false;
+  const char* digit = (*p == '-' || *p == '.') ? p + 1 : p;
+  if (digit < aEnd && *digit == '.' && *p == '-') ++digit;
+  return digit < aEnd && *digit >= '0' && *digit <= '9';
+}
+
 }  // namespace kvt

@@ -340,8 +340,7 @@ TTextScan scanText(const std::string& aFileName) {
     const std::string_view data(block.data(), n);
     if (data.find('\0') != std::string_view::npos) {
       bool bigEndian = false;
-      const bool wide = data.substr(0, 2) == "\xFF\xFE" || data.substr(0, 2) == "\xFE\xFF" ||
-                        looksLikeUtf16(data, bigEndian);
+      const bool wide = hasUtf16Mark(data) || looksLikeUtf16(data, bigEndian);
       scan.binary = first && !wide;
       return scan;
     }

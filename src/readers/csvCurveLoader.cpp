@@ -196,11 +196,8 @@ class TTableParser {
     const char sep = fSeparator.front();
     std::size_t field = 0;
     for (;;) {
-      // The start tryStringToDouble takes directly: a digit, or a minus or point before one.
-      const char* digit = (*p == '-' || *p == '.') ? p + 1 : p;
-      if (digit < aEnd && *digit == '.' && *p == '-') ++digit;
       double value = 0.0;
-      const auto res = digit < aEnd && *digit >= '0' && *digit <= '9' && field < columns
+      const auto res = field < columns && startsPlainNumber(p, aEnd)
                            ? std::from_chars(p, aEnd, value)
                            : std::from_chars_result{p, std::errc::invalid_argument};
       if (res.ec != std::errc()) break;
@@ -297,7 +294,7 @@ class TBlockLoader {
     if (first.substr(0, 3) == "\xEF\xBB\xBF") {
       skip = 3;
       fDecided = true;  // UTF-8 by its mark
-    } else if (first.substr(0, 2) == "\xFF\xFE" || first.substr(0, 2) == "\xFE\xFF") {
+    } else if (hasUtf16Mark(first)) {
       skip = 2;
       wide = true;
       bigEndian = first[0] == '\xFE';
@@ -307,6 +304,7 @@ class TBlockLoader {
 
     std::string text;  // UTF-16 files: lines waiting for the parser, in UTF-8
     std::size_t rawStart = skip;
+    std::size_t newFrom = 0;  // where the bytes of the last read start in raw
     bool eof = rawUsed == 0;
     for (;;) {
       const std::string_view fresh(raw.data() + rawStart, rawUsed - rawStart);
@@ -322,7 +320,7 @@ class TBlockLoader {
       } else {
         // 8-bit text is parsed where it was read; the start of a line that runs on stays at
         // the front of the buffer for the next block.
-        if (hasNul(std::string_view(raw.data() + fNewFrom, rawUsed - fNewFrom))) {
+        if (hasNul(std::string_view(raw.data() + newFrom, rawUsed - newFrom))) {
           throwBinary(fFileName);
         }
         const std::size_t used = fParser.failed() ? fresh.size() : feedParser(fresh, eof, consumed);
@@ -331,7 +329,7 @@ class TBlockLoader {
         if (rawUsed == raw.size()) raw.resize(2 * raw.size());  // a line longer than the buffer
       }
       rawStart = 0;
-      fNewFrom = rawUsed;
+      newFrom = rawUsed;
       if (eof) break;
       const std::size_t got = fFile.read(raw.data() + rawUsed, raw.size() - rawUsed);
       rawUsed += got;
@@ -404,7 +402,6 @@ class TBlockLoader {
   TTableParser& fParser;
   bool fDecided = false;
   bool fCp1252 = false;
-  std::size_t fNewFrom = 0;  // where the bytes of the last read start in the raw buffer
 };
 
 }  // namespace
@@ -428,16 +425,7 @@ TColumns TCurveLoaderCSV::loadFile(const std::string& aFileName) {
 }
 
 TTextTable TCurveLoaderCSV::loadTableFromText(std::string aBytes, const std::string& aFileName) {
-  bool bigEndian = false;
-  const bool mark = aBytes.size() >= 2 && (aBytes.compare(0, 2, "\xFF\xFE") == 0 ||
-                                           aBytes.compare(0, 2, "\xFE\xFF") == 0);
-  if (!mark && aBytes.compare(0, 3, "\xEF\xBB\xBF") != 0 && looksLikeUtf16(aBytes, bigEndian)) {
-    std::string text;
-    appendUtf16AsUtf8(aBytes, bigEndian, true, text);
-    aBytes = std::move(text);
-  } else {
-    decodeToUtf8(aBytes);
-  }
+  decodeTextFileToUtf8(aBytes);
   // Text exports never hold NUL bytes; workbooks and other binary files always do.
   if (hasNul(aBytes)) throwBinary(aFileName);
   TTextTable table;

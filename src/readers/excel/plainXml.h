@@ -26,6 +26,14 @@ namespace kvt::excel::plainxml {
 
 enum class Outcome { Read, Unusual };
 
+// Value of a hexadecimal digit; -1 for any other character.
+inline int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 // Equality of short names and values: a loop the compiler inlines beats a call of memcmp.
 inline bool same(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -440,14 +448,7 @@ class Scanner {
     std::uint32_t cp = 0;
     for (; i < aEntity.size(); ++i) {
       const char c = aEntity[i];
-      int digit = -1;
-      if (c >= '0' && c <= '9') {
-        digit = c - '0';
-      } else if (hex && c >= 'a' && c <= 'f') {
-        digit = c - 'a' + 10;
-      } else if (hex && c >= 'A' && c <= 'F') {
-        digit = c - 'A' + 10;
-      }
+      const int digit = hex ? hexDigit(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
       if (digit < 0) return false;
       cp = cp * (hex ? 16u : 10u) + static_cast<std::uint32_t>(digit);
       if (cp > 0x10FFFF) return false;

@@ -65,12 +65,7 @@ bool endsWith(std::string_view aText, std::string_view aEnd) {
   return aText.size() >= aEnd.size() && aText.substr(aText.size() - aEnd.size()) == aEnd;
 }
 
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+using plainxml::hexDigit;
 
 // Resolves the "_xHHHH_" escapes that writers use for characters XML cannot carry.
 void decodeEscapes(std::string& aText) {
@@ -266,10 +261,13 @@ class ZipPackage {
   // aWhole allows inflating the part in one go; a reading that stops early does better without.
   void parse(zip_uint64_t aIndex, const std::string& aPart, XmlHandler& aHandler,
              bool aWhole = true);
-  // The same with the quick scanner of plain XML; false, with the handler fed part of the
-  // part, when the part is beyond that scanner.
-  template <class Handler>
-  bool scan(zip_uint64_t aIndex, const std::string& aPart, Handler& aHandler, bool aWhole = true);
+  // Parses the part with the quick scanner of plain XML, or with the full parser where
+  // aParsing asks for it or the part is beyond the scanner. aMake(aAgain) gives the handler;
+  // with aAgain the full parser starts over after the scanner, and aMake drops what the
+  // scanner's handler built.
+  template <class MakeHandler>
+  void read(zip_uint64_t aIndex, const std::string& aPart, XlsxSheetParsing aParsing,
+            MakeHandler&& aMake, bool aWhole = true);
 
  private:
   [[noreturn]] static void fail(zip_error_t& aError) {
@@ -492,16 +490,29 @@ void ZipPackage::parse(zip_uint64_t aIndex, const std::string& aPart, XmlHandler
   fTotal += reader.total();
 }
 
-template <class Handler>
-bool ZipPackage::scan(zip_uint64_t aIndex, const std::string& aPart, Handler& aHandler,
-                      bool aWhole) {
-  PartReader reader(fZip, fFileSize, fTotal, aIndex, aPart, aWhole);
-  try {
-    if (plainxml::scan(reader, aHandler) == plainxml::Outcome::Unusual) return false;
-  } catch (const EnoughRead&) {
+template <class MakeHandler>
+void ZipPackage::read(zip_uint64_t aIndex, const std::string& aPart, XlsxSheetParsing aParsing,
+                      MakeHandler&& aMake, bool aWhole) {
+  bool again = false;
+  if (aParsing != XlsxSheetParsing::Full) {
+    auto quick = aMake(false);
+    PartReader reader(fZip, fFileSize, fTotal, aIndex, aPart, aWhole);
+    bool done = true;  // also when the handler has read all it wants
+    try {
+      done = plainxml::scan(reader, quick) == plainxml::Outcome::Read;
+    } catch (const EnoughRead&) {
+    }
+    if (done) {
+      fTotal += reader.total();
+      return;
+    }
+    if (aParsing == XlsxSheetParsing::QuickOnly) {
+      throw FormatError("XML beyond the quick scanner in " + aPart);
+    }
+    again = true;
   }
-  fTotal += reader.total();
-  return true;
+  auto full = aMake(again);
+  parse(aIndex, aPart, full, aWhole);
 }
 
 // _rels/*.rels: relationship id -> type and resolved target.
@@ -829,17 +840,13 @@ std::shared_ptr<WorkbookData> readXlsx(std::string_view aBytes, const SheetRowLi
   }
   if (sharedPart.empty()) sharedPart = resolveTarget(workbookPart, "sharedStrings.xml");
   if (auto idx = zip.locate(sharedPart)) {
-    // The quick scanner first, as for the sheets; the full parser starts over on an empty pool.
-    SharedStringsHandler quick(*book, shared);
-    if (aParsing == XlsxSheetParsing::Full || !zip.scan(*idx, sharedPart, quick)) {
-      if (aParsing == XlsxSheetParsing::QuickOnly) {
-        throw FormatError("XML beyond the quick scanner in " + sharedPart);
+    zip.read(*idx, sharedPart, aParsing, [&](bool aAgain) {
+      if (aAgain) {
+        book->strings.clear();
+        shared.clear();
       }
-      book->strings.clear();
-      shared.clear();
-      SharedStringsHandler handler(*book, shared);
-      zip.parse(*idx, sharedPart, handler);
-    }
+      return SharedStringsHandler(*book, shared);
+    });
   }
 
   // The worksheets in workbook order; a sheet whose part is missing stays in the list as the
@@ -890,36 +897,26 @@ std::shared_ptr<WorkbookData> readXlsx(std::string_view aBytes, const SheetRowLi
         const std::uint32_t rowLimit = aLimit ? aLimit(job.name) : kMaxRows;
         // A look at the head of a sheet inflates no more of it than it reads.
         const bool wholeSheet = rowLimit >= kMaxRows;
-        const auto attempt = [&](bool aQuick, ReadSheet& aResult) {
-          aResult.sheet.name = job.name;
-          SheetHandler handler(*book, aResult.sheet, aResult.texts, shared, rowLimit);
-          try {
-            ZipPackage zip(aBytes, job.inflatedBefore);
-            // Room for as many cells as the part can hold (a cell with a value takes at least
-            // 15 bytes): pages that stay empty are never touched.
-            if (wholeSheet) {
-              aResult.sheet.cells.reserve(static_cast<std::size_t>(
-                  std::min<std::uint64_t>(zip.declaredSize(job.index) / 15, kReservedCells)));
-            }
-            if (!aQuick) {
-              zip.parse(job.index, job.part, handler, wholeSheet);
-              return true;
-            }
-            if (zip.scan(job.index, job.part, handler, wholeSheet)) return true;
-            if (aParsing == XlsxSheetParsing::QuickOnly) {
-              throw FormatError("XML beyond the quick scanner in " + job.part);
-            }
-            return false;
-          } catch (const FormatError& e) {
-            throw FormatError("sheet '" + job.name + "': " + e.what());
-          }
-        };
         ReadSheet result;
-        // The quick scanner reads the plain XML of most writers; a part beyond it is read again
-        // from its start with the full parser.
-        if (aParsing == XlsxSheetParsing::Full || !attempt(true, result)) {
-          result = ReadSheet();
-          attempt(false, result);
+        try {
+          ZipPackage zip(aBytes, job.inflatedBefore);
+          // Room for as many cells as the part can hold (a cell with a value takes at least
+          // 15 bytes): pages that stay empty are never touched.
+          const std::size_t reserved = wholeSheet
+                                           ? static_cast<std::size_t>(std::min<std::uint64_t>(
+                                                 zip.declaredSize(job.index) / 15, kReservedCells))
+                                           : 0;
+          zip.read(
+              job.index, job.part, aParsing,
+              [&](bool aAgain) {
+                if (aAgain) result = ReadSheet();
+                result.sheet.name = job.name;
+                result.sheet.cells.reserve(reserved);
+                return SheetHandler(*book, result.sheet, result.texts, shared, rowLimit);
+              },
+              wholeSheet);
+        } catch (const FormatError& e) {
+          throw FormatError("sheet '" + job.name + "': " + e.what());
         }
         result.sheet.finish();
         return result;
