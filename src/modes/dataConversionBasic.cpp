@@ -231,10 +231,6 @@ void TConversionModeScratch::addCurve(ICurveScratchPtr aCurve, const std::string
   fCurves.push_back(std::move(writer));
 }
 
-}  // namespace kvt
-
-namespace kvt {
-
 bool TConversionModeScratch::convertCurveBlocks(const std::string& aFileName, bool aWorkbook) {
   return forEachCurveBlock(
       aFileName, aWorkbook, *fInputAccess, true,

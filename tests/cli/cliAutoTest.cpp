@@ -128,12 +128,6 @@ TEST_F(CliAuto, SkippedMeasurementsAreWarningsAndStrictMakesThemErrors) {
   }
 }
 
-}  // namespace
-}  // namespace kvt::test
-
-namespace kvt::test {
-namespace {
-
 // blocks.txt: three indents, each a block with its own title line and "F h t" table. Curves 1
 // and 2 state "EIT/(1-vs^2)" in GPa and "HIT" in N/mm² (Latin-1), curve 3 states none.
 TEST_F(CliAuto, BlockResultLinesAreReadIntoEachCurveFile) {
@@ -268,12 +262,6 @@ TEST_F(CliAuto, DriftAndTemperatureAreNoPositions) {
       << r.err;
 }
 
-}  // namespace
-}  // namespace kvt::test
-
-namespace kvt::test {
-namespace {
-
 // FS1.txt: ten blocks, each with its own "EIT/(1-vs^2)" and "HIT" lines. Each curve file holds
 // its block's values, read here from the source lines in file order.
 TEST_F(CliAuto, RealBlockExportGivesEachCurveItsOwnResults) {
@@ -306,12 +294,6 @@ TEST_F(CliAuto, RealBlockExportGivesEachCurveItsOwnResults) {
   EXPECT_NE(modulus[0], modulus[1]);  // the blocks differ, so a mix-up shows
 }
 
-}  // namespace
-}  // namespace kvt::test
-
-namespace kvt::test {
-namespace {
-
 // A series whose summary has no modulus column takes the typed modulus unchecked: a 0 there,
 // as on a first start, is a warning, a typed value only a note.
 TEST_F(CliAuto, ATypedZeroStandingInForASummaryColumnIsAWarning) {
@@ -338,12 +320,6 @@ TEST_F(CliAuto, ATypedZeroStandingInForASummaryColumnIsAWarning) {
     EXPECT_NE(r.err.find(note), std::string::npos) << r.err;
   }
 }
-
-}  // namespace
-}  // namespace kvt::test
-
-namespace kvt::test {
-namespace {
 
 // A scratch file with the path and the normal force only: the channels it lacks are stored as
 // zeros and warned about, unless a --set chooses for them.

@@ -183,12 +183,6 @@ TEST_F(ModeTest, MissingMeasurementsAreErrorsOrNamedWarnings) {
   }
 }
 
-}  // namespace
-}  // namespace kvt::test
-
-namespace kvt::test {
-namespace {
-
 // A unit stated in a title against the chosen one is named; the conversion goes on.
 TEST_F(ModeTest, TitleUnitAgainstTheChosenUnitIsAWarning) {
   struct Case {

@@ -163,12 +163,6 @@ TEST_F(ModeTest, PlainTablesLongerThanTheInspectedPrefix) {
   EXPECT_EQ(curves[0]->getLoad()->getCount(), kRows - 1);
 }
 
-}  // namespace
-}  // namespace kvt::test
-
-namespace kvt::test {
-namespace {
-
 // Result lines above the curve's titles, in the spellings and units exports use; the curve's
 // largest load is 2 mN. The panel types 150 GPa (effective) and 2 GPa; the sample's Poisson's
 // ratio is 0.3, the indenter's 1141 GPa and 0.07.
