@@ -324,7 +324,9 @@ void TForm1::Button1Click() {
     const auto files = chooseInputFiles(*mode, *fOpenDialog, fInputAccess);
     if (!files) return;
     Button1->setEnabled(false);
-    TConversionOutcome outcome = fRunner->run(mode, *files, createPanelInputAccess(panelValues()));
+    TPanelValues values = panelValues();
+    values.eachSheet = fEachSheetChosen;
+    TConversionOutcome outcome = fRunner->run(mode, *files, createPanelInputAccess(values));
     Button1->setEnabled(true);
     if (fCloseAfterConversion)
       QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);

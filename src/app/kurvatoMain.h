@@ -377,6 +377,9 @@ class TForm1 : public QMainWindow, public TPanelInputAccess {
   std::shared_ptr<TRememberingOpenDialog> fRememberingDialog;
   TConversionRunner* fRunner = nullptr;
   bool fCloseAfterConversion = false;
+  // The preview's choice of one curve file per sheet, for the conversions it starts; "load
+  // data" converts the first sheet only.
+  bool fEachSheetChosen = false;
   bool fStarted = false;
   int fDataLabelWidth = 0;  // widest load or depth caption of all modes
 };

@@ -83,11 +83,13 @@ bool TForm1::convertWithChoice(const TPreviewChoice& aChoice,
   // Each file is converted as if it alone had been picked for "load data"; the input checks
   // stop the run at the first file.
   std::size_t written = 0;
+  fEachSheetChosen = values.eachSheet;
   for (const std::string& file : aFiles) {
     convertFile(file);
     if (!markedFields().empty()) break;
     written += fActiveMode->getCurveFileNames().size();
   }
+  fEachSheetChosen = false;
   if (aFiles.size() > 1 && written > 0) {
     fStatusLabel->setText(QStringLiteral("%1 curve files written to %2 (from %3 files)")
                               .arg(written)

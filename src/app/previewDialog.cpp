@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/previewDialog.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -95,6 +96,12 @@ TPreviewDialog::TPreviewDialog(std::vector<std::string> aFiles, const TPanelValu
   fSectionBox->setObjectName(QStringLiteral("previewSection"));
   fSectionBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
 
+  fEachSheet = new QCheckBox(QStringLiteral("One curve file per sheet"), this);
+  fEachSheet->setObjectName(QStringLiteral("previewEachSheet"));
+  fEachSheet->setToolTip(
+      QStringLiteral("Converts every sheet with the columns of the first measurement sheet into "
+                     "a curve file named after the sheet; unchecked, the first sheet only."));
+
   fTable = new QTableWidget(this);
   fTable->setObjectName(QStringLiteral("previewTable"));
   fTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -122,6 +129,8 @@ TPreviewDialog::TPreviewDialog(std::vector<std::string> aFiles, const TPanelValu
   choiceRow->addSpacing(12);
   choiceRow->addWidget(new QLabel(QStringLiteral("Sheet or table:"), this));
   choiceRow->addWidget(fSectionBox);
+  choiceRow->addSpacing(12);
+  choiceRow->addWidget(fEachSheet);
   auto* right = new QVBoxLayout;
   right->addWidget(fSummary);
   right->addLayout(choiceRow);
@@ -142,6 +151,9 @@ TPreviewDialog::TPreviewDialog(std::vector<std::string> aFiles, const TPanelValu
   });
   connect(fSectionBox, &QComboBox::currentIndexChanged, this, [this](int aIndex) {
     if (!fFilling) showSection(aIndex);
+  });
+  connect(fEachSheet, &QCheckBox::toggled, this, [this](bool aChecked) {
+    if (!fFilling) chooseEachSheet(aChecked);
   });
 
   if (!fFiles.empty()) {
@@ -321,7 +333,26 @@ void TPreviewDialog::chooseMode(int aModeIndex) {
     fFilling = false;
   }
   fillColumnBoxes();
+  updateEachSheetBox();
   updateState();
+}
+
+void TPreviewDialog::chooseEachSheet(bool aEachSheet) {
+  fChoice.eachSheet = aEachSheet;
+  updateEachSheetBox();
+  updateState();
+}
+
+void TPreviewDialog::updateEachSheetBox() {
+  // Shown for a workbook of several sheets in a single-sheet workbook mode.
+  const bool workbook = fShownFile >= 0 && shownPreview().layout.kind == TInspectedKind::workbook &&
+                        shownPreview().layout.sheets.size() > 1;
+  const bool singleSheetMode =
+      fChoice.modeIndex == kModeIndentExcel || fChoice.modeIndex == kModeScratchExcel;
+  fFilling = true;
+  fEachSheet->setChecked(fChoice.eachSheet);
+  fEachSheet->setVisible(workbook && singleSheetMode);
+  fFilling = false;
 }
 
 void TPreviewDialog::chooseQuantity(int aColumn, TQuantity aQuantity) {
@@ -394,6 +425,7 @@ void TPreviewDialog::updateSummary() {
   fFilling = true;
   fModeBox->setCurrentIndex(std::max(0, fModeBox->findData(fChoice.modeIndex)));
   fFilling = false;
+  updateEachSheetBox();
 }
 
 bool TPreviewDialog::choiceValues(TPanelValues& aValues, std::string& aError) const {

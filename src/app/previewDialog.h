@@ -12,6 +12,7 @@
 #include "modes/filePreview.h"
 #include "modes/panelValues.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QListWidget;
@@ -44,6 +45,9 @@ class TPreviewDialog : public QDialog {
   // stays in the same dimension, else the first unit the title suggests or the panel's.
   void chooseQuantity(int aColumn, TQuantity aQuantity);
   void chooseUnit(int aColumn, int aUnitIndex);
+  // A single-sheet workbook mode: each sheet of the first measurement sheet's columns, or the
+  // first sheet only.
+  void chooseEachSheet(bool aEachSheet);
   // The panel values the choice gives; false with aError when Convert cannot go ahead.
   bool choiceValues(TPanelValues& aValues, std::string& aError) const;
   // Accepts the dialog when the choice is complete, else shows why not and stays open.
@@ -57,6 +61,7 @@ class TPreviewDialog : public QDialog {
   QLabel* summaryLabel() const { return fSummary; }
   QLabel* problemLabel() const { return fProblem; }
   QPushButton* convertButton() const { return fConvert; }
+  QCheckBox* eachSheetBox() const { return fEachSheet; }
   // The quantity and unit boxes of a column (from 1) of the shown section; nullptr when the
   // column has none.
   QComboBox* quantityBox(int aColumn) const;
@@ -69,6 +74,7 @@ class TPreviewDialog : public QDialog {
   void fillColumnBoxes();
   void updateSummary();
   void updateState();
+  void updateEachSheetBox();
   TFilePreview& previewOf(int aIndex);
 
   std::vector<std::string> fFiles;
@@ -83,6 +89,7 @@ class TPreviewDialog : public QDialog {
   QLabel* fSummary = nullptr;
   QComboBox* fModeBox = nullptr;
   QComboBox* fSectionBox = nullptr;
+  QCheckBox* fEachSheet = nullptr;
   QTableWidget* fTable = nullptr;
   QLabel* fNotes = nullptr;
   QLabel* fProblem = nullptr;

@@ -75,17 +75,22 @@ bool buildAutoSettings(const TCliOptions& aOptions, const TSuggestion& aSuggesti
   }
   aSettings.modeIndex = aOptions.modeIndex.value_or(aSuggestion.modeIndex);
   // A column the file lacks is no doubt once --set gives its key: the user chose for it.
-  for (const std::string& warning : aSuggestion.warnings) {
-    const bool chosen = std::any_of(
+  const auto chosenByUser = [&](const std::string& aText) {
+    return std::any_of(
         aSuggestion.absentColumns.begin(), aSuggestion.absentColumns.end(), [&](const auto& a) {
-          return a.second == warning &&
+          return a.second == aText &&
                  std::any_of(aOptions.settings.begin(), aOptions.settings.end(),
                              [&](const auto& aSet) { return aSet.first == a.first; });
         });
-    if (!chosen) aSettings.warnings.push_back(warning);
+  };
+  for (const std::string& warning : aSuggestion.warnings) {
+    if (!chosenByUser(warning)) aSettings.warnings.push_back(warning);
   }
-  aSettings.notes = aSuggestion.notes;
+  for (const std::string& note : aSuggestion.notes) {
+    if (!chosenByUser(note)) aSettings.notes.push_back(note);
+  }
   aSettings.typedResultsUsed = aSuggestion.typedResultsUsed;
+  v.eachSheet = v.eachSheet || aSuggestion.eachSheet;
   return true;
 }
 

@@ -120,6 +120,11 @@ void defineOptions(CLI::App& aApp, TCliOptions& aOptions, TActionFlags& aActions
        "  --skip-missing    series: convert the measurements that are present and\n"
        "                    name each missing one in a warning\n",
        aOptions.skipMissing);
+  flag("--each-sheet",
+       "  --each-sheet      single-sheet workbook modes: one curve file per sheet that\n"
+       "                    has the columns of the first measurement sheet, named\n"
+       "                    after the sheet (without it, the first sheet only)\n",
+       aOptions.eachSheet);
   flag("--strict", "  --strict          warnings count as errors (exit status 1)\n",
        aOptions.strict);
   flag("-0,--null",
@@ -270,6 +275,7 @@ bool buildPanelValues(const TCliOptions& aOptions, TPanelValues& aValues, std::s
   aValues.contactInput = aOptions.contactInput;
   aValues.removeSurfaceDetection = !aOptions.keepSurfaceDetection;
   aValues.skipMissingMeasurements = aOptions.skipMissing;
+  aValues.eachSheet = aOptions.eachSheet;
   return true;
 }
 

@@ -27,6 +27,7 @@ struct TCliOptions {
   bool keepSurfaceDetection = false;
   bool autoDetect = false;   // --auto: per INPUT the detected mode and settings first
   bool skipMissing = false;  // --skip-missing: series convert the measurements present
+  bool eachSheet = false;    // --each-sheet: single-sheet workbook modes convert each sheet
   bool strict = false;       // --strict: warnings are errors
   // -0/--null: each written path ends in a NUL character, unescaped, instead of a line end.
   bool nullSeparated = false;

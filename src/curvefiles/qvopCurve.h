@@ -46,6 +46,8 @@ class TCurveQVOP {
 
   ICurveIndentationPtr getCurveData() const { return fCurve; }
   std::string getFileName() const { return fFileName; }
+  double getXPosition() const { return fXPos; }
+  double getYPosition() const { return fYPos; }
 
  private:
   ICurveIndentationPtr fCurve;

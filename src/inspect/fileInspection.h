@@ -228,8 +228,9 @@ struct TSuggestion {
   std::string modulusChoice;
   std::string contactChoice;
   std::vector<std::string> warnings;  // doubts, e.g. a channel the file lacks
-  // The warnings about an optional channel or a position column the file lacks, each with the
-  // settings key it is about ("lateral_load_column", "x_pos_column").
+  // The warnings (and the note of a missing time column) about an optional channel or a
+  // position column the file lacks, each with the settings key it is about
+  // ("lateral_load_column", "x_pos_column", "time_column").
   std::vector<std::pair<std::string, std::string>> absentColumns;
   // Information rather than doubts about the data: that the typed results stand in for results
   // the file does not hold, that each measurement sheet is a curve.
@@ -237,6 +238,9 @@ struct TSuggestion {
   // The conversion takes the typed results for every curve (the file states none, or a series'
   // summary lacks the columns); scratch modes take no results.
   bool typedResultsUsed = false;
+  // Measurement sheets of one layout without a summary sheet: a single-sheet workbook mode
+  // converts each sheet into a curve file of its own.
+  bool eachSheet = false;
   // What a conversion needs but the file does not show ("load column", "time unit"); empty
   // when the settings are complete for the mode.
   std::vector<std::string> missing;

@@ -209,7 +209,15 @@ TSuggestion suggestSettings(const TFileLayout& aLayout) {
   } else {
     requiredChannel(s, ch.load, "load_column", "load");
     requiredChannel(s, ch.depth, "depth_column", "depth");
-    requiredChannel(s, ch.time, "time_column", "time");
+    if (ch.time.column == 0) {
+      // Many exports hold depth and load only: the time is written as zeros.
+      const std::string note = "the file has no time column: the time is written as zeros";
+      s.settings.emplace_back("time_column", "0");
+      s.notes.push_back(note);
+      s.absentColumns.emplace_back("time_column", note);
+    } else {
+      requiredChannel(s, ch.time, "time_column", "time");
+    }
   }
   // Curves whose columns differ from the first one's.
   for (const TCurveInfo& c : aLayout.curves) {
@@ -234,8 +242,8 @@ TSuggestion suggestSettings(const TFileLayout& aLayout) {
       s.typedResultsUsed = true;
       s.notes.push_back("the file holds no modulus and hardness: the typed results are used");
     }
-    if (aLayout.series.has_value() && aLayout.series->summarySheet.empty() &&
-        aLayout.curves.size() > 1) {
+    if (workbook && aLayout.separation == TCurveSeparation::sheets && aLayout.curves.size() > 1) {
+      s.eachSheet = true;
       s.notes.push_back("measurement sheets without a summary sheet: each sheet is a curve");
     }
   }

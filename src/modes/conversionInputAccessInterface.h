@@ -52,6 +52,9 @@ class IConversionInputAccess {
   // A series converts the measurements that are present and names each missing one as a
   // warning, instead of failing at the first missing one.
   virtual bool skipMissingMeasurements() const { return false; }
+  // A single-sheet workbook mode converts each sheet of the first measurement sheet's columns
+  // into a curve file of its own, instead of the first sheet only.
+  virtual bool convertEachSheet() const { return false; }
 };
 
 using IConversionInputAccessPtr = std::shared_ptr<IConversionInputAccess>;

@@ -251,6 +251,7 @@ bool TConversionIndentSeriesExcelFile::convertFile(const std::string& aFileName)
     // The sheets are read on the worker threads; everything else, and every error, follows
     // in row order here.
     const TIndentationSources sources = indentationSourcesOf(*fInputAccess);
+    TPositionGaps gaps;
     forEachMeasurement<ICurveIndentationPtr>(
         rows.size(),
         [&](std::size_t i) {
@@ -261,8 +262,6 @@ bool TConversionIndentSeriesExcelFile::convertFile(const std::string& aFileName)
         },
         [&](std::size_t i, ICurveIndentationPtr aCurve) {
           const TMeasurementRow& r = rows[i];
-          auto writer = std::make_shared<TCurveQVOP>();
-          setPositionFromSheet(*writer, *summary, *fInputAccess, r.row);
           if (!r.sheet) {
             const std::string missing = "'" + aFileName + "' has no sheet named \"Test " +
                                         std::to_string(r.number) +
@@ -272,6 +271,8 @@ bool TConversionIndentSeriesExcelFile::convertFile(const std::string& aFileName)
             postWarning(missing + "; skipped");
             return true;
           }
+          auto writer = std::make_shared<TCurveQVOP>();
+          setPositionFromSheet(*writer, *summary, *fInputAccess, r.row, gaps);
           writer->setData(std::move(aCurve));
           const double maxLoad = writer->getCurveData()->getMaxLoadInNewton();
           setContactDataFromSheet(*writer, *summary, *fInputAccess, maxLoad, r.row);
@@ -281,6 +282,7 @@ bool TConversionIndentSeriesExcelFile::convertFile(const std::string& aFileName)
           return true;
         });
     if (fCurves.empty()) throw KvtError(std::string("'") + aFileName + "': " + kNoMeasurement);
+    for (const std::string& warning : gaps.warnings(aFileName)) postWarning(warning);
     return true;
   });
 }
@@ -314,6 +316,7 @@ bool TConversionIndentSeriesExcelAndTextFile::convertFile(const std::string& aFi
     postWarning(warning);
   }
   const TIndentationSources sources = indentationSourcesOf(*fInputAccess);
+  TPositionGaps gaps;
   bool stopped = false;
   // The text files are read on the worker threads; the rows are taken over in order here, up
   // to the first missing or failing one.
@@ -346,7 +349,7 @@ bool TConversionIndentSeriesExcelAndTextFile::convertFile(const std::string& aFi
           writer->setData(std::move(aCurve));
           // The summary's cells are the sheet's: their failures are error 12.
           const bool summarised = reportingFailures(kErrLoadFromSheet, [&] {
-            setPositionFromSheet(*writer, *summary, *fInputAccess, row);
+            setPositionFromSheet(*writer, *summary, *fInputAccess, row, gaps);
             const double maxLoad = writer->getCurveData()->getMaxLoadInNewton();
             setContactDataFromSheet(*writer, *summary, *fInputAccess, maxLoad, row);
             setEmodDataFromSheet(*writer, *summary, *fInputAccess, row);
@@ -364,6 +367,7 @@ bool TConversionIndentSeriesExcelAndTextFile::convertFile(const std::string& aFi
     postFlowError(kErrLoadFromSheet, std::string("'") + aFileName + "': " + kNoMeasurement);
     return false;
   }
+  for (const std::string& warning : gaps.warnings(aFileName)) postWarning(warning);
   return true;
 }
 

@@ -85,12 +85,18 @@ void saveAll(const std::vector<std::shared_ptr<TWriter>>& aWriters) {
 template <class F>
 bool forEachCurveBlock(const std::string& aFileName, bool aWorkbook,
                        const IConversionInputAccess& aInput, bool aScratch, F&& aAdd) {
-  const std::optional<TFileLayout> layout = inspectForConversion(aFileName, aWorkbook);
+  std::optional<TFileLayout> layout = inspectForConversion(aFileName, aWorkbook);
   if (!layout) return false;
+  const bool eachSheet = aWorkbook && aInput.convertEachSheet();
+  if (aWorkbook) {
+    std::string note;
+    layout = sheetsToConvert(*layout, eachSheet, note);
+    if (!note.empty()) postNote(note);
+  }
   for (const std::string& warning : unitContradictions(*layout, aInput, aScratch)) {
     postWarning(warning);
   }
-  const std::vector<TCurveBlock> blocks = curveBlocksOf(*layout);
+  const std::vector<TCurveBlock> blocks = curveBlocksOf(*layout, eachSheet);
   if (blocks.empty()) return false;
   if (aWorkbook) {
     IAccessCurveExcelPtr workbook = createExcelAccess();

@@ -232,7 +232,7 @@ const std::vector<TQuantityKeys>& indentationKeys() {
   static const std::vector<TQuantityKeys> keys = {
       {TQuantity::load, "load_column", "load_column_unit", "load", true},
       {TQuantity::depth, "depth_column", "depth_column_unit", "depth", true},
-      {TQuantity::time, "time_column", "time_column_unit", "time", true},
+      {TQuantity::time, "time_column", "time_column_unit", "time", false},
   };
   return keys;
 }
@@ -412,6 +412,7 @@ TPreviewChoice suggestedChoice(const TFilePreview& aPreview, const TPanelValues&
   TPreviewChoice choice;
   choice.modeIndex =
       aPreview.suggestion.modeIndex >= 0 ? aPreview.suggestion.modeIndex : checkedModeIndex(aPanel);
+  choice.eachSheet = aPreview.suggestion.eachSheet;
   for (const TPreviewRole role : {TPreviewRole::curve, TPreviewRole::summary}) {
     const std::vector<TQuantityKeys> keys = keysOf(choice.modeIndex, role);
     struct TFound {
@@ -551,6 +552,7 @@ bool applyChoice(const TPreviewChoice& aChoice, TPanelValues& aValues, std::stri
   }
   if (s.effectiveModulus >= 0) v.effectiveModulusInput = s.effectiveModulus == 1;
   if (s.contact >= 0) v.contactInput = static_cast<TContactInput>(s.contact);
+  v.eachSheet = aChoice.eachSheet;
   aValues = v;
   return true;
 }

@@ -68,6 +68,9 @@ struct TPreviewChoice {
   int modeIndex = -1;                         // index into createModes(); -1 none chosen
   std::vector<TColumnChoice> curveColumns;    // columns of the curve tables
   std::vector<TColumnChoice> summaryColumns;  // columns of a series' summary sheet
+  // A single-sheet workbook mode converts each sheet of the first measurement sheet's columns
+  // (suggested for measurement sheets without a summary sheet).
+  bool eachSheet = false;
 };
 
 // The quantities a column of a section may be given for the mode, "none" (unknown) first:
@@ -102,8 +105,9 @@ struct TChoiceSettings {
 };
 TChoiceSettings settingsOfChoice(const TPreviewChoice& aChoice);
 
-// Applies the choice over aValues: mode, columns and units; optional channels and positions
-// no column holds become "none" (0), result columns no column holds use the typed results.
+// Applies the choice over aValues: mode, columns and units, each sheet or the first only;
+// optional channels (the time too) and positions no column holds become "none" (0), result
+// columns no column holds use the typed results.
 // Material constants and typed results stay. Returns false with aError when something the
 // mode needs is not chosen or a value is outside the panel's range (aValues then unchanged).
 bool applyChoice(const TPreviewChoice& aChoice, TPanelValues& aValues, std::string& aError);

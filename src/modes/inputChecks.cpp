@@ -41,7 +41,7 @@ void fail(int aNumber, bool& aOk) {
 
 void checkDataColumns(const IConversionMode& aMode, const TPanelValues& v, bool& aOk) {
   if (aMode.isIndentationMode()) {
-    if (hasDuplicates({v.loadColumn, v.depthColumn, v.timeColumn})) {
+    if (hasChosenDuplicates({v.loadColumn, v.depthColumn, v.timeColumn})) {
       fail(kErrIndentationColumnsNotUnique, aOk);
     }
   } else if (hasChosenDuplicates({v.loadColumn, v.depthColumn, v.postScanColumn})) {

@@ -32,12 +32,12 @@ std::string blockSourceName(const std::string& aSourceName, const TCurveBlock& a
 
 }  // namespace
 
-std::vector<TCurveBlock> curveBlocksOf(const TFileLayout& aLayout) {
+std::vector<TCurveBlock> curveBlocksOf(const TFileLayout& aLayout, bool aEachNamed) {
   std::vector<TCurveBlock> blocks;
   if (aLayout.kind != TInspectedKind::text && aLayout.kind != TInspectedKind::workbook) {
     return blocks;
   }
-  const bool several = aLayout.curves.size() > 1;
+  const bool several = aLayout.curves.size() > 1 || (aEachNamed && !aLayout.curves.empty());
   const bool partOfTheFile = aLayout.separation == TCurveSeparation::blocks ||
                              aLayout.separation == TCurveSeparation::tables;
   bool statesResults = false;
@@ -61,6 +61,72 @@ std::vector<TCurveBlock> curveBlocksOf(const TFileLayout& aLayout) {
     blocks.push_back(std::move(block));
   }
   return blocks;
+}
+
+namespace {
+
+bool sameColumns(const TCurveChannels& a, const TCurveChannels& b) {
+  return a.load.column == b.load.column && a.depth.column == b.depth.column &&
+         a.time.column == b.time.column && a.lateralLoad.column == b.lateralLoad.column &&
+         a.postScan.column == b.postScan.column && a.path.column == b.path.column;
+}
+
+std::string quotedList(const std::vector<std::string>& aNames) {
+  std::string text;
+  for (size_t i = 0; i < aNames.size(); ++i) {
+    text += (i == 0 ? "\"" : i + 1 == aNames.size() ? " and \"" : ", \"") + aNames[i] + "\"";
+  }
+  return text;
+}
+
+}  // namespace
+
+TFileLayout sheetsToConvert(const TFileLayout& aLayout, bool aEachSheet, std::string& aNote) {
+  aNote.clear();
+  if (aLayout.kind != TInspectedKind::workbook || aLayout.sheets.empty() ||
+      aLayout.curves.empty()) {
+    return aLayout;
+  }
+  TFileLayout kept = aLayout;
+  kept.curves.clear();
+  const TCurveInfo& first = aLayout.curves.front();
+  for (const TCurveInfo& c : aLayout.curves) {
+    const bool converted =
+        aEachSheet ? sameColumns(c.channels, first.channels) : c.sheet == aLayout.sheets.front();
+    if (converted) kept.curves.push_back(c);
+  }
+  // Sheets that hold a curve but are not converted; with each sheet, every other sheet too.
+  std::vector<std::string> left;
+  for (const std::string& sheet : aLayout.sheets) {
+    const auto on = [&](const TCurveInfo& c) { return c.sheet == sheet; };
+    const bool holdsCurve = std::any_of(aLayout.curves.begin(), aLayout.curves.end(), on);
+    const bool converted = std::any_of(kept.curves.begin(), kept.curves.end(), on);
+    const bool summary = aLayout.series && aLayout.series->summarySheet == sheet;
+    if (!converted && (holdsCurve || (aEachSheet && !summary))) left.push_back(sheet);
+  }
+  if (!left.empty()) {
+    const bool one = left.size() == 1;
+    if (aEachSheet) {
+      aNote = "'" + aLayout.path + "': " + (one ? "sheet " : "sheets ") + quotedList(left) +
+              (one ? " is" : " are") + " not converted: " + (one ? "it holds" : "they hold") +
+              " no curve with the columns of sheet \"" + first.sheet + "\"";
+    } else {
+      aNote = "'" + aLayout.path + "': the first sheet is converted; " +
+              (one ? "sheet " : "sheets ") + quotedList(left) + (one ? " holds" : " hold") +
+              " curves too, converted one by one on request (--each-sheet, or the preview)";
+    }
+  }
+  if (!aEachSheet && kept.curves.size() != aLayout.curves.size()) {
+    // Named as the curves of a workbook of one sheet.
+    for (size_t i = 0; i < kept.curves.size(); ++i) {
+      kept.curves[i].name = kept.curves.size() > 1 ? "Curve " + std::to_string(i + 1) : "";
+    }
+    if (kept.separation == TCurveSeparation::sheets && kept.curves.size() == 1) {
+      kept.separation = TCurveSeparation::single;
+    }
+  }
+  if (kept.curves.empty()) kept.separation = TCurveSeparation::none;
+  return kept;
 }
 
 namespace {

@@ -34,7 +34,18 @@ struct TCurveBlock {
 
 // The curves to convert one by one. Empty when the file is converted as one curve as it always
 // was: a single curve that fills its table and states no result, or no curve recognised.
-std::vector<TCurveBlock> curveBlocksOf(const TFileLayout& aLayout);
+// With aEachNamed, every curve is a block named after its curve (a sheet's name), one too.
+std::vector<TCurveBlock> curveBlocksOf(const TFileLayout& aLayout, bool aEachNamed = false);
+
+// The curves of a workbook that a single-sheet mode converts, as a layout of their own.
+//  - Plainly (aEachSheet false): the first sheet's curves only; the other sheets are never
+//    read. Several curves of the first sheet are named "Curve n" as in a workbook of one sheet.
+//  - Each sheet (--each-sheet, --auto or the preview's choice for measurement sheets without
+//    a summary): the curves of every sheet whose curve has the columns of the first
+//    measurement sheet's curve.
+// aNote receives one note naming the sheets that hold data but are not converted ("" when
+// none). A text layout is returned unchanged.
+TFileLayout sheetsToConvert(const TFileLayout& aLayout, bool aEachSheet, std::string& aNote);
 // The file's layout for a conversion; nothing when the inspection fails (the conversion itself
 // then reports what is wrong with the file). A text file that is one plain table (after its
 // header, every line starts like a number) is inspected by its first 256 KiB only, unless those

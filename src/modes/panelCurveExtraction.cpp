@@ -42,7 +42,7 @@ TIndentationSources requiredIndentationSources(const IConversionInputAccess& aIn
   const TIndentationSources s = indentationSourcesOf(aInput);
   requireColumn(s.load, "load", aSourceName);
   requireColumn(s.depth, "depth", aSourceName);
-  requireColumn(s.time, "time", aSourceName);
+  // A time column "none" gives zeros: many exports hold depth and load only.
   return s;
 }
 

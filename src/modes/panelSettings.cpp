@@ -67,7 +67,7 @@ std::vector<TBinding> makeBindings() {
   unit("load_column_unit", &P::loadDimension, forces);
   column("depth_column", &P::depthColumn, kColumnNone);  // scratch: penetration depth
   unit("depth_column_unit", &P::depthDimension, lengths);
-  column("time_column", &P::timeColumn);
+  column("time_column", &P::timeColumn, kColumnNone);  // "none": zeros
   unit("time_column_unit", &P::timeDimension, timeUnitItems().size());
   column("lateral_load_column", &P::lateralLoadColumn, kColumnNone);
   unit("lateral_load_column_unit", &P::lateralLoadDimension, forces);

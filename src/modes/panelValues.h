@@ -14,8 +14,9 @@ namespace kvt {
 // Ranges of the panel's controls.
 inline constexpr int kColumnMin = 1;  // every column spin box
 inline constexpr int kColumnMax = 20;
-// Optional channels (scratch lateral force, penetration depth, post scan) and the position
-// columns of a series also offer "none": column 0, which stores zeros on purpose. The depth
+// Optional channels (indentation time, scratch lateral force, penetration depth, post scan)
+// and the position columns of a series also offer "none": column 0, which stores zeros on
+// purpose. The depth
 // box is shared with the indentation depth, which refuses "none" when a file is converted.
 // A series' result columns "none" take the typed result instead.
 inline constexpr int kColumnNone = 0;
@@ -70,8 +71,10 @@ struct TPanelValues {
   bool modeScrSingleText = true, modeScrSingleExcel = false, modeScrSeriesExcel = false;
 
   bool removeSurfaceDetection = true;
-  // Not a control of the panel's settings file: the command line's --skip-missing.
+  // Not controls of the panel's settings file: the command line's --skip-missing, and
+  // --each-sheet (or the choice of --auto or the preview) for workbooks of measurement sheets.
   bool skipMissingMeasurements = false;
+  bool eachSheet = false;
 };
 
 // IConversionInputAccess over panel values. The reader is called on every operation, so a
@@ -119,6 +122,7 @@ class TPanelInputAccess : public IConversionInputAccess {
   double getSampleNy() const override { return fReader().sampleNy; }
   bool removeSurfaceDetection() const override { return fReader().removeSurfaceDetection; }
   bool skipMissingMeasurements() const override { return fReader().skipMissingMeasurements; }
+  bool convertEachSheet() const override { return fReader().eachSheet; }
 
  private:
   std::function<TPanelValues()> fReader;

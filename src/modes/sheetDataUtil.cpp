@@ -32,10 +32,36 @@ std::int64_t roundKeyNumber(double aValue) {
   return static_cast<std::int64_t>(std::nearbyint(aValue));  // default mode: halves to even
 }
 
+void TPositionGaps::add(int aColumn, int aRow, const std::string& aWhat) {
+  for (TGap& gap : fGaps) {
+    if (gap.column == aColumn) {
+      ++gap.count;
+      return;
+    }
+  }
+  fGaps.push_back({aColumn, aRow, 1, aWhat});
+}
+
+std::vector<std::string> TPositionGaps::warnings(const std::string& aFileName) const {
+  std::vector<std::string> texts;
+  for (const TGap& gap : fGaps) {
+    texts.push_back("'" + aFileName + "': " + std::to_string(gap.count) +
+                    (gap.count == 1 ? " row" : " rows") + " of the summary sheet " +
+                    (gap.count == 1 ? "has" : "have") + " no number in column " +
+                    std::to_string(gap.column + 1) + " (" + gap.what + "), the first row " +
+                    std::to_string(gap.firstRow + 1) + "; 0 is written there");
+  }
+  return texts;
+}
+
 void setPositionFromSheet(TCurveQVOP& aWriter, const IExcelSheet& aSheet,
-                          const IConversionInputAccess& aInput, int aRow) {
+                          const IConversionInputAccess& aInput, int aRow, TPositionGaps& aGaps) {
   auto position = [&](int aColumn, const char* aWhat) {
-    return aColumn == kColumnNone ? 0.0 : readSheetResult(aSheet, aColumn - 1, aRow, aWhat);
+    if (aColumn == kColumnNone) return 0.0;
+    const std::string text = aSheet.getCellAsString(aColumn - 1, aRow);
+    if (isNumberCell(text)) return stringToDoubleDef(text, 0.0);
+    aGaps.add(aColumn - 1, aRow, aWhat);
+    return 0.0;
   };
   const double x = position(aInput.getXPosColumn(), "x position");
   const double y = position(aInput.getYPosColumn(), "y position");

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "curvefiles/qvopCurve.h"
 #include "modes/conversionInputAccessInterface.h"
@@ -23,11 +24,32 @@ double readSheetResult(const IExcelSheet& aSheet, int aColumn, int aRow, const s
 // finite number or lie beyond +-2^62 give 0.
 std::int64_t roundKeyNumber(double aValue);
 
+// The position cells of a series' summary that held no number and were read as 0, per
+// position column: one warning per file and column names the first such row and the count.
+class TPositionGaps {
+ public:
+  // Records that the cell (0-based indices) of position aWhat held no number.
+  void add(int aColumn, int aRow, const std::string& aWhat);
+  // "'s.xlsx': 2 rows of the summary sheet have no number in column 7 (x position), the
+  // first row 3; 0 is written there", one per column, in the order first met.
+  std::vector<std::string> warnings(const std::string& aFileName) const;
+
+ private:
+  struct TGap {
+    int column;
+    int firstRow;
+    long count;
+    std::string what;
+  };
+  std::vector<TGap> fGaps;
+};
+
 // The row's x and y position from the panel's position columns; a position column "none"
-// (kColumnNone) gives 0. The result readers below take the panel's result columns; every cell
-// they read goes through readSheetResult. A result column "none" gives the typed result.
+// (kColumnNone) gives 0, and so does a cell that is empty or holds no number (recorded in
+// aGaps). The result readers below take the panel's result columns; every cell they read goes
+// through readSheetResult. A result column "none" gives the typed result.
 void setPositionFromSheet(TCurveQVOP& aWriter, const IExcelSheet& aSheet,
-                          const IConversionInputAccess& aInput, int aRow);
+                          const IConversionInputAccess& aInput, int aRow, TPositionGaps& aGaps);
 IContactDataPtr createContactDataFromSheet(const IExcelSheet& aSheet,
                                            const IConversionInputAccess& aInput, int aRow,
                                            double aMaxLoadInNewton);

@@ -4,6 +4,7 @@
 // with the chosen columns), dropped files, the menu entry, and a choice that is not complete.
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
@@ -25,6 +26,7 @@
 #include "app/previewDialog.h"
 #include "app/recorders.h"
 #include "support/scriptedOpenDialog.h"
+#include "support/tableWorkbook.h"
 
 using namespace kvt;
 
@@ -267,6 +269,33 @@ class TestPreview : public QObject {
       QVERIFY2(QFile::exists(written), name);
       QCOMPARE(readBytes(written),
                readBytes(dataFile(QStringLiteral("cli/expected/") + QString::fromUtf8(name))));
+    }
+  }
+
+  // Measurement sheets without a summary: the preview offers one curve file per sheet and
+  // suggests it; unchecked, the first sheet alone is converted under the workbook's name.
+  void eachSheetChoiceDecidesTheCurveFiles() {
+    TFixture f;
+    TForm1& w = f.start();
+    const test::TSheetRows curve{
+        {"Time (s)", "Load (mN)", "Depth (nm)"}, {"0.5", "1", "10"}, {"1", "2", "20"}};
+    const std::string file = f.path(QStringLiteral("w.xls")).toStdString();
+    test::writeTableWorkbook(file, {{"A", curve}, {"B", curve}});
+    for (const bool each : {true, false}) {
+      for (const char* name : {"w.qvop", "w A.qvop", "w B.qvop"})
+        QFile::remove(f.path(QString::fromUtf8(name)));
+      w.openFilesWithPreview({file});
+      TPreviewDialog* d = w.previewDialog();
+      QVERIFY(d != nullptr);
+      QCOMPARE(d->modeBox()->currentData().toInt(), static_cast<int>(kModeIndentExcel));
+      QVERIFY(d->eachSheetBox()->isVisibleTo(d));
+      QVERIFY(d->eachSheetBox()->isChecked());  // suggested
+      d->eachSheetBox()->setChecked(each);
+      d->convertButton()->click();
+      QVERIFY(f.failures.empty());
+      QCOMPARE(QFile::exists(f.path(QStringLiteral("w A.qvop"))), each);
+      QCOMPARE(QFile::exists(f.path(QStringLiteral("w B.qvop"))), each);
+      QCOMPARE(QFile::exists(f.path(QStringLiteral("w.qvop"))), !each);
     }
   }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cliProcess.h"
+#include "support/tableWorkbook.h"
 #include "testSupport.h"
 
 namespace kvt::test {
@@ -354,6 +355,99 @@ TEST_F(CliAuto, ColumnsTheFileLacksAreNoDoubtOnceChosenFor) {
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(r.out, "two.qvskq\n");
   }
+}
+
+// The shapes a plain conversion must take as the panel's settings say, and what --auto and
+// --each-sheet add: sheets beside the first, a file without time, empty position cells.
+TEST_F(CliAuto, FirstSheetNoTimeAndEmptyPositions) {
+  const TSheetRows curve{{"Time (s)", "Load (mN)", "Depth (nm)"},
+                         {"0.5", "1", "10"},
+                         {"1", "2", "20"},
+                         {"1.5", "1", "15"}};
+  const TSheetRows chart{{"X", "Y"}, {"1", "2"}};
+  writeTableWorkbook(fWork.path() / "sheets.xls",
+                     {{"Test 5", curve}, {"Results", {{"Test"}, {"5"}, {"6"}}}, {"Test 6", curve}});
+  writeTableWorkbook(fWork.path() / "chart.xls", {{"A", curve}, {"B", curve}, {"Chart", chart}});
+  writeTableWorkbook(fWork.path() / "series.xls", {{"Results",
+                                                    {{"Test", "X", "Y", "Hardness", "Modulus"},
+                                                     {"1", "", "2", "2.5", "200"},
+                                                     {"2", "n/a", "4", "3", "210"}}},
+                                                   {"Test 1", curve},
+                                                   {"Test 2", curve}});
+  writeFile(fWork.path() / "dl.txt", "Depth (nm)\tLoad (mN)\n10\t1\n20\t2\n15\t1\n");
+  const std::vector<std::string> materials{"--set", "ind_emod=1141", "--set", "ind_ny=0.07",
+                                           "--set", "sample_ny=0.3", "--set", "eff_emod=100",
+                                           "--set", "hardness=2"};
+  const std::vector<std::string> columns{"--set", "time_column=1",       "--set", "load_column=2",
+                                         "--set", "load_column_unit=mN", "--set", "depth_column=3",
+                                         "--set", "depth_column_unit=nm"};
+  const std::string positions =
+      "warning: 'series.xls': 2 rows of the summary sheet have no number in column 2 (x "
+      "position), the first row 2; 0 is written there\n";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int exitCode;
+    std::string out;
+    std::string errPart;
+  };
+  const std::vector<Case> cases{
+      {"plain: first sheet only",
+       {"--mode", "indent-excel", "sheets.xls"},
+       0,
+       "sheets.qvop\n",
+       "note: 'sheets.xls': the first sheet is converted; sheet \"Test 6\" holds curves too"},
+      {"each sheet",
+       {"--mode", "indent-excel", "--each-sheet", "sheets.xls"},
+       0,
+       "sheets Test 5.qvop\nsheets Test 6.qvop\n",
+       ""},
+      {"auto: sheets of one layout",
+       {"--auto", "chart.xls"},
+       0,
+       "chart A.qvop\nchart B.qvop\n",
+       "note: 'chart.xls': sheet \"Chart\" is not converted"},
+      {"time none",
+       {"--set", "time_column=0", "--set", "depth_column=1", "dl.txt"},
+       0,
+       "dl.qvop\n",
+       ""},
+      {"auto: no time column",
+       {"--auto", "dl.txt"},
+       0,
+       "dl.qvop\n",
+       "note: 'dl.txt': the file has no time column: the time is written as zeros\n"},
+      {"empty positions",
+       {"--mode", "indent-series-excel", "series.xls"},
+       0,
+       "series Test 1.qvop\nseries Test 2.qvop\n",
+       positions},
+      {"empty positions, strict",
+       {"--strict", "--mode", "indent-series-excel", "series.xls"},
+       1,
+       "series Test 1.qvop\nseries Test 2.qvop\n",
+       "error: 'series.xls': 2 rows"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = materials;
+    if (std::string(c.name).rfind("auto", 0) != 0) {
+      args.insert(args.end(), columns.begin(), columns.end());
+      args.insert(args.end(), {"--set", "x_pos_column=2", "--set", "y_pos_column=3", "--set",
+                               "hardness_column=4", "--set", "eff_emod_column=5"});
+    }
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const TCliRun r = run(args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+    EXPECT_EQ(r.out, c.out) << r.err;
+    EXPECT_NE(r.err.find(c.errPart), std::string::npos) << r.err;
+  }
+  // Zeros where the position cells are empty or text, the time of dl.txt likewise.
+  EXPECT_NE(written("series Test 1.qvop").find("x_pos=0\r\ny_pos=2\r\n"), std::string::npos);
+  EXPECT_NE(written("series Test 2.qvop").find("x_pos=0\r\ny_pos=4\r\n"), std::string::npos);
+  EXPECT_NE(written("dl.qvop").find("time_0=0\r\n"), std::string::npos);
+  // The first sheet's curve, under the workbook's name.
+  EXPECT_EQ(curveFileValue(written("sheets.qvop"), "point_count"), 3);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "modes/conversionModeInterface.h"
 #include "modes/panelSettings.h"
+#include "support/tableWorkbook.h"
 #include "testSupport.h"
 
 namespace kvt {
@@ -130,6 +131,37 @@ TEST(FilePreview, SuggestedChoiceAndItsPanelValues) {
   EXPECT_EQ(v.indenterEmod, 1141);
   EXPECT_EQ(v.effEmod, 70);
   EXPECT_EQ(v.hardness, 2);
+}
+
+// A file without a time column converts with the time "none"; measurement sheets of one layout
+// without a summary are converted sheet by sheet, which the choice carries to the panel values.
+TEST(FilePreview, NoTimeColumnAndEachSheetReachThePanelValues) {
+  test::TempDir dir;
+  test::writeFile(dir.path() / "dl.txt", "Depth (nm)\tLoad (mN)\n10\t1\n20\t2\n15\t1\n");
+  const test::TSheetRows curve{
+      {"Time (s)", "Load (mN)", "Depth (nm)"}, {"0.5", "1", "10"}, {"1", "2", "20"}};
+  test::writeTableWorkbook(dir.path() / "sheets.xls", {{"A", curve}, {"B", curve}});
+  test::writeTableWorkbook(dir.path() / "one.xls", {{"A", curve}, {"Chart", {{"X"}, {"1"}}}});
+  struct Case {
+    const char* file;
+    int mode;
+    int timeColumn;
+    bool eachSheet;
+  };
+  for (const Case& c : {Case{"dl.txt", kModeIndentText, kColumnNone, false},
+                        Case{"sheets.xls", kModeIndentExcel, 1, true},
+                        Case{"one.xls", kModeIndentExcel, 1, false}}) {
+    SCOPED_TRACE(c.file);
+    const TPreviewChoice choice =
+        suggestedChoice(previewFile((dir.path() / c.file).string()), typedPanel());
+    EXPECT_EQ(choice.modeIndex, c.mode);
+    EXPECT_EQ(choice.eachSheet, c.eachSheet);
+    TPanelValues v = typedPanel();
+    std::string error;
+    ASSERT_TRUE(applyChoice(choice, v, error)) << error;
+    EXPECT_EQ(v.timeColumn, c.timeColumn);
+    EXPECT_EQ(v.eachSheet, c.eachSheet);
+  }
 }
 
 TEST(FilePreview, ChangingAnAssignmentMovesTheChannel) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Conversions never turn missing or misplaced data into plausible numbers: a result or position
-// cell without a number is an error, a missing measurement an error or, on request, a warning.
+// Conversions never turn missing or misplaced data into plausible numbers in silence: a result
+// cell without a number is an error, a position cell without one is 0 and named in a warning,
+// a missing measurement an error or, on request, a warning.
 #include <gtest/gtest.h>
 
 #include "errors/errorTypes.h"
@@ -15,16 +16,34 @@ namespace {
 
 using SummarySheet = TMemorySheet;
 
-TEST(SummaryCells, ResultAndPositionCellsWithoutANumberAreErrors) {
-  // Test, x, y, hardness, modulus; row 2 is complete, row 3 lacks values.
-  const SummarySheet sheet(
-      {{"Test", "X", "Y", "H", "E"}, {"1", "10", "20", "2.5", "200"}, {"2", "", "n/a", " ", "0"}});
+TEST(SummaryCells, ResultCellsWithoutANumberAreErrorsPositionCellsZeros) {
+  // Test, x, y, hardness, modulus; row 2 is complete, rows 3 and 4 lack values.
+  const SummarySheet sheet({{"Test", "X", "Y", "H", "E"},
+                            {"1", "10", "20", "2.5", "200"},
+                            {"2", "", "n/a", " ", "0"},
+                            {"3", "", "7", "1", "1"}});
   TPanelValues v;
   v.xPosColumn = 2, v.yPosColumn = 3, v.hardnessColumn = 4, v.effEmodColumn = 5;
   auto input = createPanelInputAccess(v);
   TCurveQVOP writer;
-  EXPECT_NO_THROW(setPositionFromSheet(writer, sheet, *input, 1));
+  TPositionGaps gaps;
+  setPositionFromSheet(writer, sheet, *input, 1, gaps);
+  EXPECT_EQ(writer.getXPosition(), 10);
+  EXPECT_TRUE(gaps.warnings("s.xlsx").empty());
   EXPECT_EQ(createContactDataFromSheet(sheet, *input, 1, 1.0)->getHardnessInGigaPascal(), 2.5);
+
+  // Empty or text position cells: 0, one warning per column with the first row and the count.
+  setPositionFromSheet(writer, sheet, *input, 2, gaps);
+  EXPECT_EQ(writer.getXPosition(), 0);
+  EXPECT_EQ(writer.getYPosition(), 0);
+  setPositionFromSheet(writer, sheet, *input, 3, gaps);
+  EXPECT_EQ(writer.getYPosition(), 7);
+  EXPECT_EQ(
+      gaps.warnings("s.xlsx"),
+      (std::vector<std::string>{"'s.xlsx': 2 rows of the summary sheet have no number in "
+                                "column 2 (x position), the first row 3; 0 is written there",
+                                "'s.xlsx': 1 row of the summary sheet has no number in "
+                                "column 3 (y position), the first row 3; 0 is written there"}));
 
   struct Case {
     const char* name;
@@ -32,8 +51,6 @@ TEST(SummaryCells, ResultAndPositionCellsWithoutANumberAreErrors) {
     std::string message;
   };
   const std::vector<Case> cases{
-      {"x position", [&] { setPositionFromSheet(writer, sheet, *input, 2); },
-       "row 3, column 2 of the summary sheet (x position) is empty"},
       {"hardness", [&] { createContactDataFromSheet(sheet, *input, 2, 1.0); },
        "row 3, column 4 of the summary sheet (hardness) is empty"},
       {"text", [&] { readSheetResult(sheet, 2, 2, "y position"); },
@@ -53,7 +70,9 @@ TEST(SummaryCells, ResultAndPositionCellsWithoutANumberAreErrors) {
 
   // Position columns "none": 0 without reading the row.
   v.xPosColumn = v.yPosColumn = kColumnNone;
-  EXPECT_NO_THROW(setPositionFromSheet(writer, sheet, *createPanelInputAccess(v), 2));
+  TPositionGaps none;
+  setPositionFromSheet(writer, sheet, *createPanelInputAccess(v), 2, none);
+  EXPECT_TRUE(none.warnings("s.xlsx").empty());
 }
 
 TEST_F(ModeTest, SeriesResultColumnWithoutNumbersIsError12) {

@@ -241,6 +241,9 @@ TEST_P(ShippedProfileConversion, ConvertsTheFamilyExports) {
   const TProfileCase& c = GetParam();
   TPanelValues base = indentationPanel();
   base.removeSurfaceDetection = false;  // every point of the source stays
+  // Workbooks of one measurement per sheet are converted sheet by sheet, as the preview
+  // suggests for them; a plain single-sheet conversion reads the first sheet only.
+  base.eachSheet = true;
   std::vector<std::string> problems;
   const TPanelValues panel =
       loadProfile(shippedProfilesFolder() / (std::string(c.profile) + ".ini"), base, problems);
