@@ -16,7 +16,9 @@
 #include "inspect/inspectionParts.h"
 #include "inspect/titleRecognition.h"
 #include "model/exceptions.h"
+#include "model/numberText.h"
 #include "readers/excel/workbookData.h"
+#include "readers/textTable.h"
 
 namespace kvt {
 
@@ -30,71 +32,10 @@ std::string_view trimView(std::string_view aText) {
   return aText;
 }
 
-// Splits a line into fields: tab, ";" and "," split at every separator, blank at runs of
-// blanks; '\0' gives the whole line as one field.
-void splitLine(std::string_view aLine, char aSeparator, std::vector<std::string_view>& aFields) {
-  aFields.clear();
-  if (aSeparator == ' ') {
-    size_t i = 0;
-    while (i < aLine.size()) {
-      while (i < aLine.size() && blank(aLine[i])) ++i;
-      if (i >= aLine.size()) break;
-      size_t j = i;
-      while (j < aLine.size() && !blank(aLine[j])) ++j;
-      aFields.push_back(aLine.substr(i, j - i));
-      i = j;
-    }
-    return;
-  }
-  if (aSeparator == '\0') {
-    aFields.push_back(trimView(aLine));
-    return;
-  }
-  size_t start = 0;
-  while (true) {
-    const size_t pos = aLine.find(aSeparator, start);
-    if (pos == std::string_view::npos) {
-      aFields.push_back(trimView(aLine.substr(start)));
-      break;
-    }
-    aFields.push_back(trimView(aLine.substr(start, pos - start)));
-    start = pos + 1;
-  }
-}
-
-// Calls aVisit(lineNumber, line) for every line; line ends are LF, CR LF and bare CR.
+// Calls aVisit(lineNumber, line) for every line of the text.
 template <typename F>
-void forEachLine(std::string_view aText, F&& aVisit) {
-  long number = 0;
-  size_t start = 0;
-  while (start < aText.size()) {
-    size_t end = start;
-    while (end < aText.size() && aText[end] != '\n' && aText[end] != '\r') ++end;
-    aVisit(++number, aText.substr(start, end - start));
-    if (end >= aText.size()) break;
-    if (aText[end] == '\r' && end + 1 < aText.size() && aText[end + 1] == '\n') ++end;
-    start = end + 1;
-  }
-}
-
-TLineEnds lineEndsOf(std::string_view aText) {
-  size_t crlf = 0, cr = 0, lf = 0;
-  for (size_t i = 0; i < aText.size(); ++i) {
-    if (aText[i] == '\r') {
-      if (i + 1 < aText.size() && aText[i + 1] == '\n') {
-        ++crlf;
-        ++i;
-      } else {
-        ++cr;
-      }
-    } else if (aText[i] == '\n') {
-      ++lf;
-    }
-  }
-  const int kinds = (crlf > 0) + (cr > 0) + (lf > 0);
-  if (kinds == 0) return TLineEnds::none;
-  if (kinds > 1) return TLineEnds::mixed;
-  return crlf > 0 ? TLineEnds::crlf : (cr > 0 ? TLineEnds::cr : TLineEnds::lf);
+void forEachLine(const TTextLines& aLines, F&& aVisit) {
+  for (long n = 1; n <= aLines.count(); ++n) aVisit(n, aLines.line(n));
 }
 
 bool isDataLine(const std::vector<std::string_view>& aFields, bool aAllowComma, int& aWidth,
@@ -116,7 +57,7 @@ bool isDataLine(const std::vector<std::string_view>& aFields, bool aAllowComma, 
 
 // Separator and decimal mark by a vote over the lines: the separator under which most lines
 // are data lines of at least two fields.
-void detectSeparator(std::string_view aText, TFileLayout& aLayout) {
+void detectSeparator(const TTextLines& aLines, TFileLayout& aLayout) {
   constexpr std::array<char, 4> candidates = {'\t', ';', ' ', ','};
   std::array<size_t, 4> votes{};
   std::array<size_t, 4> points{}, commas{};
@@ -125,13 +66,13 @@ void detectSeparator(std::string_view aText, TFileLayout& aLayout) {
   // The first lines decide; a long file does not change the vote.
   constexpr size_t kVotingLines = 200000;
   size_t voted = 0;
-  forEachLine(aText, [&](long, std::string_view aLine) {
+  forEachLine(aLines, [&](long, std::string_view aLine) {
     if (voted >= kVotingLines || trimView(aLine).empty()) return;
     ++voted;
     for (size_t k = 0; k < candidates.size(); ++k) {
       const char sep = candidates[k];
       if (sep != ' ' && aLine.find(sep) == std::string_view::npos) continue;
-      splitLine(aLine, sep, fields);
+      splitFields(aLine, sep, fields);
       int width = 0;
       size_t p = 0, c = 0;
       if (isDataLine(fields, sep != ',', width, p, c) && width >= 2) {
@@ -140,7 +81,7 @@ void detectSeparator(std::string_view aText, TFileLayout& aLayout) {
         commas[k] += c;
       }
     }
-    splitLine(aLine, '\0', fields);
+    splitFields(aLine, '\0', fields);
     int width = 0;
     size_t p = 0, c = 0;
     if (isDataLine(fields, true, width, p, c)) {
@@ -169,6 +110,22 @@ void detectSeparator(std::string_view aText, TFileLayout& aLayout) {
   }
 }
 
+// True when the first data lines (as the conversion tells them from header lines) all start
+// with the separator.
+bool indentedData(const TTextLines& aLines, char aSeparator) {
+  constexpr int kLooked = 20;
+  int data = 0;
+  std::vector<std::string_view> fields;
+  for (long n = 1; n <= aLines.count() && data < kLooked; ++n) {
+    const std::string_view line = aLines.line(n);
+    if (trimView(line).empty() || isHeaderLine(line)) continue;
+    splitFields(line, aSeparator, fields);
+    if (fields.empty() || !fields.front().empty()) return false;
+    ++data;
+  }
+  return data > 0;
+}
+
 std::string encodingName(TTextEncoding aEncoding, std::string_view aRaw) {
   switch (aEncoding) {
     case TTextEncoding::utf8Bom:
@@ -188,10 +145,10 @@ std::string encodingName(TTextEncoding aEncoding, std::string_view aRaw) {
   return "ASCII";
 }
 
-bool looksLikeQvf(std::string_view aText) {
+bool looksLikeQvf(const TTextLines& aLines) {
   bool setting = false, data = false;
   size_t seen = 0;
-  forEachLine(aText, [&](long, std::string_view aLine) {
+  forEachLine(aLines, [&](long, std::string_view aLine) {
     if (seen > 64 && !setting) return;
     const std::string_view t = trimView(aLine);
     if (t.empty()) return;
@@ -204,14 +161,14 @@ bool looksLikeQvf(std::string_view aText) {
   return setting && data;
 }
 
-void inspectQvf(std::string_view aText, TFileLayout& aLayout) {
+void inspectQvf(const TTextLines& aLines, TFileLayout& aLayout) {
   aLayout.kind = TInspectedKind::qvf;
   aLayout.format = "qvf";
   aLayout.measurement = TMeasurementKind::indentation;
   long count = -1;
   long lines = 0;
   bool inSetting = false;
-  forEachLine(aText, [&](long aNumber, std::string_view aLine) {
+  forEachLine(aLines, [&](long aNumber, std::string_view aLine) {
     lines = aNumber;
     const std::string_view t = trimView(aLine);
     if (!t.empty() && t.front() == '[') {
@@ -332,7 +289,7 @@ std::vector<std::string> resultLinesOf(const std::vector<std::string>& aHeader) 
   std::vector<std::string> out;
   std::vector<std::string_view> fields;
   for (const std::string& line : aHeader) {
-    splitLine(line, '\t', fields);
+    splitFields(line, '\t', fields);
     if (fields.size() < 3) continue;
     const std::string_view unit = fields[1];
     if (unit.size() < 3 || unit.front() != '[' || unit.back() != ']') continue;
@@ -347,7 +304,7 @@ void setResultLines(TCurveInfo& aCurve, const std::vector<std::string>& aHeader)
   aCurve.resultLines = resultLinesOf(aHeader);
   std::vector<std::string_view> fields;
   for (const std::string& line : aCurve.resultLines) {
-    splitLine(line, '\t', fields);
+    splitFields(line, '\t', fields);
     const std::string_view unitText = fields[1].substr(1, fields[1].size() - 2);
     TCurveInfo::TStatedResult r;
     r.unit = parseUnit(unitText);
@@ -456,32 +413,35 @@ void assembleCurves(std::vector<TBuiltTable>& aTables, int aTableOffset, TFileLa
 namespace {
 
 void inspectText(std::string_view aRaw, TFileLayout& aLayout) {
-  std::string text(aRaw);
-  aLayout.encoding = encodingName(decodeTextFileToUtf8(text), aRaw);
-  if (looksLikeQvf(text)) {
-    inspectQvf(text, aLayout);
+  const TTextLines lines{std::string(aRaw)};
+  aLayout.encoding = encodingName(lines.encoding(), aRaw);
+  if (looksLikeQvf(lines)) {
+    inspectQvf(lines, aLayout);
     return;
   }
   aLayout.kind = TInspectedKind::text;
   aLayout.format = "text";
-  aLayout.lineEnds = lineEndsOf(text);
-  detectSeparator(text, aLayout);
+  aLayout.lineEnds = lines.lineEnds();
+  detectSeparator(lines, aLayout);
   TTableBuilder builder("", false);
   std::vector<std::string_view> parts;
   std::vector<TField> fields;
-  long lines = 0;
   const char sep = aLayout.separator;
-  forEachLine(text, [&](long aNumber, std::string_view aLine) {
-    lines = aNumber;
+  // Data lines indented by the separator (blank or tab) start with an empty field, which the
+  // conversion counts as a column: titles written flush left then stand above the columns
+  // one to the right.
+  const bool indented = (sep == ' ' || sep == '\t') && indentedData(lines, sep);
+  forEachLine(lines, [&](long aNumber, std::string_view aLine) {
     if (trimView(aLine).empty()) {
       builder.addEmpty(aNumber);
       return;
     }
-    splitLine(aLine, sep, parts);
+    splitFields(aLine, sep, parts);
+    const int shift = indented && !parts.empty() && !parts.front().empty() && isHeaderLine(aLine);
     fields.clear();
     for (size_t i = 0; i < parts.size(); ++i) {
       TField f;
-      f.column = static_cast<int>(i) + 1;
+      f.column = static_cast<int>(i) + 1 + shift;
       f.text = parts[i];
       char mark = '\0';
       f.isNumber = !parts[i].empty() && parseNumberField(parts[i], sep != ',', f.value, mark);
@@ -489,7 +449,7 @@ void inspectText(std::string_view aRaw, TFileLayout& aLayout) {
     }
     builder.addRow(aNumber, fields, aLine);
   });
-  aLayout.lineCount = lines;
+  aLayout.lineCount = lines.count();
   std::vector<TBuiltTable> tables = builder.finish();
   if (builder.truncated()) {
     aLayout.notes.push_back("too many tables or segments: only the first ones are listed");
@@ -511,43 +471,18 @@ void inspectText(std::string_view aRaw, TFileLayout& aLayout) {
 }  // namespace
 
 bool parseNumberField(std::string_view aText, bool aAllowComma, double& aValue, char& aMark) {
-  if (aText.empty() || aText.size() > 64) return false;
-  char buf[72];
-  size_t n = 0;
-  size_t i = 0;
-  if (aText[i] == '+' || aText[i] == '-') buf[n++] = aText[i++];
-  bool digits = false;
+  const std::string_view t = trimText(aText);
+  if (t.empty() || t.size() > 64) return false;
+  // One number per field: the number text reads inner blanks as zeros ("1 234" is 10234),
+  // which a field of a table never means; a decimal comma only where commas do not separate.
   char mark = '\0';
-  while (i < aText.size() && std::isdigit(static_cast<unsigned char>(aText[i]))) {
-    buf[n++] = aText[i++];
-    digits = true;
+  for (char c : t) {
+    if (c == ' ' || c == '\t') return false;
+    if ((c == '.' || c == ',') && mark == '\0') mark = c;
   }
-  if (i < aText.size() && (aText[i] == '.' || (aAllowComma && aText[i] == ','))) {
-    mark = aText[i];
-    buf[n++] = '.';
-    ++i;
-    while (i < aText.size() && std::isdigit(static_cast<unsigned char>(aText[i]))) {
-      buf[n++] = aText[i++];
-      digits = true;
-    }
-  }
-  if (!digits) return false;
-  if (i < aText.size() && (aText[i] == 'e' || aText[i] == 'E')) {
-    buf[n++] = 'e';
-    ++i;
-    if (i < aText.size() && (aText[i] == '+' || aText[i] == '-')) buf[n++] = aText[i++];
-    bool expDigits = false;
-    while (i < aText.size() && std::isdigit(static_cast<unsigned char>(aText[i]))) {
-      buf[n++] = aText[i++];
-      expDigits = true;
-    }
-    if (!expDigits) return false;
-  }
-  if (i != aText.size()) return false;
+  if (mark == ',' && !aAllowComma) return false;
   double v = 0;
-  const char* begin = buf[0] == '+' ? buf + 1 : buf;
-  const auto r = std::from_chars(begin, buf + n, v);
-  if (r.ec != std::errc() && r.ec != std::errc::result_out_of_range) return false;
+  if (!tryStringToDouble(t, v)) return false;
   aValue = v;
   if (mark != '\0') aMark = mark;
   return true;
@@ -647,7 +582,7 @@ TFileLayout inspectWorkbookHead(const std::string& aPath, std::uint32_t aRows,
 
 std::vector<std::string_view> splitTextLine(std::string_view aLine, char aSeparator) {
   std::vector<std::string_view> fields;
-  splitLine(aLine, aSeparator, fields);
+  splitFields(aLine, aSeparator, fields);
   return fields;
 }
 

@@ -25,6 +25,8 @@
 #include <utility>
 #include <vector>
 
+#include "readers/textTable.h"
+
 namespace kvt {
 
 namespace excel {
@@ -35,8 +37,6 @@ struct WorkbookData;
 inline constexpr std::uint64_t kMaxInspectedBytes = 512ull * 1024 * 1024;
 
 enum class TInspectedKind { unknown, text, workbook, qvf };
-
-enum class TLineEnds { none, lf, crlf, cr, mixed };
 
 // What a column holds. Indentation curves use load, depth and time; scratch curves normal and
 // lateral force, penetration depth, path and post scan; the other values are result and
@@ -207,9 +207,8 @@ TFileLayout inspectBytes(std::string_view aBytes, const std::string& aPath);
 TFileLayout inspectWorkbookHead(const std::string& aPath, std::uint32_t aRows,
                                 std::shared_ptr<const excel::WorkbookData>* aBook = nullptr);
 
-// The fields of a text line as the inspection splits it with aSeparator (a layout's
-// separator): tab, ";" and "," split at every separator and trim blanks, ' ' splits at runs of
-// blanks, '\0' gives the whole trimmed line.
+// The fields of a text line split with aSeparator (a layout's separator) as the conversion
+// splits them (splitFields, readers/textTable.h).
 std::vector<std::string_view> splitTextLine(std::string_view aLine, char aSeparator);
 
 // What a layout determines for the panel.

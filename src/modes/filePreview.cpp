@@ -13,6 +13,7 @@
 #include "modes/multiCurveConversion.h"
 #include "modes/panelSettings.h"
 #include "readers/excel/workbookData.h"
+#include "readers/textTable.h"
 
 namespace kvt {
 
@@ -33,9 +34,9 @@ std::string cellText(std::string_view aText) {
   return std::string(aText.substr(0, cut)) + "\u2026";
 }
 
-// The first bytes of a text file, decoded, cut after the last whole line when the file is
-// longer.
-std::string textHead(const std::string& aPath) {
+// The first bytes of a text file, decoded and split into lines as the conversion reads them,
+// cut after the last whole line when the file is longer.
+TTextLines textHead(const std::string& aPath) {
   TFileReader reader;
   if (!reader.open(aPath)) return {};
   std::string bytes(std::min(reader.sizeAtOpen(), kTextBytesShown), '\0');
@@ -46,34 +47,18 @@ std::string textHead(const std::string& aPath) {
     got += n;
   }
   bytes.resize(got);
-  const bool whole = got < kTextBytesShown;
-  const bool utf16 = bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') ||
-                                           (bytes[0] == '\xFE' && bytes[1] == '\xFF'));
-  if (!whole) {
+  if (got >= kTextBytesShown) {
+    bool bigEndian = false;
+    const bool utf16 = hasUtf16Mark(bytes) || looksLikeUtf16(bytes, bigEndian);
+    if (hasUtf16Mark(bytes)) bigEndian = bytes[0] == '\xFE';
     const std::size_t lf = bytes.find_last_of('\n');
     std::size_t cut = lf == std::string::npos ? 0 : lf + 1;
     // A little-endian LF is followed by its zero byte; keep code units whole.
-    if (utf16 && bytes[0] == '\xFF' && cut < bytes.size()) ++cut;
+    if (utf16 && !bigEndian && cut < bytes.size()) ++cut;
     if (utf16) cut -= cut % 2;
     bytes.resize(cut);
   }
-  decodeToUtf8(bytes);
-  return bytes;
-}
-
-// Line n (from 1) of aText at index n - 1; LF, CR LF and CR end lines as in the inspection.
-std::vector<std::string_view> linesOf(std::string_view aText, long aMaxLines) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  while (start < aText.size() && static_cast<long>(lines.size()) < aMaxLines) {
-    std::size_t end = start;
-    while (end < aText.size() && aText[end] != '\n' && aText[end] != '\r') ++end;
-    lines.push_back(aText.substr(start, end - start));
-    if (end >= aText.size()) break;
-    if (aText[end] == '\r' && end + 1 < aText.size() && aText[end + 1] == '\n') ++end;
-    start = end + 1;
-  }
-  return lines;
+  return TTextLines(std::move(bytes));
 }
 
 bool isWorkbookFile(const std::string& aPath) {
@@ -103,14 +88,15 @@ void finishSection(TPreviewSection& aSection) {
 
 void textSections(TFilePreview& aPreview, int aDataRows) {
   const TFileLayout& layout = aPreview.layout;
-  const std::string text = textHead(aPreview.path);
+  const TTextLines lines = textHead(aPreview.path);
   if (layout.kind == TInspectedKind::qvf || layout.tables.empty()) {
     TPreviewSection s;
     s.name = layout.kind == TInspectedKind::qvf ? "QVF file" : "Text";
-    for (std::string_view line : linesOf(text, kHeaderLinesShown + aDataRows)) {
+    const long shown = std::min<long>(lines.count(), kHeaderLinesShown + aDataRows);
+    for (long n = 1; n <= shown; ++n) {
       TPreviewRow row;
-      row.line = static_cast<long>(s.rows.size()) + 1;
-      row.cells.push_back(cellText(line));
+      row.line = n;
+      row.cells.push_back(cellText(lines.line(n)));
       s.rows.push_back(std::move(row));
     }
     finishSection(s);
@@ -137,9 +123,6 @@ void textSections(TFilePreview& aPreview, int aDataRows) {
     ranges.push_back({static_cast<int>(i), first, last});
     previousEnd = t.lastDataLine;
   }
-  long needed = 0;
-  for (const TRange& r : ranges) needed = std::max(needed, r.last);
-  const std::vector<std::string_view> lines = linesOf(text, needed);
   const bool blocks = layout.separation == TCurveSeparation::blocks;
   for (std::size_t k = 0; k < ranges.size(); ++k) {
     const TRange& r = ranges[k];
@@ -151,15 +134,14 @@ void textSections(TFilePreview& aPreview, int aDataRows) {
                                 : (blocks ? "Block " : "Table ") + std::to_string(k + 1);
     s.truncated = t.lastDataLine > r.last;
     for (long n = r.first; n <= r.last; ++n) {
-      if (n < 1 || n > static_cast<long>(lines.size())) {
+      if (n < 1 || n > lines.count()) {
         s.truncated = true;
         break;
       }
       TPreviewRow row;
       row.line = n;
       row.header = n < t.firstDataLine || n == t.titleLine || n == t.unitLine;
-      const std::string_view line = lines[static_cast<std::size_t>(n - 1)];
-      for (std::string_view f : splitTextLine(line, layout.separator)) {
+      for (std::string_view f : splitTextLine(lines.line(n), layout.separator)) {
         if (row.cells.size() >= kMaxCells) break;
         row.cells.push_back(cellText(f));
       }

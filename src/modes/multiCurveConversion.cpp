@@ -482,29 +482,13 @@ std::optional<TFileLayout> inspectForConversion(const std::string& aFileName, bo
   }
 }
 
-TTextBlockReader::TTextBlockReader(std::string aFileName) : fFileName(std::move(aFileName)) {
-  if (!readWholeFile(fFileName, fText)) {
-    throw FileError(describeFileError("cannot open", fFileName, ENOENT));
-  }
-  decodeToUtf8(fText);
-  fLineStarts.push_back(0);
-  for (size_t i = 0; i < fText.size(); ++i) {
-    if (fText[i] == '\r' && i + 1 < fText.size() && fText[i + 1] == '\n') ++i;
-    if (fText[i] == '\n' || fText[i] == '\r') fLineStarts.push_back(i + 1);
-  }
-  if (fLineStarts.back() != fText.size()) fLineStarts.push_back(fText.size());
-}
+TTextBlockReader::TTextBlockReader(std::string aFileName)
+    : fFileName(std::move(aFileName)), fLines(TTextLines::readFile(fFileName)) {}
 
 TColumns TTextBlockReader::columns(const TCurveBlock& aBlock) const {
-  const long lines = static_cast<long>(fLineStarts.size()) - 1;
-  if (aBlock.firstLine < 1 || aBlock.lastLine < aBlock.firstLine || aBlock.lastLine > lines) {
-    throw RangeError("'" + fFileName + "': lines " + std::to_string(aBlock.firstLine) + " to " +
-                     std::to_string(aBlock.lastLine) + " are not in the file");
-  }
-  const size_t begin = fLineStarts[static_cast<size_t>(aBlock.firstLine - 1)];
-  const size_t end = fLineStarts[static_cast<size_t>(aBlock.lastLine)];
-  return TCurveLoaderCSV::loadText(fText.substr(begin, end - begin),
-                                   blockSourceName(fFileName, aBlock));
+  return readTextTable(fLines, aBlock.firstLine, aBlock.lastLine,
+                       blockSourceName(fFileName, aBlock))
+      .columns;
 }
 
 ICurveIndentationPtr indentationCurveFromBlock(const TColumns& aColumns,

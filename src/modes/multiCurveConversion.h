@@ -14,6 +14,7 @@
 #include "inspect/fileInspection.h"
 #include "modes/conversionInputAccessInterface.h"
 #include "readers/curveExtraction.h"
+#include "readers/textTable.h"
 
 namespace kvt {
 
@@ -92,14 +93,13 @@ class TTextBlockReader {
  public:
   // Throws FileError when the file cannot be read.
   explicit TTextBlockReader(std::string aFileName);
-  // Columns of the block's lines (TCurveLoaderCSV::loadText rules); RangeError or FormatError
-  // naming the file and the block when they hold no table.
+  // Columns of the block's lines (readTextTable); RangeError or FormatError naming the file
+  // and the block when they hold no table.
   TColumns columns(const TCurveBlock& aBlock) const;
 
  private:
   std::string fFileName;
-  std::string fText;                // UTF-8
-  std::vector<size_t> fLineStarts;  // offset of every line; one more entry: the text's end
+  TTextLines fLines;
 };
 
 // The panel's channels moved by the block's column offset, then the columns-to-curve step.

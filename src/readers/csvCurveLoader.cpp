@@ -11,6 +11,7 @@
 #include "model/largeBuffers.h"
 #include "model/numberText.h"
 #include "readers/stringTokenizer.h"
+#include "readers/textTable.h"
 
 namespace kvt {
 
@@ -19,69 +20,6 @@ namespace {
 std::function<void(std::string_view)>& traceHook() {
   static std::function<void(std::string_view)> hook;
   return hook;
-}
-
-// Decodes one UTF-8 sequence at aText[i]; returns the code point and advances i. Invalid
-// bytes count as U+FFFD (the text has been validated or converted before).
-char32_t nextCodePoint(std::string_view aText, size_t& i) {
-  auto b = static_cast<unsigned char>(aText[i]);
-  if (b < 0x80) {
-    ++i;
-    return b;
-  }
-  int len = (b >= 0xF0) ? 4 : (b >= 0xE0) ? 3 : (b >= 0xC0) ? 2 : 1;
-  if (len == 1 || i + static_cast<size_t>(len) > aText.size()) {
-    ++i;
-    return 0xFFFD;
-  }
-  char32_t cp = b & (0x7F >> len);
-  for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(aText[i + k]) & 0x3F);
-  i += static_cast<size_t>(len);
-  return cp;
-}
-
-// Whether a code point is a letter. Latin-1 is decided exactly; above it, everything except
-// the punctuation, symbol and private-use blocks counts as a letter, which is what column
-// titles and units in any script need.
-bool isLetter(char32_t c) {
-  if (c < 0x80) return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-  if (c < 0x100) {
-    return c == 0xAA || c == 0xB5 || c == 0xBA || (c >= 0xC0 && c != 0xD7 && c != 0xF7);
-  }
-  if (c >= 0x2000 && c <= 0x2BFF) return false;  // punctuation, symbols, arrows, math, boxes
-  if (c >= 0x3000 && c <= 0x303F) return false;  // CJK punctuation
-  if (c >= 0xE000 && c <= 0xF8FF) return false;  // private use
-  if (c >= 0xFE00 && c <= 0xFE6F) return false;  // variation selectors, small forms
-  if (c == 0xFEFF || c == 0xFFFD) return false;
-  if (c >= 0xFF00 && c <= 0xFF20) return false;  // full-width punctuation and digits
-  return true;
-}
-
-// A line on top of the file is header when it holds a letter other than e, E, N and a, holds
-// no digit, or starts with a character that cannot begin a number ("-----", "// ...").
-bool isHeaderLine(std::string_view aLine) {
-  std::string_view t = trimText(aLine);
-  char first = t.front();
-  bool canStartNumber = (first >= '0' && first <= '9') || first == '+' || first == '-' ||
-                        first == '.' || first == ',' || first == 'N';
-  if (!canStartNumber) return true;
-  bool digit = false;
-  for (size_t i = 0; i < t.size();) {
-    char32_t c = nextCodePoint(t, i);
-    if (c >= '0' && c <= '9') {
-      digit = true;
-    } else if (c != 'e' && c != 'E' && c != 'N' && c != 'a' && isLetter(c)) {
-      return true;
-    }
-  }
-  return !digit;
-}
-
-std::string_view chooseSeparator(std::string_view aLine) {
-  for (std::string_view sep : {"\t", ";", " ", ","}) {
-    if (aLine.find(sep) != std::string_view::npos) return sep;
-  }
-  return std::string_view();
 }
 
 // Turns complete lines of UTF-8 text into the table, block after block: header lines on top,
@@ -154,7 +92,8 @@ class TTableParser {
       return;
     }
     fHaveData = true;
-    fSeparator = chooseSeparator(aLine);
+    fSeparatorChar = dataSeparator(aLine);
+    fSeparator = fSeparatorChar == '\0' ? std::string_view() : std::string_view(&fSeparatorChar, 1);
     std::vector<std::string_view> tokens;
     tokenizeView(aLine, fSeparator, tokens);
     fTable.columns.assign(tokens.size(), {});
@@ -252,7 +191,8 @@ class TTableParser {
   TTextTable& fTable;
   bool fHaveData = false;
   bool fTraced = false;
-  std::string_view fSeparator;
+  char fSeparatorChar = '\0';
+  std::string_view fSeparator;  // views fSeparatorChar
   std::size_t fLineNumber = 0;
   std::size_t fField = 0;
   std::string fError;
@@ -428,9 +368,13 @@ TTextTable TCurveLoaderCSV::loadTableFromText(std::string aBytes, const std::str
   decodeTextFileToUtf8(aBytes);
   // Text exports never hold NUL bytes; workbooks and other binary files always do.
   if (hasNul(aBytes)) throwBinary(aFileName);
+  return parseUtf8(aBytes, aFileName);
+}
+
+TTextTable TCurveLoaderCSV::parseUtf8(std::string_view aText, const std::string& aFileName) {
   TTextTable table;
   TTableParser parser(aFileName, table);
-  parser.feed(aBytes, true, aBytes.size());
+  parser.feed(aText, true, aText.size());
   parser.finish();
   return table;
 }

@@ -44,6 +44,8 @@ class TCurveLoaderCSV {
   // The same for text already in memory (UTF-8 or any encoding decodeToUtf8 detects).
   static TColumns loadText(std::string aBytes, const std::string& aFileName);
   static TTextTable loadTableFromText(std::string aBytes, const std::string& aFileName);
+  // The table of UTF-8 text (whole lines, already decoded).
+  static TTextTable parseUtf8(std::string_view aText, const std::string& aFileName);
 };
 
 }  // namespace kvt

@@ -85,14 +85,21 @@ TEST(TextInspection, SeparatorsAndDecimalMarks) {
     char separator;
     char decimal;
     size_t columns;
+    int loadColumn, depthColumn;  // 0: the case has no such title
   };
   const Case cases[] = {
-      {"tab, point", "Load (mN)\tDepth (nm)\tTime (s)\n1.5\t2.5\t3\n", '\t', '.', 3},
-      {"tab, comma", "Load (mN)\tDepth (nm)\tTime (s)\n1,5\t2,5\t3\n", '\t', ',', 3},
-      {"semicolon, comma", "Load (mN);Depth (nm);Time (s)\n1,5;2,5;3\n", ';', ',', 3},
-      {"blanks", "Load(mN)  Depth(nm)   Time(s)\n  1.5   2.5    3\n", ' ', '.', 3},
-      {"comma, trailing fields", "Load (mN),Depth (nm),Time (s),,\n1.5,2.5,3,,\n", ',', '.', 5},
-      {"one column", "Depth (nm)\n1.5\n2.5\n", '\0', '.', 1},
+      {"tab, point", "Load (mN)\tDepth (nm)\tTime (s)\n1.5\t2.5\t3\n", '\t', '.', 3, 1, 2},
+      {"tab, comma", "Load (mN)\tDepth (nm)\tTime (s)\n1,5\t2,5\t3\n", '\t', ',', 3, 1, 2},
+      {"semicolon, comma", "Load (mN);Depth (nm);Time (s)\n1,5;2,5;3\n", ';', ',', 3, 1, 2},
+      // Columns as the conversion counts them: a run of tabs is one separator, so an empty
+      // column is none; indented lines start with an empty field, and the titles above stand
+      // over the columns they head; a trailing separator ends a line.
+      {"tab, an empty column", "Time (s)\tLoad (mN)\t\tDepth (nm)\n1\t2\t\t3\n4\t5\t\t6\n", '\t',
+       '\0', 3, 2, 3},
+      {"blanks", "Load(mN)  Depth(nm)   Time(s)\n  1.5   2.5    3\n", ' ', '.', 4, 2, 3},
+      {"comma, trailing fields", "Load (mN),Depth (nm),Time (s),,\n1.5,2.5,3,,\n", ',', '.', 4, 1,
+       2},
+      {"one column", "Depth (nm)\n1.5\n2.5\n", '\0', '.', 1, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -101,6 +108,10 @@ TEST(TextInspection, SeparatorsAndDecimalMarks) {
     EXPECT_EQ(l.decimalMark, c.decimal);
     ASSERT_EQ(l.tables.size(), 1u);
     EXPECT_EQ(l.tables[0].columns.size(), c.columns);
+    if (c.loadColumn == 0) continue;
+    ASSERT_EQ(l.curves.size(), 1u);
+    EXPECT_EQ(l.curves[0].channels.load.column, c.loadColumn);
+    EXPECT_EQ(l.curves[0].channels.depth.column, c.depthColumn);
   }
 }
 

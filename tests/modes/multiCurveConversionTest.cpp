@@ -30,6 +30,12 @@ std::string utf16le(const std::string& aText, bool aMark) {
   return out;
 }
 
+std::string withCrLf(const std::string& aText) {
+  std::string out;
+  for (char c : aText) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return out;
+}
+
 const std::string kTwoCurvesByEmptyLines =
     "Time (s)\tLoad (mN)\tDepth (nm)\n0\t0\t0\n1\t1\t10\n2\t2\t20\n\n\n"
     "0\t0\t0\n1\t3\t30\n2\t4\t40\n";
@@ -67,6 +73,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {{1, 2}, {3, 4}}},
         MultiCase{"EmptyLinesUtf16WithoutMark",
                   utf16le(kTwoCurvesByEmptyLines, false),
+                  {"in Curve 1.qvop", "in Curve 2.qvop"},
+                  {{1, 2}, {3, 4}}},
+        MultiCase{"EmptyLinesUtf16WithoutMarkCrLf",
+                  utf16le(withCrLf(kTwoCurvesByEmptyLines), false),
                   {"in Curve 1.qvop", "in Curve 2.qvop"},
                   {{1, 2}, {3, 4}}},
         // Time keeps rising across the empty line: one curve, named as always.
