@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Several inputs of kurvato-cli converted at once, reported as one after the other.
+// The one conversion flow of kurvato-cli: every input planned (its mode and settings, given or
+// detected), converted and reported, several at once, as one after the other.
 //
 // Each input is converted on a worker thread with a mode object, a message bus, an error
 // handler and two text buffers of its own; the buffers are written to the real streams on the
@@ -20,6 +21,7 @@
 #include "errors/warnings.h"
 #include "model/orderedTasks.h"
 #include "modes/inputChecks.h"
+#include "modes/modeTable.h"
 
 namespace kvt {
 
@@ -89,19 +91,14 @@ struct TInputReport {
 
 }  // namespace
 
-int runConversionsInParallel(const std::function<IConversionModePtr()>& aMakeMode,
-                             const TPanelValues& aValues, const std::vector<std::string>& aInputs,
-                             std::ostream& aOut, std::ostream& aErr, bool aProgress, unsigned aJobs,
-                             bool aNullSeparated) {
-  postReset();
-  checkInputs(*aMakeMode(), aValues);
-  if (queryErrorOccurred()) return kCliExitFailed;
-
+int runInputs(const TInputPlanner& aPlanner, const std::vector<std::string>& aInputs,
+              std::ostream& aOut, std::ostream& aErr, const TRunOptions& aOptions) {
+  const unsigned jobs = std::max(aOptions.jobs, 1u);
   const unsigned workers =
-      static_cast<unsigned>(std::min<std::size_t>(std::max(aJobs, 1u), aInputs.size()));
+      static_cast<unsigned>(std::max<std::size_t>(1, std::min<std::size_t>(jobs, aInputs.size())));
   // The threads left over go to the pieces of each input (the sheets of a workbook).
   const unsigned before = conversionThreads();
-  setConversionThreads(std::max(1u, std::max(aJobs, 1u) / std::max(workers, 1u)));
+  setConversionThreads(std::max(1u, jobs / workers));
 
   TSaveOrder saveOrder(aInputs.size());
   bool allOk = true;
@@ -119,16 +116,39 @@ int runConversionsInParallel(const std::function<IConversionModePtr()>& aMakeMod
           std::ostringstream out;
           std::ostringstream err;
           TStandardErrorHandler handler(std::make_shared<TStreamMessageDialog>(err), bus);
+          // Doubts count against the input with --strict; notes never do.
+          std::size_t doubts = 0;
           const TSubscription warnings = subscribeWarningKinds(
-              [&err](const std::string& aText, TWarningKind aKind) {
-                err << warningPrefix(aKind, false) << aText << '\n';
+              [&err, &doubts, &aOptions](const std::string& aText, TWarningKind aKind) {
+                err << warningPrefix(aKind, aOptions.strict) << aText << '\n';
+                if (aKind == TWarningKind::doubt) ++doubts;
               },
               bus);
-          const IConversionModePtr mode = aMakeMode();
           TInputReport report;
-          report.outcome = convertOneInput(
-              *mode, createPanelInputAccess(aValues), aInputs[i], out, err, aNullSeparated,
-              [&](const std::vector<std::string>& aFiles) { saveOrder.beforeSave(i, aFiles); });
+          const std::string& file = aInputs[i];
+          try {
+            const TInputPlan plan = aPlanner(file);
+            if (!plan.refusal.empty()) {
+              err << "kurvato-cli: '" << file << "': " << plan.refusal << '\n';
+            } else {
+              const IConversionModePtr mode = modeInfo(plan.modeIndex).create();
+              postReset(bus);
+              if (plan.checkValues) checkInputs(*mode, plan.values);
+              if (!queryErrorOccurred(bus)) {
+                for (const auto& w : plan.warnings) postWarning("'" + file + "': " + w, bus);
+                for (const auto& n : plan.notes) postNote("'" + file + "': " + n, bus);
+                report.outcome = convertOneInput(
+                    *mode, createPanelInputAccess(plan.values, file, plan.layout), file, out, err,
+                    aOptions.nullSeparated, [&](const std::vector<std::string>& aFiles) {
+                      saveOrder.beforeSave(i, aFiles);
+                    });
+                if (aOptions.strict && doubts > 0) report.outcome.ok = false;
+              }
+            }
+          } catch (const std::exception& e) {
+            err << "kurvato-cli: '" << file << "': " << e.what() << '\n';
+            report.outcome.ok = false;
+          }
           report.out = out.str();
           report.err = err.str();
           return report;
@@ -137,7 +157,9 @@ int runConversionsInParallel(const std::function<IConversionModePtr()>& aMakeMod
           aOut << aReport.out;
           aOut.flush();
           aErr << aReport.err;
-          if (aProgress) writeProgressLine(aErr, i, aInputs.size(), aInputs[i], aReport.outcome);
+          if (aOptions.progress) {
+            writeProgressLine(aErr, i, aInputs.size(), aInputs[i], aReport.outcome);
+          }
           aErr.flush();
           allOk = allOk && aReport.outcome.ok;
           return true;
@@ -148,6 +170,20 @@ int runConversionsInParallel(const std::function<IConversionModePtr()>& aMakeMod
   }
   setConversionThreads(before);
   return allOk ? kCliExitOk : kCliExitFailed;
+}
+
+int runConversionsInParallel(int aModeIndex, const TPanelValues& aValues,
+                             const std::vector<std::string>& aInputs, std::ostream& aOut,
+                             std::ostream& aErr, bool aProgress, unsigned aJobs,
+                             bool aNullSeparated) {
+  postReset();
+  checkInputs(*modeInfo(aModeIndex).create(), aValues);
+  if (queryErrorOccurred()) return kCliExitFailed;
+  TInputPlan plan;
+  plan.modeIndex = aModeIndex;
+  plan.values = aValues;
+  return runInputs([&plan](const std::string&) { return plan; }, aInputs, aOut, aErr,
+                   {aProgress, aNullSeparated, false, aJobs});
 }
 
 }  // namespace kvt

@@ -20,6 +20,8 @@
 #include "modes/fileNameUtil.h"
 #include "modes/fixedFileDialog.h"
 #include "modes/inputChecks.h"
+#include "modes/modeTable.h"
+#include "modes/multiCurveConversion.h"
 
 namespace kvt {
 
@@ -38,44 +40,46 @@ std::string unpickableReason(const std::string& aFileName) {
 
 }  // namespace
 
-int runAutoConversions(const TCliOptions& aOptions, const std::vector<IConversionModePtr>& aModes,
-                       std::ostream& aOut, std::ostream& aErr, bool aProgress) {
-  bool allOk = true;
-  for (const std::string& file : aOptions.inputs) {
-    TAutoSettings settings;
-    std::string error;
-    if (unpickableReason(file).empty()) {
-      TSuggestion suggestion;
-      try {
-        suggestion = suggestSettings(inspectFile(file));
-      } catch (const std::exception& e) {
-        suggestion.missing.push_back(e.what());
-      }
-      if (!buildAutoSettings(aOptions, suggestion, settings, error)) {
-        aErr << kProgramName << ": '" << file << "': " << error << '\n';
-        allOk = false;
-        continue;
-      }
-    } else {
-      // runConversions reports why the file cannot be opened.
-      if (!buildPanelValues(aOptions, settings.values, error)) return kCliExitUsage;
-      settings.modeIndex = aOptions.modeIndex.value_or(defaultModeIndex(settings.values));
+TInputPlan autoInputPlan(const TCliOptions& aOptions, const std::string& aFile) {
+  TInputPlan plan;
+  std::string error;
+  if (!unpickableReason(aFile).empty()) {
+    // The conversion reports why the file cannot be opened.
+    if (!buildPanelValues(aOptions, plan.values, error)) {
+      plan.refusal = error;
+      return plan;
     }
-    IConversionMode& mode = *aModes.at(static_cast<size_t>(settings.modeIndex));
-    // Typed results that stand in are the user's input, named in a note. A series with "none"
-    // result columns takes them unchecked: a 0 there, as on a first start, is no one's input.
-    if (settings.typedResultsUsed && !mode.usesResultInputs() &&
-        !typedResultsGiven(settings.values)) {
-      settings.warnings.push_back(
-          "the typed results stand in for the file's, but the modulus or contact value typed is "
-          "0");
-    }
-    const int status =
-        runConversions(mode, settings.values, {file}, aOut, aErr, aProgress, aOptions.nullSeparated,
-                       aOptions.strict, settings.warnings, settings.notes);
-    allOk = allOk && status == kCliExitOk;
+    plan.modeIndex = aOptions.modeIndex.value_or(defaultModeIndex(plan.values));
+    return plan;
   }
-  return allOk ? kCliExitOk : kCliExitFailed;
+  TSuggestion suggestion;
+  auto layout = std::make_shared<TFileLayout>();
+  try {
+    *layout = inspectBeforeConversion(aFile, isWorkbookFile(aFile));
+    suggestion = suggestSettings(*layout);
+  } catch (const std::exception& e) {
+    suggestion.missing.push_back(e.what());
+    layout.reset();
+  }
+  TAutoSettings settings;
+  if (!buildAutoSettings(aOptions, suggestion, settings, error)) {
+    plan.refusal = error;
+    return plan;
+  }
+  plan.modeIndex = settings.modeIndex;
+  plan.values = settings.values;
+  plan.layout = std::move(layout);
+  plan.checkValues = true;
+  plan.warnings = std::move(settings.warnings);
+  plan.notes = std::move(settings.notes);
+  // Typed results that stand in are the user's input, named in a note. A series with "none"
+  // result columns takes them unchecked: a 0 there, as on a first start, is no one's input.
+  if (settings.typedResultsUsed && !modeInfo(plan.modeIndex).create()->usesResultInputs() &&
+      !typedResultsGiven(plan.values)) {
+    plan.warnings.push_back(
+        "the typed results stand in for the file's, but the modulus or contact value typed is 0");
+  }
+  return plan;
 }
 
 const char* warningPrefix(TWarningKind aKind, bool aStrict) {
@@ -212,20 +216,21 @@ int runCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std::ostre
     return kCliExitUsage;
   }
   TStandardErrorHandler handler(std::make_shared<TStreamMessageDialog>(aErr));
-  const auto modeIndex = static_cast<size_t>(options.modeIndex.value_or(defaultModeIndex(values)));
   const unsigned jobs =
       options.jobs != 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
-  if (jobs > 1 && options.inputs.size() > 1 && !options.autoDetect && !options.strict) {
-    return runConversionsInParallel([modeIndex] { return createModes().at(modeIndex); }, values,
-                                    options.inputs, aOut, aErr, aProgress, jobs,
-                                    options.nullSeparated);
+  const TRunOptions run{aProgress, options.nullSeparated, options.strict, jobs};
+  if (options.autoDetect) {
+    return runInputs([&options](const std::string& aFile) { return autoInputPlan(options, aFile); },
+                     options.inputs, aOut, aErr, run);
   }
-  // One input at a time: the threads go to the pieces of each input.
-  setConversionThreads(jobs);
-  const std::vector<IConversionModePtr> modes = createModes();
-  if (options.autoDetect) return runAutoConversions(options, modes, aOut, aErr, aProgress);
-  return runConversions(*modes.at(modeIndex), values, options.inputs, aOut, aErr, aProgress,
-                        options.nullSeparated, options.strict);
+  // Given settings are checked once, before any input is read.
+  TInputPlan plan;
+  plan.modeIndex = options.modeIndex.value_or(defaultModeIndex(values));
+  plan.values = values;
+  postReset();
+  checkInputs(*modeInfo(plan.modeIndex).create(), values);
+  if (queryErrorOccurred()) return kCliExitFailed;
+  return runInputs([&plan](const std::string&) { return plan; }, options.inputs, aOut, aErr, run);
 }
 
 }  // namespace kvt

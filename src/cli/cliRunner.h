@@ -12,6 +12,7 @@
 #include "cli/cliOptions.h"
 #include "errors/errorDisplay.h"
 #include "errors/warnings.h"
+#include "inspect/fileInspection.h"
 #include "modes/conversionModeInterface.h"
 #include "modes/panelValues.h"
 
@@ -74,20 +75,50 @@ int runConversions(IConversionMode& aMode, const TPanelValues& aValues,
 // "warning: ", or "error: " with --strict.
 const char* warningPrefix(TWarningKind aKind, bool aStrict);
 
-// --auto: every INPUT with the mode and settings of its own inspection (autoSettings.h); an
-// INPUT whose layout is not recognised is reported and the others still convert.
-int runAutoConversions(const TCliOptions& aOptions, const std::vector<IConversionModePtr>& aModes,
-                       std::ostream& aOut, std::ostream& aErr, bool aProgress);
+// How one input is converted: its mode and panel values, and what is known of it beforehand.
+struct TInputPlan {
+  int modeIndex = 0;  // index into createModes()
+  TPanelValues values;
+  // Posted as warnings and notes about the input (prefixed with its name) before it converts.
+  std::vector<std::string> warnings;
+  std::vector<std::string> notes;
+  // The input's inspection, which its conversion uses instead of inspecting it again.
+  std::shared_ptr<const TFileLayout> layout;
+  // The values are checked for this input alone (they differ from input to input).
+  bool checkValues = false;
+  // When not empty the input is not converted, and this is why ("layout not recognised, ...").
+  std::string refusal;
+};
 
-// runConversions for several inputs at once: up to aJobs inputs are converted at the same time,
-// each with a mode from aMakeMode and an error handler of its own, and reported in input
-// order exactly as runConversions reports them (paths on aOut, messages and progress lines on
-// aErr, whole and in their input's place). Threads that aJobs leaves over when there are fewer
-// inputs go to the pieces of each input. Returns kCliExitOk or kCliExitFailed.
-int runConversionsInParallel(const std::function<IConversionModePtr()>& aMakeMode,
-                             const TPanelValues& aValues, const std::vector<std::string>& aInputs,
-                             std::ostream& aOut, std::ostream& aErr, bool aProgress, unsigned aJobs,
+// Plans an input; called on a worker thread, once per input. May throw: the input then fails
+// with the exception's message.
+using TInputPlanner = std::function<TInputPlan(const std::string& aFile)>;
+
+struct TRunOptions {
+  bool progress = false;
+  bool nullSeparated = false;
+  bool strict = false;  // warnings count as errors: the input they came with fails
+  unsigned jobs = 1;    // inputs converted at the same time
+};
+
+// The one conversion flow: each input planned by aPlanner and converted with a mode of its
+// own, up to aOptions.jobs at the same time, and reported in input order exactly as one after
+// the other would report it (paths on aOut; messages, warnings and progress lines on aErr, whole
+// and in their input's place). Threads that jobs leave over when there are fewer inputs go to
+// the pieces of each input. Returns kCliExitOk or kCliExitFailed.
+int runInputs(const TInputPlanner& aPlanner, const std::vector<std::string>& aInputs,
+              std::ostream& aOut, std::ostream& aErr, const TRunOptions& aOptions);
+
+// runInputs with one mode and one set of values for every input, checked once before any
+// input is read (input errors go to the handler on the process bus).
+int runConversionsInParallel(int aModeIndex, const TPanelValues& aValues,
+                             const std::vector<std::string>& aInputs, std::ostream& aOut,
+                             std::ostream& aErr, bool aProgress, unsigned aJobs,
                              bool aNullSeparated = false);
+
+// The plan of --auto for one input (autoSettings.h): its inspection decides the mode and the
+// settings the command line leaves open; an input whose layout is not recognised is refused.
+TInputPlan autoInputPlan(const TCliOptions& aOptions, const std::string& aFile);
 
 // The whole program behind main(): options, settings, error handler, modes, conversions.
 int runCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std::ostream& aErr,

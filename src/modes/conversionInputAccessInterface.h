@@ -3,10 +3,13 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "model/elasticData.h"
 
 namespace kvt {
+
+struct TFileLayout;
 
 // Every call reads the panel at that moment. Column numbers count from 1; scales are decimal
 // exponents relative to newton, micrometre and second; converted values are in GPa, µm² and
@@ -55,6 +58,12 @@ class IConversionInputAccess {
   // A single-sheet workbook mode converts each sheet of the first measurement sheet's columns
   // into a curve file of its own, instead of the first sheet only.
   virtual bool convertEachSheet() const { return false; }
+  // The inspection of aFileName made before the conversion (the command line's --auto
+  // inspects each input once), which the conversion then uses instead of inspecting the file
+  // again; nullptr when there is none.
+  virtual std::shared_ptr<const TFileLayout> knownLayout(const std::string& /*aFileName*/) const {
+    return nullptr;
+  }
 };
 
 using IConversionInputAccessPtr = std::shared_ptr<IConversionInputAccess>;

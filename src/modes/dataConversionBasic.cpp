@@ -85,7 +85,14 @@ void saveAll(const std::vector<std::shared_ptr<TWriter>>& aWriters) {
 template <class F>
 bool forEachCurveBlock(const std::string& aFileName, bool aWorkbook,
                        const IConversionInputAccess& aInput, bool aScratch, F&& aAdd) {
-  std::optional<TFileLayout> layout = inspectForConversion(aFileName, aWorkbook);
+  // An inspection made before (of the kind this mode reads) is used as it is.
+  std::optional<TFileLayout> layout;
+  if (const auto known = aInput.knownLayout(aFileName);
+      known && (known->kind == TInspectedKind::workbook) == aWorkbook) {
+    layout = *known;
+  } else {
+    layout = inspectForConversion(aFileName, aWorkbook);
+  }
   if (!layout) return false;
   const bool eachSheet = aWorkbook && aInput.convertEachSheet();
   if (aWorkbook) {

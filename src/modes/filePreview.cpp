@@ -61,14 +61,6 @@ TTextLines textHead(const std::string& aPath) {
   return TTextLines(std::move(bytes));
 }
 
-bool isWorkbookFile(const std::string& aPath) {
-  TFileReader reader;
-  if (!reader.open(aPath)) return false;
-  char head[8] = {};
-  const std::size_t n = reader.read(head, sizeof head);
-  return excel::detectFormat(std::string_view(head, n)) != excel::WorkbookFormat::Unknown;
-}
-
 TPreviewRole roleOfTable(const TFileLayout& aLayout, int aTable) {
   if (aLayout.series && !aLayout.series->summarySheet.empty() && aTable >= 0 &&
       aLayout.tables[static_cast<std::size_t>(aTable)].sheet == aLayout.series->summarySheet) {

@@ -17,6 +17,7 @@
 #include "modes/fileNameUtil.h"
 #include "modes/panelCurveExtraction.h"
 #include "modes/panelValues.h"
+#include "readers/excel/workbookData.h"
 
 namespace kvt {
 
@@ -463,22 +464,45 @@ TTextScan scanText(const std::string& aFileName) {
 
 }  // namespace
 
+TFileLayout inspectBeforeConversion(const std::string& aFileName, bool aWorkbook) {
+  if (!aWorkbook) {
+    // A plain table is inspected by its first lines only: its layout and its curves (column
+    // groups come from the titles) show there, and a large export is not read twice over.
+    // Anything else, or a prefix that shows several curves, is inspected whole.
+    const TTextScan scan = scanText(aFileName);
+    if (scan.binary) {
+      TFileLayout layout;
+      layout.path = aFileName;
+      layout.problem = "the file holds binary data (zero bytes): no text, workbook or QVF file";
+      return layout;
+    }
+    if (scan.plain) {
+      TFileLayout layout = inspectBytes(scan.prefix, aFileName);
+      if (curveBlocksOf(layout).empty()) return layout;
+    }
+  }
+  return inspectFile(aFileName);
+}
+
 std::optional<TFileLayout> inspectForConversion(const std::string& aFileName, bool aWorkbook) {
   try {
-    if (!aWorkbook) {
-      // A plain table is inspected by its first lines only: its layout and its curves (column
-      // groups come from the titles) show there, and a large export is not read twice over.
-      // Anything else, or a prefix that shows several curves, is inspected whole.
-      const TTextScan scan = scanText(aFileName);
-      if (scan.binary) return std::nullopt;
-      if (scan.plain) {
-        TFileLayout layout = inspectBytes(scan.prefix, aFileName);
-        if (curveBlocksOf(layout).empty()) return layout;
-      }
-    }
-    return inspectFile(aFileName);
+    TFileLayout layout = inspectBeforeConversion(aFileName, aWorkbook);
+    if (!aWorkbook && layout.kind == TInspectedKind::unknown) return std::nullopt;
+    return layout;
   } catch (const std::exception&) {
     return std::nullopt;
+  }
+}
+
+bool isWorkbookFile(const std::string& aFileName) {
+  try {
+    TFileReader reader;
+    if (!reader.open(aFileName)) return false;
+    char head[8] = {};
+    const std::size_t n = reader.read(head, sizeof head);
+    return excel::detectFormat(std::string_view(head, n)) != excel::WorkbookFormat::Unknown;
+  } catch (const std::exception&) {
+    return false;
   }
 }
 

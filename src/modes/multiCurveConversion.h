@@ -53,6 +53,10 @@ TFileLayout sheetsToConvert(const TFileLayout& aLayout, bool aEachSheet, std::st
 // already show several curves: the layout then tells the units and that the file holds one
 // curve, and its last lines are those of the prefix.
 std::optional<TFileLayout> inspectForConversion(const std::string& aFileName, bool aWorkbook);
+// The same inspection, throwing what inspectFile throws (FileError, FormatError).
+TFileLayout inspectBeforeConversion(const std::string& aFileName, bool aWorkbook);
+// True when the file starts as a workbook (.xlsx or .xls) does, whatever its name.
+bool isWorkbookFile(const std::string& aFileName);
 
 // One warning per chosen channel whose column title names another quantity ("'f.txt': column
 // 2, chosen as the load, is titled \"Depth (nm)\", which names the depth"), or else whose

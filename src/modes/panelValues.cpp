@@ -92,4 +92,12 @@ IConversionInputAccessPtr createPanelInputAccess(const TPanelValues& aValues) {
   return std::make_shared<TPanelInputAccess>([aValues] { return aValues; });
 }
 
+IConversionInputAccessPtr createPanelInputAccess(const TPanelValues& aValues,
+                                                 const std::string& aFileName,
+                                                 std::shared_ptr<const TFileLayout> aLayout) {
+  auto access = std::make_shared<TPanelInputAccess>([aValues] { return aValues; });
+  access->setKnownLayout(aFileName, std::move(aLayout));
+  return access;
+}
+
 }  // namespace kvt

@@ -123,12 +123,26 @@ class TPanelInputAccess : public IConversionInputAccess {
   bool removeSurfaceDetection() const override { return fReader().removeSurfaceDetection; }
   bool skipMissingMeasurements() const override { return fReader().skipMissingMeasurements; }
   bool convertEachSheet() const override { return fReader().eachSheet; }
+  std::shared_ptr<const TFileLayout> knownLayout(const std::string& aFileName) const override {
+    return aFileName == fLayoutFile ? fLayout : nullptr;
+  }
+  // The inspection of aFileName, handed to its conversion.
+  void setKnownLayout(const std::string& aFileName, std::shared_ptr<const TFileLayout> aLayout) {
+    fLayoutFile = aFileName;
+    fLayout = std::move(aLayout);
+  }
 
  private:
   std::function<TPanelValues()> fReader;
+  std::string fLayoutFile;
+  std::shared_ptr<const TFileLayout> fLayout;
 };
 
 // An input access over fixed values.
 IConversionInputAccessPtr createPanelInputAccess(const TPanelValues& aValues);
+// The same, with the inspection of aFileName made before its conversion.
+IConversionInputAccessPtr createPanelInputAccess(const TPanelValues& aValues,
+                                                 const std::string& aFileName,
+                                                 std::shared_ptr<const TFileLayout> aLayout);
 
 }  // namespace kvt

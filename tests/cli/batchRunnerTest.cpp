@@ -100,9 +100,8 @@ class BatchRunner : public ::testing::TestWithParam<TBatchCase> {
     std::ostringstream err;
     TStandardErrorHandler handler(std::make_shared<TStreamMessageDialog>(err));
     const int mode = GetParam().mode;
-    const int exit = runConversionsInParallel(
-        [mode] { return createModes().at(static_cast<std::size_t>(mode)); },
-        panelOf(dataFile("cli/kvt.ini")), GetParam().inputs, out, err, true, aJobs);
+    const int exit = runConversionsInParallel(mode, panelOf(dataFile("cli/kvt.ini")),
+                                              GetParam().inputs, out, err, true, aJobs);
     return collect(exit, out, err);
   }
 
