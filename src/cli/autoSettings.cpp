@@ -38,16 +38,15 @@ bool buildAutoSettings(const TCliOptions& aOptions, const TSuggestion& aSuggesti
   // What the file does not hold is "none" rather than whatever the settings file says.
   std::vector<std::pair<std::string, std::string>> settings;
   const bool suggestsScratch = suggests(aSuggestion, "measurement_scratch");
-  if (suggestsScratch) {
-    for (const char* key : {"lateral_load_column", "depth_column", "post_scan_column"}) {
-      if (!suggests(aSuggestion, key)) settings.emplace_back(key, "0");
-    }
-  }
-  if (suggests(aSuggestion, "mode_ind_series_excel") ||
-      suggests(aSuggestion, "mode_ind_series_excel_text")) {
-    for (const char* key : {"x_pos_column", "y_pos_column", "eff_emod_column", "red_emod_column",
-                            "hardness_column", "cont_area_column", "cont_radius_column"}) {
-      if (!suggests(aSuggestion, key)) settings.emplace_back(key, "0");
+  const bool series = suggests(aSuggestion, "mode_ind_series_excel") ||
+                      suggests(aSuggestion, "mode_ind_series_excel_text");
+  for (const TChannelRow& row : channelTable()) {
+    // The optional channels of a scratch, and a series' results and positions.
+    const bool optionalChannel = row.role == TChannelRole::curve && suggestsScratch &&
+                                 row.scratchName != nullptr && !row.requiredInScratch;
+    const bool summaryColumn = row.role != TChannelRole::curve && series;
+    if ((optionalChannel || summaryColumn) && !suggests(aSuggestion, row.columnKey)) {
+      settings.emplace_back(row.columnKey, "0");
     }
   }
   settings.insert(settings.begin(), aSuggestion.settings.begin(), aSuggestion.settings.end());

@@ -7,6 +7,7 @@
 
 #include "cli/cliOptions.h"
 #include "inspect/fileInspection.h"
+#include "modes/layoutSettings.h"
 
 namespace kvt {
 

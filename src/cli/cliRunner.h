@@ -14,6 +14,7 @@
 #include "errors/warnings.h"
 #include "inspect/fileInspection.h"
 #include "modes/conversionModeInterface.h"
+#include "modes/layoutSettings.h"
 #include "modes/panelValues.h"
 
 namespace kvt {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "inspect/fileInspection.h"
+#include "modes/layoutSettings.h"
 
 namespace kvt {
 

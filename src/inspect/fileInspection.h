@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/panelVocabulary.h"
 #include "readers/textTable.h"
 
 namespace kvt {
@@ -37,34 +38,6 @@ struct WorkbookData;
 inline constexpr std::uint64_t kMaxInspectedBytes = 512ull * 1024 * 1024;
 
 enum class TInspectedKind { unknown, text, workbook, qvf };
-
-// What a column holds. Indentation curves use load, depth and time; scratch curves normal and
-// lateral force, penetration depth, path and post scan; the other values are result and
-// position columns of a summary sheet.
-enum class TQuantity {
-  unknown,
-  load,              // indentation load (also a generic force column)
-  normalForce,       // scratch normal force ("Fn")
-  lateralForce,      // scratch lateral force ("Ft")
-  depth,             // indentation depth / displacement
-  penetrationDepth,  // scratch penetration depth
-  postScan,          // scratch post-scan depth
-  path,              // scratch path (distance along the scratch)
-  time,
-  effectiveModulus,    // the sample's Young's modulus E (the panel's effective modulus)
-  reducedModulus,      // Er, indenter and sample together
-  planeStrainModulus,  // E / (1 - ν²) of the sample ("EIT/(1-vs^2)"): no indenter in it
-  hardness,            // the contact (indentation) hardness F / Ac
-  contactArea,
-  contactRadius,
-  xPosition,
-  yPosition,
-  temperature,  // neither a channel nor a result: named so that choosing it can be flagged
-  drift,        // a drift rate or drift correction, likewise
-  other,        // a recognised title whose unit is no channel's (e.g. "Load (V)")
-};
-
-enum class TDimension { none, force, length, time, pressure, area, other };
 
 struct TUnit {
   TDimension dimension = TDimension::none;  // none: no unit recognised
@@ -210,42 +183,6 @@ TFileLayout inspectWorkbookHead(const std::string& aPath, std::uint32_t aRows,
 // The fields of a text line split with aSeparator (a layout's separator) as the conversion
 // splits them (splitFields, readers/textTable.h).
 std::vector<std::string_view> splitTextLine(std::string_view aLine, char aSeparator);
-
-// What a layout determines for the panel.
-struct TSuggestion {
-  int modeIndex = -1;    // index into createModes() (src/modes); -1 unknown
-  std::string modeName;  // the command line's --mode name; "" unknown
-  // Settings keys (as in the settings file) with values in settings-file form, in panel
-  // order: mode flags, data columns and their unit indices, series result/position columns.
-  // Material constants and typed results are never among them.
-  std::vector<std::pair<std::string, std::string>> settings;
-  // The curve this suggestion's columns come from (index into TFileLayout::curves), -1 none.
-  int curve = -1;
-  bool resultsFromFile = false;  // the file holds modulus and hardness (summary or result lines)
-  // Result rows of a series as the command line's --modulus and --contact name them
-  // ("effective"/"reduced", "hardness"/"area"/"radius"); "" when the file shows none.
-  std::string modulusChoice;
-  std::string contactChoice;
-  std::vector<std::string> warnings;  // doubts, e.g. a channel the file lacks
-  // The warnings (and the note of a missing time column) about an optional channel or a
-  // position column the file lacks, each with the settings key it is about
-  // ("lateral_load_column", "x_pos_column", "time_column").
-  std::vector<std::pair<std::string, std::string>> absentColumns;
-  // Information rather than doubts about the data: that the typed results stand in for results
-  // the file does not hold, that each measurement sheet is a curve.
-  std::vector<std::string> notes;
-  // The conversion takes the typed results for every curve (the file states none, or a series'
-  // summary lacks the columns); scratch modes take no results.
-  bool typedResultsUsed = false;
-  // Measurement sheets of one layout without a summary sheet: a single-sheet workbook mode
-  // converts each sheet into a curve file of its own.
-  bool eachSheet = false;
-  // What a conversion needs but the file does not show ("load column", "time unit"); empty
-  // when the settings are complete for the mode.
-  std::vector<std::string> missing;
-};
-
-TSuggestion suggestSettings(const TFileLayout& aLayout);
 
 // Short English names used by reports ("load", "CR LF", "columns side by side").
 std::string_view quantityName(TQuantity aQuantity);

@@ -193,53 +193,33 @@ void workbookSections(TFilePreview& aPreview, const excel::WorkbookData& aBook, 
   }
 }
 
-// The settings key of a quantity's column in the mode's terms; nullptr when none.
+// A column control of the panel as the preview offers it: the quantity a column given to it
+// holds in the mode's terms, and the control's row of the vocabulary.
 struct TQuantityKeys {
   TQuantity quantity;
   const char* column;
   const char* unit;
-  const char* what;
+  std::string what;
   bool required;
 };
 
-const std::vector<TQuantityKeys>& indentationKeys() {
-  static const std::vector<TQuantityKeys> keys = {
-      {TQuantity::load, "load_column", "load_column_unit", "load", true},
-      {TQuantity::depth, "depth_column", "depth_column_unit", "depth", true},
-      {TQuantity::time, "time_column", "time_column_unit", "time", false},
-  };
-  return keys;
+TQuantityKeys keysOfRow(const TChannelRow& aRow, bool aScratch) {
+  return {rowQuantity(aRow, aScratch), aRow.columnKey, aRow.unitKey, rowName(aRow, aScratch),
+          aScratch ? aRow.requiredInScratch : aRow.requiredInIndentation};
 }
 
-const std::vector<TQuantityKeys>& scratchKeys() {
-  static const std::vector<TQuantityKeys> keys = {
-      {TQuantity::normalForce, "load_column", "load_column_unit", "normal force", true},
-      {TQuantity::lateralForce, "lateral_load_column", "lateral_load_column_unit", "lateral force",
-       false},
-      {TQuantity::penetrationDepth, "depth_column", "depth_column_unit", "penetration depth",
-       false},
-      {TQuantity::path, "path_column", "path_column_unit", "path", true},
-      {TQuantity::postScan, "post_scan_column", "post_scan_column_unit", "post scan", false},
-  };
-  return keys;
-}
-
-const std::vector<TQuantityKeys>& resultKeys() {
-  static const std::vector<TQuantityKeys> keys = {
-      {TQuantity::effectiveModulus, "eff_emod_column", "eff_emod_unit", "effective modulus", false},
-      {TQuantity::reducedModulus, "red_emod_column", "red_emod_unit", "reduced modulus", false},
-      {TQuantity::hardness, "hardness_column", "hardness_unit", "hardness", false},
-      {TQuantity::contactArea, "cont_area_column", "cont_area_unit", "contact area", false},
-      {TQuantity::contactRadius, "cont_radius_column", "cont_radius_unit", "contact radius", false},
-  };
-  return keys;
-}
-
-const std::vector<TQuantityKeys>& positionKeys() {
-  static const std::vector<TQuantityKeys> keys = {
-      {TQuantity::xPosition, "x_pos_column", "x_pos_unit", "x position", false},
-      {TQuantity::yPosition, "y_pos_column", "y_pos_unit", "y position", false},
-  };
+// The rows of one role that the measurement type reads, in panel order.
+std::vector<TQuantityKeys> rowKeys(TChannelRole aRole, bool aScratch) {
+  std::vector<TQuantityKeys> keys;
+  if (aRole == TChannelRole::curve) {
+    for (const TChannelRow* row : curveRows(aScratch)) keys.push_back(keysOfRow(*row, aScratch));
+    return keys;
+  }
+  for (const TChannelRow& row : channelTable()) {
+    if (row.role == aRole && !rowName(row, aScratch).empty()) {
+      keys.push_back(keysOfRow(row, aScratch));
+    }
+  }
   return keys;
 }
 
@@ -259,16 +239,17 @@ std::vector<TQuantityKeys> keysOf(int aMode, TPreviewRole aRole) {
   std::vector<TQuantityKeys> keys;
   if (mode == nullptr) return keys;
   if (aRole == TPreviewRole::curve && readsCurveColumns(aMode)) {
-    for (const TQuantityKeys& k : mode->isIndentationMode() ? indentationKeys() : scratchKeys()) {
+    for (const TQuantityKeys& k : rowKeys(TChannelRole::curve, !mode->isIndentationMode())) {
       if (k.quantity == TQuantity::postScan && !mode->showPostScanInputs()) continue;
       if (k.quantity == TQuantity::time && !mode->showTimeInputs()) continue;
       keys.push_back(k);
     }
   }
   if (aRole == TPreviewRole::summary) {
-    if (mode->usesResultColumns()) keys = resultKeys();
+    if (mode->usesResultColumns()) keys = rowKeys(TChannelRole::result, false);
     if (mode->usesPositionColumns()) {
-      keys.insert(keys.end(), positionKeys().begin(), positionKeys().end());
+      const std::vector<TQuantityKeys> positions = rowKeys(TChannelRole::position, false);
+      keys.insert(keys.end(), positions.begin(), positions.end());
     }
   }
   return keys;
@@ -285,39 +266,18 @@ std::vector<TColumnChoice>& columnsOf(TPreviewChoice& aChoice, TPreviewRole aRol
   return aRole == TPreviewRole::summary ? aChoice.summaryColumns : aChoice.curveColumns;
 }
 
-int panelUnitOf(TQuantity aQuantity, const TPanelValues& aPanel) {
-  switch (aQuantity) {
-    case TQuantity::load:
-    case TQuantity::normalForce:
-      return aPanel.loadDimension;
-    case TQuantity::lateralForce:
-      return aPanel.lateralLoadDimension;
-    case TQuantity::depth:
-    case TQuantity::penetrationDepth:
-      return aPanel.depthDimension;
-    case TQuantity::time:
-      return aPanel.timeDimension;
-    case TQuantity::path:
-      return aPanel.pathDimension;
-    case TQuantity::postScan:
-      return aPanel.postScanDimension;
-    case TQuantity::effectiveModulus:
-      return aPanel.effEmodUnit;
-    case TQuantity::reducedModulus:
-      return aPanel.redEmodUnit;
-    case TQuantity::hardness:
-      return aPanel.hardnessUnit;
-    case TQuantity::contactArea:
-      return aPanel.contactAreaUnit;
-    case TQuantity::contactRadius:
-      return aPanel.contactRadiusUnit;
-    case TQuantity::xPosition:
-      return aPanel.xPosUnit;
-    case TQuantity::yPosition:
-      return aPanel.yPosUnit;
-    default:
-      return -1;
+// The panel's unit of the control a quantity is chosen for; -1 for none.
+const TChannelRow* rowOfQuantity(TQuantity aQuantity) {
+  if (aQuantity == TQuantity::unknown) return nullptr;
+  for (const TChannelRow& row : channelTable()) {
+    if (rowQuantity(row, false) == aQuantity || rowQuantity(row, true) == aQuantity) return &row;
   }
+  return nullptr;
+}
+
+int panelUnitOf(TQuantity aQuantity, const TPanelValues& aPanel) {
+  const TChannelRow* row = rowOfQuantity(aQuantity);
+  return row == nullptr ? -1 : aPanel.*(row->unit);
 }
 
 }  // namespace
@@ -356,30 +316,8 @@ std::vector<TQuantity> choosableQuantities(int aModeIndex, TPreviewRole aRole) {
 
 const std::vector<std::string>& unitItemsOf(TQuantity aQuantity) {
   static const std::vector<std::string> none;
-  switch (aQuantity) {
-    case TQuantity::load:
-    case TQuantity::normalForce:
-    case TQuantity::lateralForce:
-      return forceUnitItems();
-    case TQuantity::depth:
-    case TQuantity::penetrationDepth:
-    case TQuantity::postScan:
-    case TQuantity::path:
-    case TQuantity::contactRadius:
-    case TQuantity::xPosition:
-    case TQuantity::yPosition:
-      return lengthUnitItems();
-    case TQuantity::time:
-      return timeUnitItems();
-    case TQuantity::effectiveModulus:
-    case TQuantity::reducedModulus:
-    case TQuantity::hardness:
-      return modulusUnitItems();
-    case TQuantity::contactArea:
-      return areaUnitItems();
-    default:
-      return none;
-  }
+  const TChannelRow* row = rowOfQuantity(aQuantity);
+  return row == nullptr ? none : unitItemsOf(row->dimension);
 }
 
 TPreviewChoice suggestedChoice(const TFilePreview& aPreview, const TPanelValues& aPanel) {

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "inspect/fileInspection.h"
+#include "modes/layoutSettings.h"
 #include "modes/panelValues.h"
 
 namespace kvt {

@@ -159,46 +159,14 @@ std::vector<std::string> unitContradictions(const TFileLayout& aLayout,
   struct Chosen {
     int column, scale;
     TDimension dimension;
-    std::string_view as;           // the channel, as the warning names it
+    std::string as;                // the channel, as the warning names it
     std::vector<TQuantity> names;  // titles that fit the channel
   };
   std::vector<Chosen> chosen;
-  if (aScratch) {
-    const TScratchSources s = scratchSourcesOf(aInput);
-    chosen = {{s.normalLoad.column,
-               s.normalLoad.scale,
-               TDimension::force,
-               "normal force",
-               {TQuantity::normalForce, TQuantity::load}},
-              {s.lateralLoad.column,
-               s.lateralLoad.scale,
-               TDimension::force,
-               "lateral force",
-               {TQuantity::lateralForce}},
-              {s.penetrationDepth.column,
-               s.penetrationDepth.scale,
-               TDimension::length,
-               "penetration depth",
-               {TQuantity::penetrationDepth, TQuantity::depth}},
-              {s.path.column, s.path.scale, TDimension::length, "path", {TQuantity::path}},
-              {s.postScan.column,
-               s.postScan.scale,
-               TDimension::length,
-               "post scan",
-               {TQuantity::postScan, TQuantity::depth}}};
-  } else {
-    const TIndentationSources s = indentationSourcesOf(aInput);
-    chosen = {{s.load.column,
-               s.load.scale,
-               TDimension::force,
-               "load",
-               {TQuantity::load, TQuantity::normalForce}},
-              {s.depth.column,
-               s.depth.scale,
-               TDimension::length,
-               "depth",
-               {TQuantity::depth, TQuantity::penetrationDepth}},
-              {s.time.column, s.time.scale, TDimension::time, "time", {TQuantity::time}}};
+  for (const TChannelRow* row : curveRows(aScratch)) {
+    const TChannelSource source = sourceOf(aInput, *row);
+    chosen.push_back({source.column, source.scale, row->dimension, rowName(*row, aScratch),
+                      aScratch ? row->scratchQuantities : row->indentationQuantities});
   }
   const std::string where = "'" + aLayout.path + "': ";
   for (const Chosen& c : chosen) {
@@ -216,9 +184,7 @@ std::vector<std::string> unitContradictions(const TFileLayout& aLayout,
     // Panel scales count from N, µm and s; the recognised exponents from N, m and s.
     const int stated = c.dimension == TDimension::length ? unit.exponent + 6 : unit.exponent;
     if (stated == c.scale) continue;
-    const std::vector<std::string>& items = c.dimension == TDimension::force    ? forceUnitItems()
-                                            : c.dimension == TDimension::length ? lengthUnitItems()
-                                                                                : timeUnitItems();
+    const std::vector<std::string>& items = unitItemsOf(c.dimension);
     const int base = c.dimension == TDimension::force    ? 3
                      : c.dimension == TDimension::length ? 6
                                                          : 0;

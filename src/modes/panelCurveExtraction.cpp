@@ -24,14 +24,31 @@ TScratchSources scratchSourcesOf(const IConversionInputAccess& aInput) {
   return s;
 }
 
+TChannelSource sourceOf(const IConversionInputAccess& aInput, const TChannelRow& aRow) {
+  const std::string_view id = aRow.id;
+  if (id == "load") return {aInput.getLoadColumn(), aInput.getLoadScale()};
+  if (id == "depth") return {aInput.getDepthColumn(), aInput.getDepthScale()};
+  if (id == "time") return {aInput.getTimeColumn(), aInput.getTimeScale()};
+  if (id == "lateral_load") return {aInput.getLateralLoadColumn(), aInput.getLateralLoadScale()};
+  if (id == "post_scan") return {aInput.getPostScanColumn(), aInput.getPostScanScale()};
+  if (id == "path") return {aInput.getPathColumn(), aInput.getPathScale()};
+  return {kColumnNone, 0};
+}
+
 namespace {
 
-// A channel a curve cannot go without must not be "none".
-void requireColumn(const TChannelSource& aSource, const char* aChannel,
-                   const std::string& aSourceName) {
-  if (aSource.column < kColumnMin) {
-    throw RangeError("'" + aSourceName + "': the " + aChannel +
-                     " column is \"none\", but the curve needs one");
+// A channel a curve cannot go without must not be "none"; the optional ones ("none" for the
+// time gives zeros: many exports hold depth and load only) may be.
+void requireColumns(const IConversionInputAccess& aInput, bool aScratch,
+                    const std::string& aSourceName) {
+  for (const TChannelRow* row : curveRows(aScratch)) {
+    if (!(aScratch ? row->requiredInScratch : row->requiredInIndentation)) continue;
+    if (sourceOf(aInput, *row).column < kColumnMin) {
+      throw RangeError("'" + aSourceName + "': the " +
+                       (aScratch && std::string_view(row->id) == "load" ? std::string("normal load")
+                                                                        : rowName(*row, aScratch)) +
+                       " column is \"none\", but the curve needs one");
+    }
   }
 }
 
@@ -39,19 +56,14 @@ void requireColumn(const TChannelSource& aSource, const char* aChannel,
 
 TIndentationSources requiredIndentationSources(const IConversionInputAccess& aInput,
                                                const std::string& aSourceName) {
-  const TIndentationSources s = indentationSourcesOf(aInput);
-  requireColumn(s.load, "load", aSourceName);
-  requireColumn(s.depth, "depth", aSourceName);
-  // A time column "none" gives zeros: many exports hold depth and load only.
-  return s;
+  requireColumns(aInput, false, aSourceName);
+  return indentationSourcesOf(aInput);
 }
 
 TScratchSources requiredScratchSources(const IConversionInputAccess& aInput,
                                        const std::string& aSourceName) {
-  const TScratchSources s = scratchSourcesOf(aInput);
-  requireColumn(s.normalLoad, "normal load", aSourceName);
-  requireColumn(s.path, "path", aSourceName);
-  return s;
+  requireColumns(aInput, true, aSourceName);
+  return scratchSourcesOf(aInput);
 }
 
 ICurveIndentationPtr loadIndentationCurveFromText(const IConversionInputAccess& aInput,

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "model/panelVocabulary.h"
 #include "modes/conversionInputAccessInterface.h"
 #include "readers/curveExtraction.h"
 
@@ -15,8 +16,11 @@ TIndentationSources indentationSourcesOf(const IConversionInputAccess& aInput);
 // The panel's normal load, lateral load, penetration depth, path and post scan channels.
 TScratchSources scratchSourcesOf(const IConversionInputAccess& aInput);
 
-// The same, refusing "none" (RangeError naming aSourceName) for a channel the curve needs:
-// load, depth and time; scratch: normal load and path.
+// The column and unit exponent the panel chooses for a curve channel row (panelVocabulary.h).
+TChannelSource sourceOf(const IConversionInputAccess& aInput, const TChannelRow& aRow);
+
+// The same, refusing "none" (RangeError naming aSourceName) for a channel the curve needs (the
+// rows required in the measurement type: load and depth; scratch: normal load and path).
 TIndentationSources requiredIndentationSources(const IConversionInputAccess& aInput,
                                                const std::string& aSourceName);
 TScratchSources requiredScratchSources(const IConversionInputAccess& aInput,

@@ -44,7 +44,6 @@ std::vector<TBinding> makeBindings() {
   };
   const size_t moduli = modulusUnitItems().size();
   const size_t lengths = lengthUnitItems().size();
-  const size_t forces = forceUnitItems().size();
   number("eff_emod", &P::effEmod, 0, kResultMax);
   unit("eff_emod_unit", &P::effEmodUnit, moduli);
   number("red_emod", &P::redEmod, 0, kResultMax);
@@ -63,25 +62,16 @@ std::vector<TBinding> makeBindings() {
   unit("y_pos_unit", &P::yPosUnit, lengths);
   number("ind_ny", &P::indenterNy, 0, kPoissonMax);
   number("sample_ny", &P::sampleNy, 0, kPoissonMax);
-  column("load_column", &P::loadColumn);
-  unit("load_column_unit", &P::loadDimension, forces);
-  column("depth_column", &P::depthColumn, kColumnNone);  // scratch: penetration depth
-  unit("depth_column_unit", &P::depthDimension, lengths);
-  column("time_column", &P::timeColumn, kColumnNone);  // "none": zeros
-  unit("time_column_unit", &P::timeDimension, timeUnitItems().size());
-  column("lateral_load_column", &P::lateralLoadColumn, kColumnNone);
-  unit("lateral_load_column_unit", &P::lateralLoadDimension, forces);
-  column("post_scan_column", &P::postScanColumn, kColumnNone);
-  unit("post_scan_column_unit", &P::postScanDimension, lengths);
-  column("path_column", &P::pathColumn);
-  unit("path_column_unit", &P::pathDimension, lengths);
-  column("eff_emod_column", &P::effEmodColumn, kColumnNone);
-  column("red_emod_column", &P::redEmodColumn, kColumnNone);
-  column("hardness_column", &P::hardnessColumn, kColumnNone);
-  column("cont_area_column", &P::contactAreaColumn, kColumnNone);
-  column("cont_radius_column", &P::contactRadiusColumn, kColumnNone);
-  column("x_pos_column", &P::xPosColumn, kColumnNone);
-  column("y_pos_column", &P::yPosColumn, kColumnNone);
+  // The column controls: a curve channel's column and unit; a result's or position's column
+  // (their units belong to the typed values above).
+  for (const TChannelRow& row : channelTable()) {
+    if (row.role != TChannelRole::curve) continue;
+    column(row.columnKey, row.column, row.lowestColumn);
+    unit(row.unitKey, row.unit, unitItemsOf(row.dimension).size());
+  }
+  for (const TChannelRow& row : channelTable()) {
+    if (row.role != TChannelRole::curve) column(row.columnKey, row.column, row.lowestColumn);
+  }
   // The radio buttons: measurement type (group 1), then the modes of each type (groups 2, 3),
   // checked as in fresh panel values.
   const TPanelValues start;

@@ -5,39 +5,6 @@
 
 namespace kvt {
 
-const std::vector<std::string>& forceUnitItems() {
-  static const std::vector<std::string> items{"kN", "N", "mN", "\u00B5N", "nN"};
-  return items;
-}
-
-const std::vector<std::string>& lengthUnitItems() {
-  static const std::vector<std::string> items{"m", "mm", "\u00B5m", "nm"};
-  return items;
-}
-
-const std::vector<std::string>& timeUnitItems() {
-  static const std::vector<std::string> items{"s", "ms", "\u00B5s"};
-  return items;
-}
-
-const std::vector<std::string>& modulusUnitItems() {
-  static const std::vector<std::string> items{"TPa", "GPa", "MPa", "kPa", "Pa"};
-  return items;
-}
-
-const std::vector<std::string>& areaUnitItems() {
-  static const std::vector<std::string> items{"m\u00B2", "mm\u00B2", "\u00B5m\u00B2", "nm\u00B2"};
-  return items;
-}
-
-int forceScaleOfIndex(int aIndex) { return 3 - 3 * aIndex; }
-int lengthScaleOfIndex(int aIndex) { return 6 - 3 * aIndex; }
-int timeScaleOfIndex(int aIndex) { return -3 * aIndex; }
-
-double getValueInUnit(double aValue, int aChosenIndex, int aTargetIndex, int aStep) {
-  return scaleByPowerOfTen(aValue, aStep * (aTargetIndex - aChosenIndex));
-}
-
 TPanelInputAccess::TPanelInputAccess(std::function<TPanelValues()> aReader)
     : fReader(std::move(aReader)) {}
 

@@ -11,6 +11,7 @@
 #include "curvefiles/textEncoding.h"
 #include "inspect/fileInspection.h"
 #include "modes/conversionModeInterface.h"
+#include "modes/layoutSettings.h"
 #include "readers/excel/excelAccess.h"
 #include "testSupport.h"
 

@@ -7,6 +7,7 @@
 
 #include "inspect/fileInspection.h"
 #include "model/exceptions.h"
+#include "modes/layoutSettings.h"
 #include "testSupport.h"
 
 namespace kvt {

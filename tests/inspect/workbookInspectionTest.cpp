@@ -7,6 +7,7 @@
 #include "cli/cliOptions.h"
 #include "inspect/fileInspection.h"
 #include "modes/conversionModeInterface.h"
+#include "modes/layoutSettings.h"
 #include "modes/panelSettings.h"
 #include "testSupport.h"
 

@@ -1,42 +1,36 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The panel settings a layout determines, and the names used in reports.
-#include <array>
+#include "modes/layoutSettings.h"
 
-#include "inspect/fileInspection.h"
 #include "inspect/titleRecognition.h"
+#include "modes/modeTable.h"
 
 namespace kvt {
 
 namespace {
 
-// Indices and names of the conversion modes, in the order of the mode list of the window.
-constexpr int kIndentText = 0, kIndentQvf = 1, kIndentSeriesExcel = 2, kIndentSeriesExcelText = 3,
-              kIndentExcel = 4, kScratchText = 5, kScratchExcel = 6, kScratchSeriesExcel = 7;
-constexpr std::array<const char*, 8> kModeNames = {
-    "indent-text",  "indent-qvf",   "indent-series-excel", "indent-series-excel-text",
-    "indent-excel", "scratch-text", "scratch-excel",       "scratch-series-excel"};
-constexpr std::array<const char*, 8> kModeFlags = {
-    "mode_ind_single_text",       "mode_ind_single_qvf",   "mode_ind_series_excel",
-    "mode_ind_series_excel_text", "mode_ind_single_excel", "mode_scr_single_text",
-    "mode_scr_single_excel",      "mode_scr_series_excel"};
-constexpr int kPanelColumnMax = 20;
+constexpr int kIndentText = kModeIndentText, kIndentQvf = kModeIndentQvf,
+              kIndentSeriesExcel = kModeIndentSeriesExcel,
+              kIndentSeriesExcelText = kModeIndentSeriesExcelText, kIndentExcel = kModeIndentExcel,
+              kScratchText = kModeScratchText, kScratchExcel = kModeScratchExcel,
+              kScratchSeriesExcel = kModeScratchSeriesExcel;
 
 void setMode(TSuggestion& aSuggestion, int aMode) {
+  const TModeInfo& mode = modeInfo(aMode);
   aSuggestion.modeIndex = aMode;
-  aSuggestion.modeName = kModeNames[static_cast<size_t>(aMode)];
-  const bool scratch = aMode >= kScratchText;
-  aSuggestion.settings.emplace_back(scratch ? "measurement_scratch" : "measurement_indentation",
-                                    "1");
-  aSuggestion.settings.emplace_back(kModeFlags[static_cast<size_t>(aMode)], "1");
+  aSuggestion.modeName = mode.cliName;
+  for (const TMeasurementTypeInfo& type : measurementTypeTable()) {
+    if (type.type == mode.type) aSuggestion.settings.emplace_back(type.settingsKey, "1");
+  }
+  aSuggestion.settings.emplace_back(mode.settingsKey, "1");
 }
 
 void addColumn(TSuggestion& aSuggestion, const std::string& aKey, int aColumn,
                const std::string& aWhat) {
   aSuggestion.settings.emplace_back(aKey, std::to_string(aColumn));
-  if (aColumn > kPanelColumnMax) {
+  if (aColumn > kColumnMax) {
     aSuggestion.warnings.push_back("the " + aWhat + " is column " + std::to_string(aColumn) +
                                    ", beyond the panel's columns 1 to " +
-                                   std::to_string(kPanelColumnMax));
+                                   std::to_string(kColumnMax));
   }
 }
 
@@ -51,15 +45,26 @@ void addUnit(TSuggestion& aSuggestion, const std::string& aKey, const TUnit& aUn
   }
 }
 
+// The channel of a layout's curve that a panel row takes.
+const TChannel& channelOf(const TCurveChannels& aChannels, const TChannelRow& aRow) {
+  const std::string_view id = aRow.id;
+  if (id == "depth") return aChannels.depth;
+  if (id == "time") return aChannels.time;
+  if (id == "lateral_load") return aChannels.lateralLoad;
+  if (id == "post_scan") return aChannels.postScan;
+  if (id == "path") return aChannels.path;
+  return aChannels.load;
+}
+
 // A channel that the mode needs: its column and unit, or what is missing.
-void requiredChannel(TSuggestion& aSuggestion, const TChannel& aChannel, const std::string& aKey,
+void requiredChannel(TSuggestion& aSuggestion, const TChannel& aChannel, const TChannelRow& aRow,
                      const std::string& aWhat) {
   if (aChannel.column == 0) {
     aSuggestion.missing.push_back(aWhat + " column");
     return;
   }
-  addColumn(aSuggestion, aKey, aChannel.column, aWhat + " column");
-  addUnit(aSuggestion, aKey + "_unit", aChannel.unit, aWhat);
+  addColumn(aSuggestion, aRow.columnKey, aChannel.column, aWhat + " column");
+  addUnit(aSuggestion, aRow.unitKey, aChannel.unit, aWhat);
 }
 
 // A warning about a column the file lacks, and the key it is about.
@@ -69,14 +74,14 @@ void absentColumn(TSuggestion& aSuggestion, const std::string& aKey, const std::
 }
 
 // A channel the curve may lack: its column and unit, or a warning.
-void optionalChannel(TSuggestion& aSuggestion, const TChannel& aChannel, const std::string& aKey,
+void optionalChannel(TSuggestion& aSuggestion, const TChannel& aChannel, const TChannelRow& aRow,
                      const std::string& aWhat) {
   if (aChannel.column == 0) {
-    absentColumn(aSuggestion, aKey, "the file has no " + aWhat + " column");
+    absentColumn(aSuggestion, aRow.columnKey, "the file has no " + aWhat + " column");
     return;
   }
-  addColumn(aSuggestion, aKey, aChannel.column, aWhat + " column");
-  addUnit(aSuggestion, aKey + "_unit", aChannel.unit, aWhat);
+  addColumn(aSuggestion, aRow.columnKey, aChannel.column, aWhat + " column");
+  addUnit(aSuggestion, aRow.unitKey, aChannel.unit, aWhat);
 }
 
 void suggestSeries(const TSeriesInfo& aSeries, TSuggestion& aSuggestion) {
@@ -200,23 +205,21 @@ TSuggestion suggestSettings(const TFileLayout& aLayout) {
   setMode(s, mode);
   s.curve = 0;
   const TCurveChannels& ch = aLayout.curves.front().channels;
-  if (scratch) {
-    requiredChannel(s, ch.load, "load_column", "normal force");
-    optionalChannel(s, ch.lateralLoad, "lateral_load_column", "lateral force");
-    optionalChannel(s, ch.depth, "depth_column", "penetration depth");
-    requiredChannel(s, ch.path, "path_column", "path");
-    optionalChannel(s, ch.postScan, "post_scan_column", "post scan");
-  } else {
-    requiredChannel(s, ch.load, "load_column", "load");
-    requiredChannel(s, ch.depth, "depth_column", "depth");
-    if (ch.time.column == 0) {
+  for (const TChannelRow* r : curveRows(scratch)) {
+    const TChannelRow& row = *r;
+    const std::string name = rowName(row, scratch);
+    const TChannel& channel = channelOf(ch, row);
+    if (scratch ? row.requiredInScratch : row.requiredInIndentation) {
+      requiredChannel(s, channel, row, name);
+    } else if (channel.column == 0 && !scratch) {
       // Many exports hold depth and load only: the time is written as zeros.
-      const std::string note = "the file has no time column: the time is written as zeros";
-      s.settings.emplace_back("time_column", "0");
+      const std::string note =
+          "the file has no " + name + " column: the " + name + " is written as zeros";
+      s.settings.emplace_back(row.columnKey, "0");
       s.notes.push_back(note);
-      s.absentColumns.emplace_back("time_column", note);
+      s.absentColumns.emplace_back(row.columnKey, note);
     } else {
-      requiredChannel(s, ch.time, "time_column", "time");
+      optionalChannel(s, channel, row, name);
     }
   }
   // Curves whose columns differ from the first one's.
@@ -248,114 +251,6 @@ TSuggestion suggestSettings(const TFileLayout& aLayout) {
     }
   }
   return s;
-}
-
-std::string_view quantityName(TQuantity aQuantity) {
-  switch (aQuantity) {
-    case TQuantity::unknown:
-      return "unknown";
-    case TQuantity::load:
-      return "load";
-    case TQuantity::normalForce:
-      return "normal force";
-    case TQuantity::lateralForce:
-      return "lateral force";
-    case TQuantity::depth:
-      return "depth";
-    case TQuantity::penetrationDepth:
-      return "penetration depth";
-    case TQuantity::postScan:
-      return "post scan";
-    case TQuantity::path:
-      return "path";
-    case TQuantity::time:
-      return "time";
-    case TQuantity::effectiveModulus:
-      return "effective modulus";
-    case TQuantity::reducedModulus:
-      return "reduced modulus";
-    case TQuantity::planeStrainModulus:
-      return "plane-strain modulus";
-    case TQuantity::hardness:
-      return "hardness";
-    case TQuantity::contactArea:
-      return "contact area";
-    case TQuantity::contactRadius:
-      return "contact radius";
-    case TQuantity::xPosition:
-      return "x position";
-    case TQuantity::yPosition:
-      return "y position";
-    case TQuantity::temperature:
-      return "temperature";
-    case TQuantity::drift:
-      return "drift";
-    case TQuantity::other:
-      return "other";
-  }
-  return "unknown";
-}
-
-std::string_view lineEndsName(TLineEnds aLineEnds) {
-  switch (aLineEnds) {
-    case TLineEnds::none:
-      return "none";
-    case TLineEnds::lf:
-      return "LF";
-    case TLineEnds::crlf:
-      return "CR LF";
-    case TLineEnds::cr:
-      return "CR";
-    case TLineEnds::mixed:
-      return "mixed";
-  }
-  return "none";
-}
-
-std::string_view separationName(TCurveSeparation aSeparation) {
-  switch (aSeparation) {
-    case TCurveSeparation::none:
-      return "none";
-    case TCurveSeparation::single:
-      return "single curve";
-    case TCurveSeparation::blocks:
-      return "blocks with own header";
-    case TCurveSeparation::emptyLines:
-      return "empty lines, time restarting";
-    case TCurveSeparation::tables:
-      return "one of several tables";
-    case TCurveSeparation::columnGroups:
-      return "column groups side by side";
-    case TCurveSeparation::sheets:
-      return "one sheet per curve";
-  }
-  return "none";
-}
-
-std::string_view kindName(TInspectedKind aKind) {
-  switch (aKind) {
-    case TInspectedKind::unknown:
-      return "unknown";
-    case TInspectedKind::text:
-      return "text";
-    case TInspectedKind::workbook:
-      return "workbook";
-    case TInspectedKind::qvf:
-      return "QVF";
-  }
-  return "unknown";
-}
-
-std::string_view measurementName(TMeasurementKind aKind) {
-  switch (aKind) {
-    case TMeasurementKind::unknown:
-      return "unknown";
-    case TMeasurementKind::indentation:
-      return "indentation";
-    case TMeasurementKind::scratch:
-      return "scratch";
-  }
-  return "unknown";
 }
 
 }  // namespace kvt

@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// From a file's layout to the panel: the mode and the settings the inspection determines, as
+// --auto, the preview and `inspect` use them. Keys, names and unit lists come from the panel's
+// vocabulary (model/panelVocabulary.h), the modes from modes/modeTable.h.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "inspect/fileInspection.h"
+
+namespace kvt {
+
+// What a layout determines for the panel.
+struct TSuggestion {
+  int modeIndex = -1;    // index into createModes() (src/modes); -1 unknown
+  std::string modeName;  // the command line's --mode name; "" unknown
+  // Settings keys (as in the settings file) with values in settings-file form, in panel
+  // order: mode flags, data columns and their unit indices, series result/position columns.
+  // Material constants and typed results are never among them.
+  std::vector<std::pair<std::string, std::string>> settings;
+  // The curve this suggestion's columns come from (index into TFileLayout::curves), -1 none.
+  int curve = -1;
+  bool resultsFromFile = false;  // the file holds modulus and hardness (summary or result lines)
+  // Result rows of a series as the command line's --modulus and --contact name them
+  // ("effective"/"reduced", "hardness"/"area"/"radius"); "" when the file shows none.
+  std::string modulusChoice;
+  std::string contactChoice;
+  std::vector<std::string> warnings;  // doubts, e.g. a channel the file lacks
+  // The warnings (and the note of a missing time column) about an optional channel or a
+  // position column the file lacks, each with the settings key it is about
+  // ("lateral_load_column", "x_pos_column", "time_column").
+  std::vector<std::pair<std::string, std::string>> absentColumns;
+  // Information rather than doubts about the data: that the typed results stand in for results
+  // the file does not hold, that each measurement sheet is a curve.
+  std::vector<std::string> notes;
+  // The conversion takes the typed results for every curve (the file states none, or a series'
+  // summary lacks the columns); scratch modes take no results.
+  bool typedResultsUsed = false;
+  // Measurement sheets of one layout without a summary sheet: a single-sheet workbook mode
+  // converts each sheet into a curve file of its own.
+  bool eachSheet = false;
+  // What a conversion needs but the file does not show ("load column", "time unit"); empty
+  // when the settings are complete for the mode.
+  std::vector<std::string> missing;
+};
+
+TSuggestion suggestSettings(const TFileLayout& aLayout);
+
+}  // namespace kvt
