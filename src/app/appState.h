@@ -26,7 +26,10 @@ class TAppState {
 
   // Most recent first, without duplicates, at most kMaxRecentFiles.
   QStringList recentFiles() const;
-  void addRecentFile(const QString& aPath);
+  // aModeIndex >= 0: the conversion mode the file was converted with, remembered with it.
+  void addRecentFile(const QString& aPath, int aModeIndex = -1);
+  // The mode remembered with a recent file; -1 none.
+  int recentMode(const QString& aPath) const;
   void clearRecentFiles();
 
  private:

@@ -53,8 +53,8 @@ QString aboutText(const QString& aVersion) {
              "  Qt %2: GNU Lesser General Public License v3 (LGPL-3.0)\n"
              "  QCustomPlot: GNU General Public License v3 (GPL-3.0)\n"
              "  libzip: BSD 3-Clause licence (BSD-3-Clause)\n"
+             "  libdeflate: MIT licence (MIT)\n"
              "  expat: MIT licence (MIT)\n"
-             "  {fmt}: MIT licence (MIT)\n"
              "  CLI11 (command-line tool): BSD 3-Clause licence (BSD-3-Clause)\n")
       .arg(aVersion, QString::fromLatin1(qVersion()));
 }

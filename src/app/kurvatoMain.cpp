@@ -41,6 +41,7 @@
 #include "app/openDialogFMX.h"
 #include "app/openUrlOrFileUtil.h"
 #include "app/panelWidgets.h"
+#include "app/previewDialog.h"
 #include "app/recentFilesMenu.h"
 #include "app/versionNumberUtil.h"
 #include "chart/qt/tchartlinegraph.h"
@@ -160,6 +161,7 @@ void TForm1::registerSettings() {
 
 void TForm1::loadSettings() {
   fIniValues = panelValues();
+  const bool firstStart = !QFileInfo::exists(QString::fromUtf8(kSettingsFileName));
   try {
     // A binary or unreadable file is reported, not silently read as empty.
     const std::string problem = describeSettingsFileProblem(kSettingsFileName);
@@ -175,6 +177,12 @@ void TForm1::loadSettings() {
     fIniValues.effectiveModulusInput = current.effectiveModulusInput;
     fIniValues.contactInput = current.contactInput;
     fIniValues.removeSurfaceDetection = current.removeSurfaceDetection;
+  }
+  // A first start has no settings file: the indenter is the usual diamond Berkovich tip.
+  if (firstStart && fIniValues.indenterEmod == 0 && fIniValues.indenterNy == 0) {
+    fIniValues.indenterEmod = kDiamondModulusGPa;
+    fIniValues.indenterEmodUnit = 1;  // GPa
+    fIniValues.indenterNy = kDiamondPoisson;
   }
   applyPanelValues(fIniValues);
 }
@@ -204,6 +212,8 @@ void TForm1::showMeasurementType(bool aIndentation) {
   for (QRadioButton* rb : modeRadioButtons(TMeasurementType::scratch))
     rb->setVisible(!aIndentation);
   CheckBox1->setVisible(aIndentation);
+  // The draw modes are those of scratch curves.
+  for (QRadioButton* rb : {RadioButton1, RadioButton2, RadioButton3}) rb->setEnabled(!aIndentation);
 }
 
 // The checked mode button of the type goes to the click handler (in the order of the mode
@@ -328,6 +338,9 @@ void TForm1::Button1Click() {
     values.eachSheet = fEachSheetChosen;
     TConversionOutcome outcome = fRunner->run(mode, *files, createPanelInputAccess(values));
     Button1->setEnabled(true);
+    // Conversions asked for during the run start once this one is reported.
+    if (!fQueue.empty())
+      QMetaObject::invokeMethod(this, &TForm1::startQueuedConversions, Qt::QueuedConnection);
     if (fCloseAfterConversion)
       QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
     replayMessages(outcome);
@@ -463,6 +476,11 @@ void TForm1::createStatusAndWarnings() {
   statusBar()->addWidget(fStatusLabel, 1);
   statusBar()->addPermanentWidget(fWarningsButton);
   statusBar()->addPermanentWidget(fOpenFolderButton);
+  fQueueLabel = new QLabel(this);
+  fQueueLabel->setObjectName(QStringLiteral("conversionQueue"));
+  fQueueLabel->setVisible(false);
+  statusBar()->addPermanentWidget(fQueueLabel);
+  connect(fQueueLabel, &QLabel::linkActivated, this, [this] { cancelQueuedConversions(); });
   fRunner = new TConversionRunner(statusBar(), this);
   fRunner->setStepObserver(fServices.conversionStepObserver);
   connect(fOpenFolderButton, &QLabel::linkActivated, this, [this] { openOutputFolder(); });
@@ -491,7 +509,7 @@ void TForm1::reportConversion(const std::vector<std::string>& aFiles,
   }
   const std::vector<std::string> chosen = fRememberingDialog->takeChosenFiles();
   for (auto it = chosen.rbegin(); it != chosen.rend(); ++it)
-    fState->addRecentFile(QString::fromStdString(*it));
+    fState->addRecentFile(QString::fromStdString(*it), checkedModeIndex(panelValues()));
   const QString count = files.size() == 1 ? QStringLiteral("1 curve file")
                                           : QStringLiteral("%1 curve files").arg(files.size());
   fStatusLabel->setText(count + QStringLiteral(" written to ") + fLastOutputFolder);

@@ -18,6 +18,7 @@
 #include "errors/standardErrorHandler.h"
 #include "model/conversionProgress.h"
 #include "modes/conversionModeInterface.h"
+#include "modes/conversionPlan.h"
 #include "modes/modeTable.h"
 #include "modes/openDialogInterface.h"
 #include "modes/panelValues.h"
@@ -50,6 +51,14 @@ class TProfilesMenu;
 class TRecentFilesMenu;
 class TRememberingOpenDialog;
 struct TSettingInfo;
+
+// The indenter a first start sets: diamond, as in Oliver and Pharr, J. Mater. Res. 7 (1992)
+// 1564, which takes E = 1141 GPa and ν = 0.07 for a diamond Berkovich indenter.
+inline constexpr double kDiamondModulusGPa = 1141;
+inline constexpr double kDiamondPoisson = 0.07;
+inline constexpr const char* kIndenterDefaultSource =
+    "A first start sets a diamond Berkovich indenter: E = 1141 GPa, \u03BD = 0.07 (Oliver & "
+    "Pharr, J. Mater. Res. 7 (1992) 1564).";
 
 // What the window shows the user modally. Every member left empty gets the desktop
 // implementation at start-up; tests put recorders in.
@@ -128,12 +137,23 @@ class TForm1 : public QMainWindow, public TPanelInputAccess {
   // "Open..." and dropped files: the preview of the files (non-modal, on top of the window);
   // its Convert writes the choice into the panel and converts every file with it.
   void MenuItemOpenClick();
-  void openFilesWithPreview(const std::vector<std::string>& aFiles);
+  // aModeIndex >= 0 starts every file in that mode (a recent file); else as detected.
+  void openFilesWithPreview(const std::vector<std::string>& aFiles, int aModeIndex = -1);
   TPreviewDialog* previewDialog() const { return fPreviewDialog; }
-  // Applies the choice to the panel and converts the files through the chosen mode, as
-  // "load data" does with these files picked. Returns false when the choice does not fit the
-  // panel (reported through showFailure) or the conversion wrote nothing.
+  // Applies the choice to the panel's values and converts the files with them (see
+  // requestConversions). Returns false when the choice does not fit the panel (reported
+  // through showFailure) or nothing was written.
   bool convertWithChoice(const TPreviewChoice& aChoice, const std::vector<std::string>& aFiles);
+  // Converts every file with its own panel values, one after the other, each as "load data"
+  // would with those values on the panel; the chart then shows the curves of them all and the
+  // status line counts the curve files written and the files that failed. Asked for while a
+  // conversion runs, the files wait in a queue (shown in the status bar, cancellable) and the
+  // panel changes only when their turn comes. Returns the curve files written (0 when queued).
+  std::size_t requestConversions(const std::vector<TPreviewConversion>& aConversions);
+  // Files waiting for the running conversion to end.
+  std::size_t queuedConversions() const;
+  void cancelQueuedConversions();
+  QLabel* queueLabel() const { return fQueueLabel; }
   // The manual viewer (non-modal), once "User Manual" has opened it.
   QWidget* manualViewer() const { return fManualViewer; }
 
@@ -338,6 +358,9 @@ class TForm1 : public QMainWindow, public TPanelInputAccess {
   void reportCancelledConversion(const std::vector<std::string>& aFiles, std::size_t aWritten,
                                  const std::vector<std::string>& aWarnings);
   void markInputErrors(const std::vector<TInputErrorEntry>& aErrors);
+  std::size_t runConversions(const std::vector<TPreviewConversion>& aConversions);
+  void startQueuedConversions();
+  void updateQueueLabel();
   void recheckMarkedFields();
   void connectRecheck();
 
@@ -372,6 +395,8 @@ class TForm1 : public QMainWindow, public TPanelInputAccess {
   QString fLastOutputFolder;
   QWidget* fManualViewer = nullptr;
   TPreviewDialog* fPreviewDialog = nullptr;
+  std::vector<std::vector<TPreviewConversion>> fQueue;
+  QLabel* fQueueLabel = nullptr;
   TProfilesMenu* fProfilesMenu = nullptr;
   TRecentFilesMenu* fRecentFilesMenu = nullptr;
   std::shared_ptr<TRememberingOpenDialog> fRememberingDialog;

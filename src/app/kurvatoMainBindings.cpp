@@ -252,6 +252,8 @@ void TForm1::applySettingsTable() {
         tip += QStringLiteral(" (") + items.join(QStringLiteral(", ")) + QLatin1Char(')');
       }
     }
+    if (widget == indenterEmodInputBox || widget == indenterNyInputBox)
+      tip += QStringLiteral("\n") + QString::fromUtf8(kIndenterDefaultSource);
     widget->setToolTip(tip);
     widget->setProperty("plainToolTip", tip);
   }

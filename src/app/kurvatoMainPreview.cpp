@@ -7,13 +7,21 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMimeData>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QUrl>
+#include <algorithm>
 
 #include "app/appState.h"
+#include "app/conversionRunner.h"
 #include "app/kurvatoMain.h"
+#include "app/openDialogFMX.h"
 #include "app/previewDialog.h"
+#include "errors/errorUtil.h"
+#include "errors/warnings.h"
+#include "modes/conversionJob.h"
 #include "modes/filePreview.h"
+#include "modes/inputChecks.h"
 
 namespace kvt {
 
@@ -39,29 +47,33 @@ void TForm1::MenuItemOpenClick() {
   } else {
     const QStringList chosen = QFileDialog::getOpenFileNames(
         this, QStringLiteral("Open measurement files"), fState ? fState->lastFolder() : QString(),
-        QStringLiteral("Measurement files (*.txt *.csv *.dat *.tsv *.xlsx *.xls *.qvf);;"
-                       "Excel workbooks (*.xlsx *.xls);;Text files (*.txt *.csv *.dat *.tsv);;"
+        QStringLiteral("Measurement files (*.txt *.csv *.dat *.tsv *.hld *.xlsx *.xls *.qvf);;"
+                       "Excel workbooks (*.xlsx *.xls);;"
+                       "Text files (*.txt *.csv *.dat *.tsv *.hld);;"
                        "QVF files (*.qvf);;All files (*)"));
     for (const QString& file : chosen) files.push_back(file.toStdString());
   }
   if (files.empty()) return;
-  if (fState)
+  if (fState) {
+    // "load data" opens in the folder just used as well.
     fState->setLastFolder(QFileInfo(QString::fromStdString(files.front())).absolutePath());
+    if (fOwnDialog != nullptr) fOwnDialog->setDirectory(fState->lastFolder());
+  }
   openFilesWithPreview(files);
 }
 
-void TForm1::openFilesWithPreview(const std::vector<std::string>& aFiles) {
+void TForm1::openFilesWithPreview(const std::vector<std::string>& aFiles, int aModeIndex) {
   if (aFiles.empty()) return;
   FormActivate();  // the panel's values must be loaded before the preview reads them
   if (fPreviewDialog != nullptr) fPreviewDialog->close();
-  auto* dialog = new TPreviewDialog(aFiles, panelValues(), this);
+  auto* dialog = new TPreviewDialog(aFiles, panelValues(), this, aModeIndex);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   fPreviewDialog = dialog;
   connect(dialog, &QObject::destroyed, this, [this, dialog] {
     if (fPreviewDialog == dialog) fPreviewDialog = nullptr;
   });
   connect(dialog, &QDialog::accepted, this,
-          [this, dialog] { convertWithChoice(dialog->choice(), dialog->files()); });
+          [this, dialog] { requestConversions(dialog->conversions()); });
   dialog->show();
   dialog->raise();
 }
@@ -74,29 +86,150 @@ bool TForm1::convertWithChoice(const TPreviewChoice& aChoice,
     showFailure("The choice of the preview does not fit the panel.\n" + error);
     return false;
   }
-  setPanelValues(values);
-  showMeasurementType(measIndRB->isChecked());
-  if (measIndRB->isChecked())
-    measIndRBClick();
-  else
-    measScrRBClick();
-  // Each file is converted as if it alone had been picked for "load data"; the input checks
-  // stop the run at the first file.
-  std::size_t written = 0;
-  fEachSheetChosen = values.eachSheet;
-  for (const std::string& file : aFiles) {
-    convertFile(file);
-    if (!markedFields().empty()) break;
-    written += fActiveMode->getCurveFileNames().size();
+  std::vector<TPreviewConversion> conversions;
+  for (const std::string& file : aFiles) conversions.push_back({file, values});
+  return requestConversions(conversions) > 0;
+}
+
+std::size_t TForm1::requestConversions(const std::vector<TPreviewConversion>& aConversions) {
+  if (aConversions.empty()) return 0;
+  if (fRunner->running()) {
+    // The running conversion keeps the panel, status line and chart until it ends.
+    fQueue.push_back(aConversions);
+    updateQueueLabel();
+    return 0;
   }
-  fEachSheetChosen = false;
-  if (aFiles.size() > 1 && written > 0) {
-    fStatusLabel->setText(QStringLiteral("%1 curve files written to %2 (from %3 files)")
-                              .arg(written)
-                              .arg(fLastOutputFolder)
-                              .arg(aFiles.size()));
+  const std::size_t written = runConversions(aConversions);
+  if (!fQueue.empty())
+    QMetaObject::invokeMethod(this, &TForm1::startQueuedConversions, Qt::QueuedConnection);
+  return written;
+}
+
+std::size_t TForm1::queuedConversions() const {
+  std::size_t n = 0;
+  for (const auto& request : fQueue) n += request.size();
+  return n;
+}
+
+void TForm1::cancelQueuedConversions() {
+  fQueue.clear();
+  updateQueueLabel();
+}
+
+void TForm1::startQueuedConversions() {
+  if (fQueue.empty() || fRunner->running()) return;
+  const std::vector<TPreviewConversion> next = fQueue.front();
+  fQueue.erase(fQueue.begin());
+  updateQueueLabel();
+  requestConversions(next);
+}
+
+void TForm1::updateQueueLabel() {
+  const std::size_t n = queuedConversions();
+  fQueueLabel->setText(
+      QStringLiteral("%1 queued (<a href=\"cancel\">cancel</a>)")
+          .arg(n == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(n)));
+  QStringList names;
+  for (const auto& request : fQueue)
+    for (const TPreviewConversion& c : request)
+      names << QFileInfo(QString::fromStdString(c.file)).fileName();
+  fQueueLabel->setToolTip(QStringLiteral("Converted when the running conversion ends:\n") +
+                          names.join(QLatin1Char('\n')));
+  fQueueLabel->setVisible(n > 0);
+}
+
+std::size_t TForm1::runConversions(const std::vector<TPreviewConversion>& aConversions) {
+  TWarningCollector warnings;
+  std::vector<std::string> written;
+  std::size_t failed = 0, converted = 0;
+  bool cancelled = false;
+  std::vector<ICurveIndentationPtr> indentationCurves;
+  std::vector<ICurveScratchPtr> scratchCurves;
+  std::vector<std::string> indentationNames, scratchNames;
+  for (std::size_t i = 0; i < aConversions.size() && !cancelled; ++i) {
+    const TPreviewConversion& c = aConversions[i];
+    // The panel shows the values of the file being converted.
+    applyPanelValues(c.values);
+    const IConversionModePtr mode = fActiveMode;
+    postReset();
+    fErrorBatch->beginBatch();
+    checkInputs(*mode, c.values);
+    markInputErrors(fErrorBatch->endBatch());
+    if (queryErrorOccurred()) {
+      ++failed;
+      continue;
+    }
+    Button1->setEnabled(false);
+    const TConversionOutcome outcome =
+        fRunner->run(mode, {c.file}, createPanelInputAccess(c.values));
+    Button1->setEnabled(true);
+    replayMessages(outcome);
+    const std::vector<std::string> names = mode->getCurveFileNames();
+    switch (outcome.end) {
+      case TConversionEnd::converted:
+        break;
+      case TConversionEnd::cancelled:
+        written.insert(
+            written.end(), names.begin(),
+            names.begin() + static_cast<std::ptrdiff_t>(std::min(outcome.written, names.size())));
+        cancelled = true;
+        continue;
+      case TConversionEnd::saveFailed:
+        showFailure(std::string("The curve file could not be written.\n") + outcome.failure);
+        ++failed;
+        continue;
+      case TConversionEnd::failed:
+        showFailure(std::string("The data could not be loaded.\n") + outcome.failure);
+        ++failed;
+        continue;
+      case TConversionEnd::notConverted:
+        ++failed;
+        continue;
+    }
+    ++converted;
+    written.insert(written.end(), names.begin(), names.end());
+    fState->addRecentFile(QString::fromStdString(c.file), checkedModeIndex(c.values));
+    if (mode->isIndentationMode()) {
+      for (const auto& curve : mode->getIndentationCurves()) indentationCurves.push_back(curve);
+      for (const auto& name : mode->getCurveNames()) indentationNames.push_back(name);
+    } else {
+      for (const auto& curve : mode->getScratchCurves()) scratchCurves.push_back(curve);
+      for (const auto& name : mode->getCurveNames()) scratchNames.push_back(name);
+    }
   }
-  return written > 0;
+  if (fCloseAfterConversion) {
+    fQueue.clear();
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+  }
+  if (converted == 0 && written.empty() && !cancelled) {
+    if (failed > 1 || aConversions.size() > 1)
+      fStatusLabel->setText(QStringLiteral("No curve file written: %1 of %2 files failed")
+                                .arg(failed)
+                                .arg(aConversions.size()));
+    return 0;
+  }
+  reportConversion(written, warnings.warnings());
+  // The chart shows the curves of every file of this conversion: those of the measurement
+  // type of the last file converted.
+  if (fActiveMode->isIndentationMode() ? !indentationCurves.empty() : !scratchCurves.empty()) {
+    if (fActiveMode->isIndentationMode()) {
+      fScratchDataDrawer->clear();
+      fIndentDataDrawer->setCurves(indentationCurves, indentationNames);
+    } else {
+      fIndentDataDrawer->clear();
+      fScratchDataDrawer->setCurves(scratchCurves, scratchNames);
+    }
+  }
+  QString status = fStatusLabel->text();
+  if (aConversions.size() > 1)
+    status += QStringLiteral(" (from %1 of %2 files)").arg(converted).arg(aConversions.size());
+  if (failed > 0)
+    status += failed == 1 ? QStringLiteral("; 1 file failed")
+                          : QStringLiteral("; %1 files failed").arg(failed);
+  if (cancelled && written.empty()) status = QStringLiteral("no curve file written");
+  if (cancelled) status = QStringLiteral("Conversion cancelled: ") + status;
+  fStatusLabel->setText(status);
+  return written.size();
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* aEvent) {

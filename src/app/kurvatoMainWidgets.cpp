@@ -401,7 +401,9 @@ void TForm1::createMenu() {
 void TForm1::createProfileAndRecentMenus(QMenu* aFileMenu) {
   TRecentFilesServices recent;
   recent.files = [this] { return fState ? fState->recentFiles() : QStringList(); };
-  recent.open = [this](const QString& aFile) { convertFile(aFile.toStdString()); };
+  recent.open = [this](const QString& aFile) {
+    openFilesWithPreview({aFile.toStdString()}, fState ? fState->recentMode(aFile) : -1);
+  };
   recent.clear = [this] {
     if (fState) fState->clearRecentFiles();
   };

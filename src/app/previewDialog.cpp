@@ -3,18 +3,25 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
-#include <QSplitter>
+#include <QScrollArea>
 #include <QTableWidget>
+#include <QThreadPool>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/panelWidgets.h"
 #include "modes/modeTable.h"
 
 namespace kvt {
@@ -65,23 +72,84 @@ const TColumnInfo* layoutColumn(const TFilePreview& aPreview, const TPreviewSect
   return nullptr;
 }
 
+// Curve files listed by name and values in the plan; the rest are counted.
+constexpr std::size_t kPlanFilesShown = 8;
+
+QString html(const std::string& aText) { return QString::fromStdString(aText).toHtmlEscaped(); }
+
+QString sourceMark(const TPlannedValue& aValue) {
+  switch (aValue.source) {
+    case TValueSource::typed:
+      return QStringLiteral("<b>%1</b> (typed)").arg(html(aValue.value));
+    case TValueSource::stated:
+      return QStringLiteral("%1 (%2)").arg(html(aValue.value), html(aValue.from));
+    case TValueSource::column:
+      return QStringLiteral("%1 (%2)").arg(html(aValue.value), html(aValue.from));
+    case TValueSource::none:
+      break;
+  }
+  return QStringLiteral("%1 (%2)").arg(html(aValue.value), html(aValue.from));
+}
+
+// The plan as a short text and a table of the first files and their values.
+QString planText(const TConversionPlan& aPlan) {
+  const std::size_t n = aPlan.files.size();
+  QString text =
+      QStringLiteral("<b>Convert writes %1%2</b>")
+          .arg(n == 1 ? QStringLiteral("1 curve file") : QStringLiteral("%1 curve files").arg(n))
+          .arg(aPlan.moreFiles ? QStringLiteral(" and more (the summary goes on)") : QString());
+  if (n == 0) return text;
+  text += QStringLiteral("<table cellspacing=\"0\" cellpadding=\"2\"><tr><th align=left>file</th>");
+  for (const TPlannedValue& v : aPlan.files.front().values)
+    text += QStringLiteral("<th align=left>%1</th>").arg(html(v.what));
+  text += QStringLiteral("</tr>");
+  for (std::size_t i = 0; i < n && i < kPlanFilesShown; ++i) {
+    const TPlannedFile& f = aPlan.files[i];
+    text += QStringLiteral("<tr><td>%1</td>").arg(html(f.name));
+    for (const TPlannedValue& v : f.values)
+      text += QStringLiteral("<td>%1</td>").arg(sourceMark(v));
+    text += QStringLiteral("</tr>");
+  }
+  text += QStringLiteral("</table>");
+  if (n > kPlanFilesShown)
+    text += QStringLiteral("... and %1 more curve files").arg(n - kPlanFilesShown);
+  return text;
+}
+
+QStringList unitItems(const std::vector<std::string>& aItems) {
+  QStringList items;
+  for (const std::string& item : aItems) items << QString::fromStdString(item);
+  return items;
+}
+
 }  // namespace
 
+struct TPreviewDialog::TEntry {
+  int id = 0;
+  std::string path;
+  std::shared_ptr<const TPreviewedFile> file;  // null while the file is read
+  TPreviewChoice choice;
+  // The values before the choice is applied: typed results, constants, skipping.
+  TPanelValues values;
+  bool typedHere = false;  // a typed result was entered in the dialog
+};
+
 TPreviewDialog::TPreviewDialog(std::vector<std::string> aFiles, const TPanelValues& aPanel,
-                               QWidget* aParent)
-    : QDialog(aParent), fFiles(std::move(aFiles)), fPanel(aPanel) {
+                               QWidget* aParent, int aModeIndex)
+    : QDialog(aParent), fPanel(aPanel), fModeHint(aModeIndex) {
   setObjectName(QStringLiteral("previewDialog"));
   setWindowTitle(QStringLiteral("Open with preview"));
 
   fFileList = new QListWidget(this);
   fFileList->setObjectName(QStringLiteral("previewFiles"));
-  for (const std::string& file : fFiles) {
-    auto* item = new QListWidgetItem(QFileInfo(QString::fromStdString(file)).fileName());
-    item->setToolTip(QString::fromStdString(file));
-    fFileList->addItem(item);
-  }
-  fFileList->setVisible(fFiles.size() > 1);
   fFileList->setMaximumWidth(260);
+  fRemove = new QPushButton(QStringLiteral("Remove from list"), this);
+  fRemove->setObjectName(QStringLiteral("previewRemove"));
+  fRemove->setToolTip(QStringLiteral("Leave the selected file out of this conversion"));
+  fCancelReading = new QPushButton(QStringLiteral("Stop reading"), this);
+  fCancelReading->setObjectName(QStringLiteral("previewStopReading"));
+  fCancelReading->setToolTip(
+      QStringLiteral("Give up the files that are still being read: they leave the list"));
 
   fSummary = new QLabel(this);
   fSummary->setObjectName(QStringLiteral("previewSummary"));
@@ -111,6 +179,74 @@ TPreviewDialog::TPreviewDialog(std::vector<std::string> aFiles, const TPanelValu
   fNotes = new QLabel(this);
   fNotes->setObjectName(QStringLiteral("previewNotes"));
   fNotes->setWordWrap(true);
+  fPlan = new QLabel(this);
+  fPlan->setObjectName(QStringLiteral("previewPlan"));
+  fPlan->setWordWrap(true);
+  fPlan->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  fPlan->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+
+  // The typed values and material constants the files take, where they are needed.
+  fValues = new QGroupBox(QStringLiteral("Values to type"), this);
+  fValues->setObjectName(QStringLiteral("previewValues"));
+  auto* grid = new QGridLayout(fValues);
+  auto numberBox = [this](const char* aName, double aMin, double aMax) {
+    auto* box = new TNumberBox(aMin, aMax, fValues);
+    box->setObjectName(QString::fromUtf8(aName));
+    connect(box, &QDoubleSpinBox::valueChanged, this, [this] {
+      if (!fFilling) valueEdited();
+    });
+    return box;
+  };
+  auto unitBoxOf = [this](const char* aName) {
+    auto* box = new QComboBox(fValues);
+    box->setObjectName(QString::fromUtf8(aName));
+    connect(box, &QComboBox::currentIndexChanged, this, [this] {
+      if (!fFilling) valueEdited();
+    });
+    return box;
+  };
+  fModulusLabel = new QLabel(fValues);
+  fModulus = numberBox("previewModulus", 0, kResultMax);
+  fModulusUnit = unitBoxOf("previewModulusUnit");
+  fContactLabel = new QLabel(fValues);
+  fContact = numberBox("previewContact", 0, kResultMax);
+  fContactUnit = unitBoxOf("previewContactUnit");
+  fPositionLabel = new QLabel(QStringLiteral("x and y position"), fValues);
+  fXPos = numberBox("previewX", -kPositionLimit, kPositionLimit);
+  fYPos = numberBox("previewY", -kPositionLimit, kPositionLimit);
+  fPositionUnit = unitBoxOf("previewPositionUnit");
+  fPositionUnit->addItems(unitItems(lengthUnitItems()));
+  fConstantsLabel = new QLabel(QStringLiteral("indenter modulus (GPa), indenter and sample "
+                                              "Poisson's ratios"),
+                               fValues);
+  fIndenterModulus = numberBox("previewIndenterModulus", 0, kResultMax);
+  fIndenterPoisson = numberBox("previewIndenterPoisson", 0, kPoissonMax);
+  fSamplePoisson = numberBox("previewSamplePoisson", 0, kPoissonMax);
+  fSkipMissing = new QCheckBox(QStringLiteral("Skip missing measurements"), fValues);
+  fSkipMissing->setObjectName(QStringLiteral("previewSkipMissing"));
+  fSkipMissing->setToolTip(QStringLiteral(
+      "Convert the measurements that have a sheet and leave out, with a warning, those the "
+      "summary lists without one"));
+  connect(fSkipMissing, &QCheckBox::toggled, this, [this] {
+    if (!fFilling) valueEdited();
+  });
+  grid->addWidget(fModulusLabel, 0, 0);
+  grid->addWidget(fModulus, 0, 1);
+  grid->addWidget(fModulusUnit, 0, 2);
+  grid->addWidget(fContactLabel, 1, 0);
+  grid->addWidget(fContact, 1, 1);
+  grid->addWidget(fContactUnit, 1, 2);
+  grid->addWidget(fPositionLabel, 2, 0);
+  grid->addWidget(fXPos, 2, 1);
+  grid->addWidget(fYPos, 2, 2);
+  grid->addWidget(fPositionUnit, 2, 3);
+  grid->addWidget(fConstantsLabel, 3, 0);
+  grid->addWidget(fIndenterModulus, 3, 1);
+  grid->addWidget(fIndenterPoisson, 3, 2);
+  grid->addWidget(fSamplePoisson, 3, 3);
+  grid->addWidget(fSkipMissing, 4, 0, 1, 4);
+  grid->setColumnStretch(4, 1);
+
   fProblem = new QLabel(this);
   fProblem->setObjectName(QStringLiteral("previewProblem"));
   fProblem->setWordWrap(true);
@@ -122,6 +258,8 @@ TPreviewDialog::TPreviewDialog(std::vector<std::string> aFiles, const TPanelValu
   buttons->addButton(QDialogButtonBox::Cancel);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(fConvert, &QPushButton::clicked, this, [this] { convert(); });
+  connect(fRemove, &QPushButton::clicked, this, [this] { removeFile(fFileList->currentRow()); });
+  connect(fCancelReading, &QPushButton::clicked, this, [this] { cancelReading(); });
 
   auto* choiceRow = new QHBoxLayout;
   choiceRow->addWidget(new QLabel(QStringLiteral("Mode:"), this));
@@ -131,21 +269,35 @@ TPreviewDialog::TPreviewDialog(std::vector<std::string> aFiles, const TPanelValu
   choiceRow->addWidget(fSectionBox);
   choiceRow->addSpacing(12);
   choiceRow->addWidget(fEachSheet);
+  // The plan may be long (a series): it scrolls.
+  auto* planScroll = new QScrollArea(this);
+  planScroll->setWidget(fPlan);
+  planScroll->setWidgetResizable(true);
+  planScroll->setFrameShape(QFrame::NoFrame);
+  planScroll->setMaximumHeight(170);
   auto* right = new QVBoxLayout;
   right->addWidget(fSummary);
   right->addLayout(choiceRow);
   right->addWidget(fTable, 1);
   right->addWidget(fNotes);
+  right->addWidget(planScroll);
+  right->addWidget(fValues);
   right->addWidget(fProblem);
+  auto* left = new QVBoxLayout;
+  left->addWidget(fFileList, 1);
+  left->addWidget(fRemove);
+  left->addWidget(fCancelReading);
   auto* body = new QHBoxLayout;
-  body->addWidget(fFileList);
+  body->addLayout(left);
   body->addLayout(right, 1);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(body, 1);
   layout->addWidget(buttons);
-  resize(900, 560);
+  resize(960, 640);
 
-  connect(fFileList, &QListWidget::currentRowChanged, this, [this](int aRow) { showFile(aRow); });
+  connect(fFileList, &QListWidget::currentRowChanged, this, [this](int aRow) {
+    if (!fFilling) showFile(aRow);
+  });
   connect(fModeBox, &QComboBox::currentIndexChanged, this, [this](int aIndex) {
     if (!fFilling && aIndex >= 0) chooseMode(fModeBox->itemData(aIndex).toInt());
   });
@@ -156,28 +308,116 @@ TPreviewDialog::TPreviewDialog(std::vector<std::string> aFiles, const TPanelValu
     if (!fFilling) chooseEachSheet(aChecked);
   });
 
-  if (!fFiles.empty()) {
-    fChoice = suggestedChoice(previewOf(0), fPanel);
-    fFileList->setCurrentRow(0);  // shows the first file
-    if (fShownFile != 0) showFile(0);
+  for (std::string& file : aFiles) {
+    auto entry = std::make_unique<TEntry>();
+    entry->id = fNextId++;
+    entry->path = std::move(file);
+    entry->values = fPanel;
+    fEntries.push_back(std::move(entry));
   }
+  fillFileList();
+  for (const auto& entry : fEntries) startReading(*entry);
+  if (!fEntries.empty()) showFile(0);
+  updateState();
 }
 
-TFilePreview& TPreviewDialog::previewOf(int aIndex) {
-  auto it = fPreviews.find(aIndex);
-  if (it == fPreviews.end())
-    it = fPreviews.emplace(aIndex, previewFile(fFiles[static_cast<size_t>(aIndex)])).first;
-  return it->second;
+TPreviewDialog::~TPreviewDialog() = default;
+
+void TPreviewDialog::startReading(TEntry& aEntry) {
+  // The file is read on a pooled thread; its result comes back through the application's
+  // event loop, and is dropped when the dialog or the entry has gone meanwhile.
+  QPointer<TPreviewDialog> self(this);
+  const int id = aEntry.id;
+  const std::string path = aEntry.path;
+  QThreadPool::globalInstance()->start([self, id, path] {
+    auto file = std::make_shared<const TPreviewedFile>(previewForConversion(path));
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr) return;
+    QMetaObject::invokeMethod(
+        app,
+        [self, id, file] {
+          if (self) self->fileRead(id, file);
+        },
+        Qt::QueuedConnection);
+  });
 }
 
-const TFilePreview& TPreviewDialog::shownPreview() const { return fPreviews.at(fShownFile); }
+void TPreviewDialog::fileRead(int aId, std::shared_ptr<const TPreviewedFile> aFile) {
+  auto it = std::find_if(fEntries.begin(), fEntries.end(),
+                         [aId](const auto& aEntry) { return aEntry->id == aId; });
+  if (it == fEntries.end()) return;  // removed meanwhile
+  TEntry& e = **it;
+  e.file = std::move(aFile);
+  e.choice = suggestedChoice(e.file->preview, fPanel);
+  if (fModeHint >= 0 && fModeHint != e.choice.modeIndex) changeMode(e.choice, fModeHint);
+  e.values = startingValues(fPanel, e.choice.modeIndex);
+  fillFileList();
+  if (it - fEntries.begin() == fShownFile) {
+    fillSections();
+    updateSummary();
+  }
+  updateState();
+}
+
+void TPreviewDialog::fillFileList() {
+  fFilling = true;
+  fFileList->clear();
+  for (const auto& e : fEntries) {
+    QString name = QFileInfo(QString::fromStdString(e->path)).fileName();
+    if (!e->file) name += QStringLiteral(" (reading...)");
+    auto* item = new QListWidgetItem(name);
+    item->setToolTip(QString::fromStdString(e->path));
+    fFileList->addItem(item);
+  }
+  if (fShownFile >= 0) fFileList->setCurrentRow(fShownFile);
+  fFilling = false;
+  fFileList->setVisible(fEntries.size() > 1);
+  fRemove->setVisible(fEntries.size() > 1);
+  fCancelReading->setVisible(reading());
+}
+
+std::vector<std::string> TPreviewDialog::files() const {
+  std::vector<std::string> result;
+  for (const auto& e : fEntries) result.push_back(e->path);
+  return result;
+}
+
+bool TPreviewDialog::reading() const {
+  return std::any_of(fEntries.begin(), fEntries.end(), [](const auto& e) { return !e->file; });
+}
+
+void TPreviewDialog::cancelReading() {
+  for (int i = static_cast<int>(fEntries.size()) - 1; i >= 0; --i)
+    if (!fEntries[static_cast<std::size_t>(i)]->file) removeFile(i);
+}
+
+TPreviewDialog::TEntry* TPreviewDialog::shownEntry() {
+  if (fShownFile < 0 || fShownFile >= static_cast<int>(fEntries.size())) return nullptr;
+  return fEntries[static_cast<std::size_t>(fShownFile)].get();
+}
+
+const TPreviewDialog::TEntry* TPreviewDialog::shownEntry() const {
+  if (fShownFile < 0 || fShownFile >= static_cast<int>(fEntries.size())) return nullptr;
+  return fEntries[static_cast<std::size_t>(fShownFile)].get();
+}
+
+const TPreviewChoice& TPreviewDialog::choice() const {
+  static const TPreviewChoice none;
+  const TEntry* e = shownEntry();
+  return e != nullptr ? e->choice : none;
+}
+
+const TFilePreview& TPreviewDialog::shownPreview() const {
+  static const TFilePreview none;
+  const TEntry* e = shownEntry();
+  return e != nullptr && e->file ? e->file->preview : none;
+}
 
 const TPreviewSection* TPreviewDialog::shownSection() const {
-  if (fShownFile < 0) return nullptr;
   const TFilePreview& preview = shownPreview();
   if (fShownSection < 0 || fShownSection >= static_cast<int>(preview.sections.size()))
     return nullptr;
-  return &preview.sections[static_cast<size_t>(fShownSection)];
+  return &preview.sections[static_cast<std::size_t>(fShownSection)];
 }
 
 TPreviewRole TPreviewDialog::shownRole() const {
@@ -185,13 +425,78 @@ TPreviewRole TPreviewDialog::shownRole() const {
   return section != nullptr ? section->role : TPreviewRole::other;
 }
 
+bool TPreviewDialog::valuesOf(const TEntry& aEntry, TPanelValues& aValues,
+                              std::string& aError) const {
+  aValues = aEntry.values;
+  return applyChoice(aEntry.choice, aValues, aError);
+}
+
+bool TPreviewDialog::choiceValues(TPanelValues& aValues, std::string& aError) const {
+  const TEntry* e = shownEntry();
+  if (e == nullptr || !e->file) {
+    aError = "the file is still being read";
+    return false;
+  }
+  return valuesOf(*e, aValues, aError);
+}
+
+const TPanelValues& TPreviewDialog::shownValues() const {
+  const TEntry* e = shownEntry();
+  return e != nullptr ? e->values : fPanel;
+}
+
+TConversionPlan TPreviewDialog::shownPlan() const {
+  const TEntry* e = shownEntry();
+  TPanelValues values;
+  std::string error;
+  if (e == nullptr || !e->file || !valuesOf(*e, values, error)) return {};
+  return planConversion(*e->file, values);
+}
+
+std::vector<TColumnContradiction> TPreviewDialog::shownContradictions() const {
+  const TEntry* e = shownEntry();
+  if (e == nullptr || !e->file) return {};
+  return columnContradictions(e->file->preview, e->choice);
+}
+
+std::vector<TPreviewConversion> TPreviewDialog::conversions() const {
+  std::vector<TPreviewConversion> result;
+  for (const auto& e : fEntries) {
+    TPreviewConversion c;
+    c.file = e->path;
+    std::string error;
+    if (e->file && valuesOf(*e, c.values, error)) result.push_back(std::move(c));
+  }
+  return result;
+}
+
 void TPreviewDialog::showFile(int aIndex) {
-  if (aIndex < 0 || aIndex >= static_cast<int>(fFiles.size()) || aIndex == fShownFile) return;
-  previewOf(aIndex);
+  if (aIndex < 0 || aIndex >= static_cast<int>(fEntries.size())) return;
   fShownFile = aIndex;
-  if (fFileList->currentRow() != aIndex) fFileList->setCurrentRow(aIndex);
+  if (fFileList->currentRow() != aIndex) {
+    fFilling = true;
+    fFileList->setCurrentRow(aIndex);
+    fFilling = false;
+  }
   fillSections();
   updateSummary();
+}
+
+void TPreviewDialog::removeFile(int aIndex) {
+  if (aIndex < 0 || aIndex >= static_cast<int>(fEntries.size())) return;
+  fEntries.erase(fEntries.begin() + aIndex);
+  if (fShownFile >= static_cast<int>(fEntries.size()))
+    fShownFile = static_cast<int>(fEntries.size()) - 1;
+  const int shown = fShownFile;
+  fShownFile = -1;
+  fillFileList();
+  if (shown >= 0) {
+    showFile(shown);
+  } else {
+    fillSections();
+    updateSummary();
+  }
+  updateState();
 }
 
 void TPreviewDialog::fillSections() {
@@ -275,6 +580,7 @@ void TPreviewDialog::fillTable() {
   for (int c = 0; c < fTable->columnCount(); ++c)
     fTable->setColumnWidth(c, std::min(std::max(fTable->columnWidth(c), 90), 260));
   fTable->setUpdatesEnabled(true);
+  markContradictions();
   updateState();
 }
 
@@ -282,9 +588,9 @@ void TPreviewDialog::fillColumnBoxes() {
   const TPreviewSection* section = shownSection();
   if (section == nullptr) return;
   const TPreviewRole role = shownRole();
-  const std::vector<TQuantity> quantities = choosableQuantities(fChoice.modeIndex, role);
+  const std::vector<TQuantity> quantities = choosableQuantities(choice().modeIndex, role);
   const std::vector<TColumnChoice>& chosen =
-      role == TPreviewRole::summary ? fChoice.summaryColumns : fChoice.curveColumns;
+      role == TPreviewRole::summary ? choice().summaryColumns : choice().curveColumns;
   fFilling = true;
   for (int c = 1; c <= section->columnCount; ++c) {
     fTable->removeCellWidget(kQuantityRow, c - 1);
@@ -324,8 +630,40 @@ QComboBox* TPreviewDialog::unitBox(int aColumn) const {
   return qobject_cast<QComboBox*>(fTable->cellWidget(kUnitRow, aColumn - 1));
 }
 
+void TPreviewDialog::markContradictions() {
+  const TPreviewRole role = shownRole();
+  std::vector<TColumnContradiction> found;
+  for (const TColumnContradiction& c : shownContradictions())
+    if (c.role == role) found.push_back(c);
+  for (int c = 0; c < fTable->columnCount(); ++c) {
+    QTableWidgetItem* header = fTable->horizontalHeaderItem(c);
+    if (header == nullptr) continue;
+    QString title = header->data(Qt::UserRole).toString();
+    if (title.isEmpty()) {
+      title = header->text();
+      header->setData(Qt::UserRole, title);
+    }
+    auto it = std::find_if(found.begin(), found.end(),
+                           [c](const TColumnContradiction& x) { return x.column == c + 1; });
+    const bool marked = it != found.end();
+    header->setText(marked ? QStringLiteral("\u26A0 ") + title : title);
+    header->setForeground(marked ? QBrush(QColor(0xb0, 0x00, 0x20)) : QBrush());
+    header->setToolTip(marked ? QString::fromStdString(it->text) : QString());
+    header->setData(Qt::UserRole + 1, marked);
+  }
+}
+
 void TPreviewDialog::chooseMode(int aModeIndex) {
-  changeMode(fChoice, aModeIndex);
+  TEntry* e = shownEntry();
+  if (e == nullptr || !e->file) return;
+  changeMode(e->choice, aModeIndex);
+  // Typed results the user has not entered here are never carried into a mode that hides
+  // them on the panel.
+  if (!e->typedHere) {
+    const bool skip = e->values.skipMissingMeasurements;
+    e->values = startingValues(fPanel, aModeIndex);
+    e->values.skipMissingMeasurements = skip;
+  }
   const int row = fModeBox->findData(aModeIndex);
   if (row >= 0 && fModeBox->currentIndex() != row) {
     fFilling = true;
@@ -333,32 +671,37 @@ void TPreviewDialog::chooseMode(int aModeIndex) {
     fFilling = false;
   }
   fillColumnBoxes();
+  markContradictions();
   updateEachSheetBox();
   updateState();
 }
 
 void TPreviewDialog::chooseEachSheet(bool aEachSheet) {
-  fChoice.eachSheet = aEachSheet;
+  TEntry* e = shownEntry();
+  if (e == nullptr) return;
+  e->choice.eachSheet = aEachSheet;
   updateEachSheetBox();
   updateState();
 }
 
 void TPreviewDialog::updateEachSheetBox() {
   // Shown for a workbook of several sheets in a single-sheet workbook mode.
-  const bool workbook = fShownFile >= 0 && shownPreview().layout.kind == TInspectedKind::workbook &&
-                        shownPreview().layout.sheets.size() > 1;
+  const TFilePreview& p = shownPreview();
+  const bool workbook = p.layout.kind == TInspectedKind::workbook && p.layout.sheets.size() > 1;
   const bool singleSheetMode =
-      fChoice.modeIndex == kModeIndentExcel || fChoice.modeIndex == kModeScratchExcel;
+      choice().modeIndex == kModeIndentExcel || choice().modeIndex == kModeScratchExcel;
   fFilling = true;
-  fEachSheet->setChecked(fChoice.eachSheet);
+  fEachSheet->setChecked(choice().eachSheet);
   fEachSheet->setVisible(workbook && singleSheetMode);
   fFilling = false;
 }
 
 void TPreviewDialog::chooseQuantity(int aColumn, TQuantity aQuantity) {
+  TEntry* e = shownEntry();
+  if (e == nullptr || shownSection() == nullptr) return;
   const TPreviewRole role = shownRole();
   std::vector<TColumnChoice>& columns =
-      role == TPreviewRole::summary ? fChoice.summaryColumns : fChoice.curveColumns;
+      role == TPreviewRole::summary ? e->choice.summaryColumns : e->choice.curveColumns;
   const TColumnChoice before = static_cast<size_t>(aColumn) <= columns.size()
                                    ? columns[static_cast<size_t>(aColumn) - 1]
                                    : TColumnChoice();
@@ -367,33 +710,49 @@ void TPreviewDialog::chooseQuantity(int aColumn, TQuantity aQuantity) {
                        ? before.unitIndex
                        : unitForColumn(layoutColumn(shownPreview(), *shownSection(), aColumn),
                                        aQuantity, fPanel);
-  assignColumn(fChoice, role, aColumn, aQuantity, unit);
+  assignColumn(e->choice, role, aColumn, aQuantity, unit);
   fillColumnBoxes();
+  markContradictions();
   updateState();
 }
 
 void TPreviewDialog::chooseUnit(int aColumn, int aUnitIndex) {
+  TEntry* e = shownEntry();
+  if (e == nullptr) return;
   const TPreviewRole role = shownRole();
   const std::vector<TColumnChoice>& columns =
-      role == TPreviewRole::summary ? fChoice.summaryColumns : fChoice.curveColumns;
+      role == TPreviewRole::summary ? e->choice.summaryColumns : e->choice.curveColumns;
   if (aColumn < 1 || static_cast<size_t>(aColumn) > columns.size()) return;
   const TColumnChoice c = columns[static_cast<size_t>(aColumn) - 1];
   if (c.quantity == TQuantity::unknown) return;
-  assignColumn(fChoice, role, aColumn, c.quantity, aUnitIndex);
+  assignColumn(e->choice, role, aColumn, c.quantity, aUnitIndex);
   if (QComboBox* box = unitBox(aColumn); box != nullptr && box->currentIndex() != aUnitIndex) {
     fFilling = true;
     box->setCurrentIndex(aUnitIndex);
     fFilling = false;
   }
+  markContradictions();
   updateState();
 }
 
 void TPreviewDialog::updateSummary() {
-  const TFilePreview& p = shownPreview();
+  const TEntry* e = shownEntry();
+  if (e == nullptr) {
+    fSummary->setText(QStringLiteral("No file in the list."));
+    fNotes->setVisible(false);
+    return;
+  }
+  const QString name = QFileInfo(QString::fromStdString(e->path)).fileName().toHtmlEscaped();
+  if (!e->file) {
+    fSummary->setText(QStringLiteral("<b>%1</b><br>Reading the file...").arg(name));
+    fNotes->setVisible(false);
+    updateEachSheetBox();
+    return;
+  }
+  const TFilePreview& p = e->file->preview;
   const TFileLayout& l = p.layout;
   QStringList lines;
-  lines << QStringLiteral("<b>%1</b>")
-               .arg(QFileInfo(QString::fromStdString(p.path)).fileName().toHtmlEscaped());
+  lines << QStringLiteral("<b>%1</b>").arg(name);
   if (!p.error.empty()) {
     lines << QString::fromStdString(p.error).toHtmlEscaped();
   } else {
@@ -406,9 +765,10 @@ void TPreviewDialog::updateSummary() {
       kind += QStringLiteral(" (%1, %2 sheets)")
                   .arg(QString::fromStdString(l.format))
                   .arg(l.sheets.size());
-    QString detected = QString::fromUtf8(measurementName(l.measurement).data());
-    detected += QStringLiteral(", ") + QString::fromUtf8(separationName(l.separation).data());
-    if (l.curves.size() > 1) detected += QStringLiteral(", %1 curves").arg(l.curves.size());
+    const TFileLayout& full = e->file->conversionLayout ? *e->file->conversionLayout : l;
+    QString detected = QString::fromUtf8(measurementName(full.measurement).data());
+    detected += QStringLiteral(", ") + QString::fromUtf8(separationName(full.separation).data());
+    if (full.curves.size() > 1) detected += QStringLiteral(", %1 curves").arg(full.curves.size());
     QString mode = QStringLiteral("none");
     if (p.suggestion.modeIndex >= 0) mode = modeCaption(modeInfo(p.suggestion.modeIndex));
     lines << QStringLiteral("File: %1. Detected: %2. Mode detected: %3.")
@@ -423,23 +783,160 @@ void TPreviewDialog::updateSummary() {
   fNotes->setText(notes.join(QStringLiteral("\n")));
   fNotes->setVisible(!notes.isEmpty());
   fFilling = true;
-  fModeBox->setCurrentIndex(std::max(0, fModeBox->findData(fChoice.modeIndex)));
+  fModeBox->setCurrentIndex(std::max(0, fModeBox->findData(e->choice.modeIndex)));
   fFilling = false;
   updateEachSheetBox();
 }
 
-bool TPreviewDialog::choiceValues(TPanelValues& aValues, std::string& aError) const {
-  aValues = fPanel;
-  return applyChoice(fChoice, aValues, aError);
+void TPreviewDialog::updateValueBoxes(const TConversionPlan& aPlan) {
+  TPanelValues v;
+  std::string error;
+  const TEntry* e = shownEntry();
+  if (e == nullptr || !e->file || !valuesOf(*e, v, error)) {
+    fValues->setVisible(false);
+    return;
+  }
+  fFilling = true;
+  auto mark = [](QWidget* aBox, bool aMarked) {
+    aBox->setStyleSheet(aMarked ? QStringLiteral("background: #ffd7d7;") : QString());
+  };
+  // The typed results the plan takes, in the panel's terms.
+  const bool eff = v.effectiveModulusInput;
+  fModulusLabel->setText(eff ? QStringLiteral("effective modulus")
+                             : QStringLiteral("reduced modulus"));
+  fModulus->setValue(eff ? v.effEmod : v.redEmod);
+  fModulusUnit->clear();
+  fModulusUnit->addItems(unitItems(modulusUnitItems()));
+  fModulusUnit->setCurrentIndex(eff ? v.effEmodUnit : v.redEmodUnit);
+  mark(fModulus, aPlan.typedModulus && fModulus->value() == 0);
+  const TContactInput contact = v.contactInput;
+  fContactLabel->setText(contact == TContactInput::hardness ? QStringLiteral("hardness")
+                         : contact == TContactInput::area   ? QStringLiteral("contact area")
+                                                            : QStringLiteral("contact radius"));
+  fContact->setValue(contact == TContactInput::hardness ? v.hardness
+                     : contact == TContactInput::area   ? v.contactArea
+                                                        : v.contactRadius);
+  fContactUnit->clear();
+  fContactUnit->addItems(unitItems(contact == TContactInput::hardness ? modulusUnitItems()
+                                   : contact == TContactInput::area   ? areaUnitItems()
+                                                                      : lengthUnitItems()));
+  fContactUnit->setCurrentIndex(contact == TContactInput::hardness ? v.hardnessUnit
+                                : contact == TContactInput::area   ? v.contactAreaUnit
+                                                                   : v.contactRadiusUnit);
+  mark(fContact, aPlan.typedContact && fContact->value() == 0);
+  fXPos->setValue(v.xPos);
+  fYPos->setValue(v.yPos);
+  fPositionUnit->setCurrentIndex(v.xPosUnit);
+  fIndenterModulus->setValue(v.indenterEmod);
+  fIndenterPoisson->setValue(v.indenterNy);
+  fSamplePoisson->setValue(v.sampleNy);
+  for (QDoubleSpinBox* box : {fIndenterModulus, fIndenterPoisson, fSamplePoisson})
+    mark(box, aPlan.materialConstants && box->value() == 0);
+  fIndenterModulus->setToolTip(QStringLiteral(
+      "Young's modulus of the indenter in GPa (diamond: 1141 GPa, Poisson's ratio 0.07)"));
+  fSkipMissing->setChecked(v.skipMissingMeasurements);
+  fFilling = false;
+
+  for (QWidget* w : std::initializer_list<QWidget*>{fModulusLabel, fModulus, fModulusUnit})
+    w->setVisible(aPlan.typedModulus);
+  for (QWidget* w : std::initializer_list<QWidget*>{fContactLabel, fContact, fContactUnit})
+    w->setVisible(aPlan.typedContact);
+  for (QWidget* w : std::initializer_list<QWidget*>{fPositionLabel, fXPos, fYPos, fPositionUnit})
+    w->setVisible(aPlan.typedPosition);
+  for (QWidget* w : std::initializer_list<QWidget*>{fConstantsLabel, fIndenterModulus,
+                                                    fIndenterPoisson, fSamplePoisson})
+    w->setVisible(aPlan.materialConstants);
+  fSkipMissing->setVisible(!aPlan.missingMeasurements.empty());
+  fValues->setVisible(aPlan.typedModulus || aPlan.typedContact || aPlan.typedPosition ||
+                      aPlan.materialConstants || !aPlan.missingMeasurements.empty());
+}
+
+void TPreviewDialog::valueEdited() {
+  TEntry* e = shownEntry();
+  if (e == nullptr || !e->file) return;
+  TPanelValues v;
+  std::string error;
+  if (!valuesOf(*e, v, error)) return;
+  // The typed results go where the choice's result rows take them.
+  TPanelValues& t = e->values;
+  if (v.effectiveModulusInput) {
+    t.effEmod = fModulus->value();
+    t.effEmodUnit = fModulusUnit->currentIndex();
+  } else {
+    t.redEmod = fModulus->value();
+    t.redEmodUnit = fModulusUnit->currentIndex();
+  }
+  switch (v.contactInput) {
+    case TContactInput::hardness:
+      t.hardness = fContact->value();
+      t.hardnessUnit = fContactUnit->currentIndex();
+      break;
+    case TContactInput::area:
+      t.contactArea = fContact->value();
+      t.contactAreaUnit = fContactUnit->currentIndex();
+      break;
+    case TContactInput::radius:
+      t.contactRadius = fContact->value();
+      t.contactRadiusUnit = fContactUnit->currentIndex();
+      break;
+  }
+  t.xPos = fXPos->value();
+  t.yPos = fYPos->value();
+  t.xPosUnit = t.yPosUnit = fPositionUnit->currentIndex();
+  t.skipMissingMeasurements = fSkipMissing->isChecked();
+  e->typedHere = true;
+  // The material constants are those of the instrument: every file takes them.
+  fPanel.indenterEmod = fIndenterModulus->value();
+  fPanel.indenterNy = fIndenterPoisson->value();
+  fPanel.sampleNy = fSamplePoisson->value();
+  for (const auto& entry : fEntries) {
+    entry->values.indenterEmod = fPanel.indenterEmod;
+    entry->values.indenterNy = fPanel.indenterNy;
+    entry->values.sampleNy = fPanel.sampleNy;
+  }
+  updateState();
 }
 
 void TPreviewDialog::updateState() {
-  TPanelValues values;
-  std::string error;
-  const bool ok = choiceValues(values, error);
-  fProblem->setText(ok ? QString() : QString::fromStdString(error));
-  fProblem->setVisible(!ok);
-  fConvert->setEnabled(ok);
+  QStringList problems;
+  const TEntry* shown = shownEntry();
+  TConversionPlan shownPlanNow;
+  for (std::size_t i = 0; i < fEntries.size(); ++i) {
+    const TEntry& e = *fEntries[i];
+    const QString name = QFileInfo(QString::fromStdString(e.path)).fileName();
+    const QString prefix = fEntries.size() > 1 ? name + QStringLiteral(": ") : QString();
+    if (!e.file) {
+      problems << prefix + QStringLiteral("still being read");
+      continue;
+    }
+    TPanelValues values;
+    std::string error;
+    if (!valuesOf(e, values, error)) {
+      problems << prefix + QString::fromStdString(error);
+      continue;
+    }
+    const TConversionPlan plan = planConversion(*e.file, values);
+    for (const std::string& p : plan.problems) problems << prefix + QString::fromStdString(p);
+    if (&e == shown) shownPlanNow = plan;
+  }
+  if (fEntries.empty()) problems << QStringLiteral("no file to convert");
+  fProblem->setText(problems.join(QLatin1Char('\n')));
+  fProblem->setVisible(!problems.isEmpty());
+  fConvert->setEnabled(problems.isEmpty());
+  fConvert->setText(fEntries.size() > 1 ? QStringLiteral("Convert %1 files").arg(fEntries.size())
+                                        : QStringLiteral("Convert"));
+  fCancelReading->setVisible(reading());
+
+  QString plan = shown != nullptr && shown->file ? planText(shownPlanNow) : QString();
+  QStringList marks;
+  for (const TColumnContradiction& c : shownContradictions())
+    marks << QStringLiteral("\u26A0 ") + html(c.text);
+  if (!marks.isEmpty())
+    plan += QStringLiteral("<p style=\"color:#b00020\">Check before Convert:<br>%1</p>")
+                .arg(marks.join(QStringLiteral("<br>")));
+  for (const std::string& n : shownPlanNow.notes) plan += QStringLiteral("<br>") + html(n);
+  fPlan->setText(plan);
+  updateValueBoxes(shownPlanNow);
 }
 
 void TPreviewDialog::convert() {

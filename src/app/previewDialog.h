@@ -1,19 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// "Open with preview": the picked input files, the first rows of the shown file as a table, the
-// detected mode and per column the recognised quantity and unit; the user chooses what each
-// column holds and a unit for it, then "Convert" hands the choice to the window.
+// "Open with preview": the input files, each with its own detection and choice, read in the
+// background (a file still read can be given up); the first rows of the shown file as a
+// table with the recognised quantity and unit per column, columns whose titles contradict the
+// choice marked; what Convert will write for each file (curve files, their names and the
+// modulus, contact result and position going into them, typed or read) and the typed values
+// and material constants that need typing, entered here. "Convert" hands every file with its
+// own panel values to the window.
 #pragma once
 
 #include <QDialog>
-#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "modes/conversionPlan.h"
 #include "modes/filePreview.h"
 #include "modes/panelValues.h"
 
 class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
+class QGroupBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -25,20 +32,34 @@ class TPreviewDialog : public QDialog {
   Q_OBJECT
 
  public:
-  // aPanel gives the units the files do not show and the range checks of the panel. The
-  // choice starts as the first file's layout suggests.
+  // aPanel gives the units the files do not show, the material constants and the range checks
+  // of the panel. aModeIndex >= 0 starts every file in that mode (a recent file, "load data");
+  // otherwise each file starts as its layout suggests. The files are read in the background.
   TPreviewDialog(std::vector<std::string> aFiles, const TPanelValues& aPanel,
-                 QWidget* aParent = nullptr);
+                 QWidget* aParent = nullptr, int aModeIndex = -1);
+  ~TPreviewDialog() override;
 
-  const std::vector<std::string>& files() const { return fFiles; }
-  const TPreviewChoice& choice() const { return fChoice; }
-  // The preview of the file shown (read when it is first shown).
+  std::vector<std::string> files() const;
+  // A file of the list is still being read.
+  bool reading() const;
+  // Gives up the files still being read: they leave the list.
+  void cancelReading();
+  // The shown file's choice and preview (an empty preview while it is read).
+  const TPreviewChoice& choice() const;
   const TFilePreview& shownPreview() const;
   int shownFile() const { return fShownFile; }
   const TPreviewSection* shownSection() const;
+  // What Convert writes for the shown file, and the panel values it converts with.
+  TConversionPlan shownPlan() const;
+  const TPanelValues& shownValues() const;
+  // The marked contradictions of the shown file's chosen columns with their titles.
+  std::vector<TColumnContradiction> shownContradictions() const;
+  // Every file with the values it is converted with, in list order.
+  std::vector<TPreviewConversion> conversions() const;
 
   // What a user does (also called by tests in place of clicks).
   void showFile(int aIndex);
+  void removeFile(int aIndex);
   void showSection(int aIndex);
   void chooseMode(int aModeIndex);
   // aColumn from 1, in the shown section; the unit -1 keeps the current one when the quantity
@@ -48,50 +69,91 @@ class TPreviewDialog : public QDialog {
   // A single-sheet workbook mode: each sheet of the first measurement sheet's columns, or the
   // first sheet only.
   void chooseEachSheet(bool aEachSheet);
-  // The panel values the choice gives; false with aError when Convert cannot go ahead.
+  // The panel values the shown file's choice gives; false with aError when it is incomplete.
   bool choiceValues(TPanelValues& aValues, std::string& aError) const;
-  // Accepts the dialog when the choice is complete, else shows why not and stays open.
+  // Accepts the dialog when every file can be converted as chosen, else shows why not.
   void convert();
 
   // Controls (tests and screenshots find them by object name as well).
   QListWidget* fileList() const { return fFileList; }
+  QPushButton* removeButton() const { return fRemove; }
+  QPushButton* cancelReadingButton() const { return fCancelReading; }
   QComboBox* modeBox() const { return fModeBox; }
   QComboBox* sectionBox() const { return fSectionBox; }
   QTableWidget* table() const { return fTable; }
   QLabel* summaryLabel() const { return fSummary; }
+  QLabel* planLabel() const { return fPlan; }
   QLabel* problemLabel() const { return fProblem; }
   QPushButton* convertButton() const { return fConvert; }
   QCheckBox* eachSheetBox() const { return fEachSheet; }
+  QGroupBox* valuesBox() const { return fValues; }
+  QDoubleSpinBox* modulusBox() const { return fModulus; }
+  QDoubleSpinBox* contactBox() const { return fContact; }
+  QDoubleSpinBox* xPositionBox() const { return fXPos; }
+  QDoubleSpinBox* yPositionBox() const { return fYPos; }
+  QDoubleSpinBox* indenterModulusBox() const { return fIndenterModulus; }
+  QDoubleSpinBox* indenterPoissonBox() const { return fIndenterPoisson; }
+  QDoubleSpinBox* samplePoissonBox() const { return fSamplePoisson; }
+  QCheckBox* skipMissingBox() const { return fSkipMissing; }
   // The quantity and unit boxes of a column (from 1) of the shown section; nullptr when the
   // column has none.
   QComboBox* quantityBox(int aColumn) const;
   QComboBox* unitBox(int aColumn) const;
 
  private:
+  struct TEntry;
   TPreviewRole shownRole() const;
+  TEntry* shownEntry();
+  const TEntry* shownEntry() const;
+  void startReading(TEntry& aEntry);
+  void fileRead(int aId, std::shared_ptr<const TPreviewedFile> aFile);
+  void fillFileList();
   void fillSections();
   void fillTable();
   void fillColumnBoxes();
+  void markContradictions();
   void updateSummary();
   void updateState();
   void updateEachSheetBox();
-  TFilePreview& previewOf(int aIndex);
+  void updateValueBoxes(const TConversionPlan& aPlan);
+  void valueEdited();
+  // The values a file converts with: its panel values with its choice applied.
+  bool valuesOf(const TEntry& aEntry, TPanelValues& aValues, std::string& aError) const;
 
-  std::vector<std::string> fFiles;
+  std::vector<std::unique_ptr<TEntry>> fEntries;
   TPanelValues fPanel;
-  std::map<int, TFilePreview> fPreviews;
-  TPreviewChoice fChoice;
+  int fModeHint = -1;
+  int fNextId = 0;
   int fShownFile = -1;
   int fShownSection = -1;
   bool fFilling = false;
 
   QListWidget* fFileList = nullptr;
+  QPushButton* fRemove = nullptr;
+  QPushButton* fCancelReading = nullptr;
   QLabel* fSummary = nullptr;
   QComboBox* fModeBox = nullptr;
   QComboBox* fSectionBox = nullptr;
   QCheckBox* fEachSheet = nullptr;
   QTableWidget* fTable = nullptr;
   QLabel* fNotes = nullptr;
+  QLabel* fPlan = nullptr;
+  QGroupBox* fValues = nullptr;
+  QLabel* fModulusLabel = nullptr;
+  QDoubleSpinBox* fModulus = nullptr;
+  QComboBox* fModulusUnit = nullptr;
+  QLabel* fContactLabel = nullptr;
+  QDoubleSpinBox* fContact = nullptr;
+  QComboBox* fContactUnit = nullptr;
+  QLabel* fPositionLabel = nullptr;
+  QDoubleSpinBox* fXPos = nullptr;
+  QDoubleSpinBox* fYPos = nullptr;
+  QComboBox* fPositionUnit = nullptr;
+  QLabel* fConstantsLabel = nullptr;
+  QDoubleSpinBox* fIndenterModulus = nullptr;
+  QDoubleSpinBox* fIndenterPoisson = nullptr;
+  QDoubleSpinBox* fSamplePoisson = nullptr;
+  QCheckBox* fSkipMissing = nullptr;
   QLabel* fProblem = nullptr;
   QPushButton* fConvert = nullptr;
 };

@@ -168,6 +168,9 @@ void workbookSections(TFilePreview& aPreview, const excel::WorkbookData& aBook, 
     }
     if (s.table < 0) lastShown = aDataRows;
     s.role = roleOfTable(layout, s.table);
+    // A summary shows every row it has (within a bound): each names a curve file.
+    if (s.role == TPreviewRole::summary)
+      lastShown = std::min(lastData, firstData + kPreviewSummaryRows - 1);
     s.truncated = lastData > lastShown || sheet.lastRow + 1 > lastShown;
     std::map<long, TPreviewRow> rows;
     for (const excel::Cell& cell : sheet.cells) {

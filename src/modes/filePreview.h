@@ -20,6 +20,8 @@ namespace kvt {
 
 // Data rows shown below the header of each table or sheet.
 inline constexpr int kPreviewDataRows = 25;
+// Rows shown of a series' summary sheet (each names a measurement).
+inline constexpr int kPreviewSummaryRows = 2000;
 // Rows of each workbook sheet read for the layout (a summary sheet is read whole).
 inline constexpr std::uint32_t kPreviewSheetRows = 256;
 

@@ -4,14 +4,19 @@
 // the panel is changed under it.
 #include <qcustomplot.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QDoubleSpinBox>
+#include <QDropEvent>
 #include <QFile>
 #include <QLabel>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QUrl>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -22,6 +27,7 @@
 #include "app/conversionRunner.h"
 #include "app/kurvatoMain.h"
 #include "app/panelWidgets.h"
+#include "app/previewDialog.h"
 #include "chart/qt/tchartlinegraph.h"
 #include "modes/conversionJob.h"
 #include "support/seriesWorkbook.h"
@@ -213,6 +219,75 @@ class TestBackgroundConversion : public QObject {
       QVERIFY(!QFile::exists(QString::fromStdString(file)));
     QVERIFY(w.statusText().startsWith(QStringLiteral("Conversion cancelled")));
     QTRY_VERIFY(!w.isVisible());
+  }
+
+  // A file dropped while a series runs, converted from its preview: it waits in a queue (shown
+  // in the status bar) without touching the panel, the status line or the chart of the run,
+  // and is converted once the run has ended; a queued request can be cancelled instead.
+  void dropDuringARunIsQueuedThenConverted_data() {
+    QTest::addColumn<bool>("cancelQueued");
+    QTest::newRow("queued, then converted") << false;
+    QTest::newRow("queued, then cancelled") << true;
+  }
+  void dropDuringARunIsQueuedThenConverted() {
+    QFETCH(bool, cancelQueued);
+    TFixture f;
+    const test::TSeriesWorkbook series =
+        test::writeSeriesWorkbook(f.dir.path().toStdString(), "busy", 3);
+    const QString text = f.path(QStringLiteral("dropped.txt"));
+    QFile::copy(QStringLiteral(KVT_TEST_DATA "/cli/indent.txt"), text);
+    f.dialog->answerSelection({series.file});
+    TForm1& w = f.start();
+    fillSeriesPanel(w);
+
+    bool previewOpened = false, previewRead = false, queuedShown = false, panelKept = false,
+         statusKept = false;
+    f.observer = [&](TConversionStage aStage, std::size_t aDone, std::size_t) {
+      if (aStage != TConversionStage::reading || aDone != 1) return;
+      onWindowThread(&w, [&] {
+        const QString status = w.statusText();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(text)});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(&w, &enter);
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&w, &drop);
+        TPreviewDialog* d = w.previewDialog();
+        previewOpened = d != nullptr;
+        if (d == nullptr) return;
+        previewRead = QTest::qWaitFor([d] { return !d->reading(); }, 20000);
+        d->modulusBox()->setValue(100);  // the text file takes typed results
+        d->contactBox()->setValue(2);
+        d->convertButton()->click();
+        queuedShown = w.queuedConversions() == 1 && w.queueLabel()->isVisibleTo(&w);
+        panelKept = w.typeSeriesIndentExcelRB->isChecked() && w.loadColumnSpinBox->value() == 2;
+        statusKept = w.statusText() == status;
+        if (cancelQueued) w.cancelQueuedConversions();
+      });
+    };
+    w.Button1->click();
+    f.observer = nullptr;
+    QVERIFY(previewOpened);
+    QVERIFY(previewRead);
+    QVERIFY(queuedShown);
+    QVERIFY(panelKept);
+    QVERIFY(statusKept);
+    QCOMPARE(w.statusText(),
+             QStringLiteral("3 curve files written to ") + QDir::toNativeSeparators(f.dir.path()));
+    const QString dropped = f.path(QStringLiteral("dropped.qvop"));
+    if (cancelQueued) {
+      QTest::qWait(200);
+      QVERIFY(!QFile::exists(dropped));
+      QVERIFY(w.queueLabel()->isHidden());
+      return;
+    }
+    QTRY_VERIFY(QFile::exists(dropped));
+    QTRY_VERIFY(w.statusText().startsWith(QStringLiteral("1 curve file written")));
+    QCOMPARE(w.queuedConversions(), std::size_t{0});
+    QVERIFY(w.queueLabel()->isHidden());
+    QVERIFY(w.typeSingleIndentTextRB->isChecked());
+    QCOMPARE(test::shownCurveNames(w), QStringList{"dropped.qvop"});
   }
 };
 

@@ -97,9 +97,12 @@ class TestMainWindow : public QObject {
 
     for (TNumberBox* box :
          {w.effEmodInputBox, w.redEmodInputBox, w.hardnessInputBox, w.contactAreaInputBox,
-          w.contactRadiusInputBox, w.indenterEmodInputBox, w.indenterNyInputBox, w.sampleNyInputBox,
-          w.xPosInputBox, w.yPosInputBox})
+          w.contactRadiusInputBox, w.sampleNyInputBox, w.xPosInputBox, w.yPosInputBox})
       QCOMPARE(box->value(), 0.0);
+    // The first start's indenter: diamond Berkovich.
+    QCOMPARE(w.indenterEmodInputBox->value(), 1141.0);
+    QCOMPARE(w.indenterEmodUnitBox->currentIndex(), 1);
+    QCOMPARE(w.indenterNyInputBox->value(), 0.07);
     for (QSpinBox* spin : w.findChildren<QSpinBox*>()) {
       if (qobject_cast<QDoubleSpinBox*>(spin) == nullptr) QCOMPARE(spin->value(), 1);
     }
@@ -112,7 +115,7 @@ class TestMainWindow : public QObject {
     QVERIFY(w.hardnessInputRB->isChecked());
 
     w.Button1->click();
-    QCOMPARE(f.errors->numbers(), (std::vector<int>{1, 2, 4, 7, 8, 9}));
+    QCOMPARE(f.errors->numbers(), (std::vector<int>{1, 2, 4, 9}));
     QCOMPARE(f.dialog->showCount(), std::size_t(0));
     QVERIFY(f.failures.empty());
   }
@@ -126,6 +129,9 @@ class TestMainWindow : public QObject {
     services.messageDialog = list;
     TForm1& w = f.start(services);
 
+    // Without the first start's indenter every constant fails as well.
+    w.indenterEmodInputBox->setValue(0);
+    w.indenterNyInputBox->setValue(0);
     w.Button1->click();
     QCOMPARE(list->lists.size(), std::size_t(1));
     QCOMPARE(list->lists[0], (std::vector<int>{1, 2, 4, 7, 8, 9}));
@@ -716,8 +722,9 @@ class TestMainWindow : public QObject {
     const QString text = QString::fromStdString(shown[0]);
     for (const char* part :
          {"v " KVT_EXPECTED_VERSION, "GPL-3.0-or-later", "Qt", "LGPL-3.0", "QCustomPlot", "GPL-3.0",
-          "libzip", "BSD-3-Clause", "expat", "MIT", "{fmt}"})
+          "libzip", "BSD-3-Clause", "libdeflate", "expat", "MIT"})
       QVERIFY2(text.contains(QString::fromUtf8(part)), part);
+    QVERIFY(!text.contains(QStringLiteral("{fmt}")));  // not linked
   }
 
   // The window opens small enough for a title bar and a panel on a 1366 x 768 screen at 100 %

@@ -7,11 +7,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QDropEvent>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
@@ -23,9 +25,13 @@
 #include <memory>
 
 #include "app/kurvatoMain.h"
+#include "app/panelWidgets.h"
 #include "app/previewDialog.h"
+#include "app/recentFilesMenu.h"
 #include "app/recorders.h"
+#include "modes/conversionPlan.h"
 #include "support/scriptedOpenDialog.h"
+#include "support/seriesWorkbook.h"
 #include "support/tableWorkbook.h"
 
 using namespace kvt;
@@ -97,6 +103,11 @@ class TestPreview : public QObject {
     w.timeDimensionCB->setCurrentIndex(2);
   }
 
+  // The files of the preview are read in the background.
+  static bool waitRead(TPreviewDialog* d) {
+    return QTest::qWaitFor([d] { return !d->reading(); }, 20000);
+  }
+
   static QString quantityText(TPreviewDialog& d, int aColumn) {
     QComboBox* box = d.quantityBox(aColumn);
     return box != nullptr ? box->currentText() : QStringLiteral("-");
@@ -124,6 +135,7 @@ class TestPreview : public QObject {
     w.openFilesWithPreview({file});
     TPreviewDialog* d = w.previewDialog();
     QVERIFY(d != nullptr);
+    QVERIFY(waitRead(d));
     QVERIFY(d->isVisible());
     QVERIFY(!d->fileList()->isVisible());  // one file: no list
     QVERIFY(d->summaryLabel()->text().contains(QStringLiteral("indentation")));
@@ -188,6 +200,7 @@ class TestPreview : public QObject {
     w.openFilesWithPreview({f.input(QStringLiteral("cli/indent.txt"))});
     TPreviewDialog* d = w.previewDialog();
     QVERIFY(d != nullptr);
+    QVERIFY(waitRead(d));
     QCOMPARE(quantityText(*d, column), quantity);
     d->unitBox(column)->setCurrentIndex(unit);
     QCOMPARE(d->choice().curveColumns[static_cast<size_t>(column) - 1].unitIndex, unit);
@@ -211,6 +224,7 @@ class TestPreview : public QObject {
     w.openFilesWithPreview({f.input(QStringLiteral("cli/indent.txt"))});
     TPreviewDialog* d = w.previewDialog();
     QVERIFY(d != nullptr);
+    QVERIFY(waitRead(d));
     chooseQuantity(*d, 3, QStringLiteral("load"));
     QCOMPARE(quantityText(*d, 2), QStringLiteral("none"));
     QCOMPARE(unitText(*d, 2), QStringLiteral("-"));
@@ -237,6 +251,7 @@ class TestPreview : public QObject {
     w.openFilesWithPreview({f.input(QStringLiteral("cli/indent_series.xlsx"))});
     TPreviewDialog* d = w.previewDialog();
     QVERIFY(d != nullptr);
+    QVERIFY(waitRead(d));
     QCOMPARE(d->modeBox()->currentData().toInt(), static_cast<int>(kModeIndentSeriesExcel));
     QCOMPARE(d->sectionBox()->count(), 3);
     QCOMPARE(d->sectionBox()->currentText(), QStringLiteral("Test 1"));
@@ -287,6 +302,7 @@ class TestPreview : public QObject {
       w.openFilesWithPreview({file});
       TPreviewDialog* d = w.previewDialog();
       QVERIFY(d != nullptr);
+      QVERIFY(waitRead(d));
       QCOMPARE(d->modeBox()->currentData().toInt(), static_cast<int>(kModeIndentExcel));
       QVERIFY(d->eachSheetBox()->isVisibleTo(d));
       QVERIFY(d->eachSheetBox()->isChecked());  // suggested
@@ -299,21 +315,34 @@ class TestPreview : public QObject {
     }
   }
 
-  // Material constants stay on the panel: when they are missing, Convert's conversion stops at
-  // the input checks (all in one box) and writes nothing.
-  void missingConstantsAreAskedForOnThePanel() {
+  // Missing material constants are typed in the preview itself: Convert waits for them and
+  // then goes straight on.
+  void missingConstantsAreTypedInThePreview() {
     TFixture f(false);
     TForm1& w = f.start();
+    w.indenterEmodInputBox->setValue(0);
+    w.indenterNyInputBox->setValue(0);
+    w.sampleNyInputBox->setValue(0);
+    w.effEmodInputBox->setValue(150);
+    w.hardnessInputBox->setValue(4);
     w.openFilesWithPreview({f.input(QStringLiteral("cli/indent.txt"))});
     TPreviewDialog* d = w.previewDialog();
     QVERIFY(d != nullptr);
+    QVERIFY(waitRead(d));
+    QVERIFY(!d->convertButton()->isEnabled());
+    QVERIFY(d->problemLabel()->text().contains(QStringLiteral("indenter's modulus")));
+    QVERIFY(d->indenterModulusBox()->isVisibleTo(d));
+    d->indenterModulusBox()->setValue(1141);
+    d->indenterPoissonBox()->setValue(0.07);
+    QVERIFY(!d->convertButton()->isEnabled());
+    d->samplePoissonBox()->setValue(0.3);
+    QVERIFY2(d->convertButton()->isEnabled(), qPrintable(d->problemLabel()->text()));
     d->convertButton()->click();
-    QCOMPARE(f.errors->lists.size(), size_t{1});
-    QVERIFY(!f.errors->lists.front().empty());
-    QVERIFY(!w.markedFields().empty());
-    QVERIFY(!QFile::exists(f.path(QStringLiteral("indent.qvop"))));
-    // The choice did reach the panel.
-    QCOMPARE(w.loadColumnSpinBox->value(), 2);
+    QVERIFY(f.errors->lists.empty());
+    const QByteArray written = readBytes(f.path(QStringLiteral("indent.qvop")));
+    QVERIFY(written.contains("indenter_e_value=1141"));
+    QVERIFY(written.contains("effective_e_value=150"));
+    QCOMPARE(w.sampleNyInputBox->value(), 0.3);  // the panel took the constants
   }
 
   // Files dropped on the window open the preview listing them all; Convert converts each.
@@ -333,6 +362,7 @@ class TestPreview : public QObject {
     QApplication::sendEvent(&w, &drop);
     TPreviewDialog* d = w.previewDialog();
     QVERIFY(d != nullptr);
+    QVERIFY(waitRead(d));
     QCOMPARE(d->fileList()->count(), 2);
     QVERIFY(d->fileList()->isVisible());
     QCOMPARE(d->fileList()->item(0)->text(), QStringLiteral("indent.txt"));
@@ -366,6 +396,7 @@ class TestPreview : public QObject {
     w.MenuItemOpen->trigger();
     TPreviewDialog* d = w.previewDialog();
     QVERIFY(d != nullptr);
+    QVERIFY(waitRead(d));
     QCOMPARE(d->modeBox()->currentData().toInt(), static_cast<int>(kModeScratchText));
     // Scratch columns offer the scratch channels.
     QComboBox* box = d->quantityBox(1);
@@ -375,6 +406,176 @@ class TestPreview : public QObject {
     QCOMPARE(items, (QStringList{"none", "normal force", "lateral force", "penetration depth",
                                  "path", "post scan"}));
     QCOMPARE(quantityText(*d, 1), QStringLiteral("path"));
+  }
+
+  // Typed results of an earlier conversion never go unseen into files whose mode hides them:
+  // the preview states per file what is written and asks where the file has no value.
+  void hiddenStaleValues_data() {
+    QTest::addColumn<bool>("series");
+    QTest::newRow("series without result columns") << true;
+    QTest::newRow("text file, typed results shown") << false;
+  }
+  void hiddenStaleValues() {
+    QFETCH(bool, series);
+    TFixture f;  // the panel holds effective modulus 200 and hardness 2.5
+    TForm1& w = f.start();
+    std::string file;
+    QString curveFile;
+    if (series) {
+      const test::TSeriesWorkbook book =
+          test::writeSeriesWorkbook(f.dir.path().toStdString(), "s", 3);
+      file = book.file;
+      curveFile = QString::fromStdString(book.curveFiles.back());
+    } else {
+      file = f.input(QStringLiteral("cli/indent.txt"));
+      curveFile = f.path(QStringLiteral("indent.qvop"));
+    }
+    w.openFilesWithPreview({file});
+    TPreviewDialog* d = w.previewDialog();
+    QVERIFY(d != nullptr);
+    QVERIFY(waitRead(d));
+    if (series) {
+      // The curve sheets title only two of their columns: the user chooses mode and columns.
+      d->chooseMode(kModeIndentSeriesExcel);
+      chooseQuantity(*d, 1, QStringLiteral("time"));
+      chooseQuantity(*d, 2, QStringLiteral("load"));
+      chooseQuantity(*d, 3, QStringLiteral("depth"));
+    }
+    const TConversionPlan plan = d->shownPlan();
+    QCOMPARE(plan.files.size(), size_t{series ? 3u : 1u});
+    QVERIFY(plan.typedModulus);
+    QVERIFY(d->modulusBox()->isVisibleTo(d));
+    QVERIFY(d->planLabel()->text().contains(QStringLiteral("effective modulus")));
+    if (series) {
+      QCOMPARE(d->modulusBox()->value(), 0.0);
+      QVERIFY(!d->convertButton()->isEnabled());
+      QVERIFY(d->problemLabel()->text().contains(QStringLiteral("type the effective modulus")));
+      QVERIFY(!d->planLabel()->text().contains(QStringLiteral("200")));
+      d->convert();
+      QVERIFY(!QFile::exists(curveFile));
+      d->modulusBox()->setValue(170);
+      d->contactBox()->setValue(3);
+    } else {
+      QCOMPARE(d->modulusBox()->value(), 200.0);
+      QVERIFY(d->planLabel()->text().contains(QStringLiteral("<b>200 GPa</b> (typed)")));
+    }
+    QVERIFY(d->planLabel()->text().contains(series ? QStringLiteral("<b>170 GPa</b> (typed)")
+                                                   : QStringLiteral("<b>2.5 GPa</b> (typed)")));
+    QVERIFY2(d->convertButton()->isEnabled(), qPrintable(d->problemLabel()->text()));
+    d->convertButton()->click();
+    const QByteArray written = readBytes(curveFile);
+    QVERIFY(written.contains(series ? "effective_e_value=170" : "effective_e_value=200"));
+    QVERIFY(written.contains(series ? "hardness_value=3" : "hardness_value=2.5"));
+  }
+
+  // A workbook and a text file dropped together: each has its own detection and choice, a
+  // third file is removed from the list, both are converted with their own mode and the
+  // status line counts them.
+  void twoDifferentFilesEachWithItsOwnChoice() {
+    TFixture f;
+    TForm1& w = f.start();
+    const std::string book = f.input(QStringLiteral("cli/indent_series.xlsx"));
+    const std::string text = f.input(QStringLiteral("cli/blocks.txt"));
+    const std::string removed = f.input(QStringLiteral("cli/indent.txt"));
+    w.openFilesWithPreview({book, removed, text});
+    TPreviewDialog* d = w.previewDialog();
+    QVERIFY(d != nullptr);
+    QVERIFY(waitRead(d));
+    QCOMPARE(d->modeBox()->currentData().toInt(), static_cast<int>(kModeIndentSeriesExcel));
+    d->showFile(1);
+    // Moving the load of this file leaves the choice of the others alone.
+    chooseQuantity(*d, 3, QStringLiteral("load"));
+    QVERIFY(!d->convertButton()->isEnabled());
+    d->removeFile(1);
+    QCOMPARE(d->fileList()->count(), 2);
+    QVERIFY(d->convertButton()->isEnabled());
+    d->showFile(1);
+    QCOMPARE(d->shownPreview().path, text);
+    QCOMPARE(d->modeBox()->currentData().toInt(), static_cast<int>(kModeIndentText));
+    QCOMPARE(d->shownPlan().files.size(), size_t{3});  // one curve file per block
+    QCOMPARE(quantityText(*d, 1), QStringLiteral("load"));
+    d->showFile(0);
+    QCOMPARE(quantityText(*d, 2), QStringLiteral("load"));
+    d->convertButton()->click();
+    QVERIFY(f.failures.empty());
+    QVERIFY(f.errors->lists.empty());
+    for (const char* name : {"indent_series Test 1.qvop", "indent_series Test 2.qvop",
+                             "blocks Curve 1.qvop", "blocks Curve 2.qvop", "blocks Curve 3.qvop"})
+      QVERIFY2(QFile::exists(f.path(QString::fromUtf8(name))), name);
+    QVERIFY(!QFile::exists(f.path(QStringLiteral("indent.qvop"))));
+    QVERIFY2(w.statusText().startsWith(QStringLiteral("5 curve files written to")),
+             qPrintable(w.statusText()));
+    QVERIFY(w.statusText().contains(QStringLiteral("(from 2 of 2 files)")));
+    QVERIFY(!w.statusText().contains(QStringLiteral("failed")));
+  }
+
+  // A unit that contradicts the column's title is marked in the table and in the plan while
+  // the choice is made, before anything is written.
+  void unitContradictionMarkedBeforeConvert_data() {
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<QString>("mark");  // "" none
+    QTest::newRow("load in the title's unit") << 2 << "load" << 3 << "";
+    QTest::newRow("load read as mN, titled in uN") << 2 << "load" << 2 << "1000 times too large";
+    QTest::newRow("depth in volts") << 3 << "depth" << 1 << "which is no length";
+  }
+  void unitContradictionMarkedBeforeConvert() {
+    QFETCH(int, column);
+    QFETCH(QString, quantity);
+    QFETCH(int, unit);
+    QFETCH(QString, mark);
+    TFixture f;
+    TForm1& w = f.start();
+    const QString path = f.path(QStringLiteral("units.txt"));
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write("Time (s)\tLoad (\xC2\xB5N)\tDepth (V)\n0\t1\t2\n1\t2\t3\n2\t3\t4\n");
+    out.close();
+    w.openFilesWithPreview({path.toStdString()});
+    TPreviewDialog* d = w.previewDialog();
+    QVERIFY(d != nullptr);
+    QVERIFY(waitRead(d));
+    chooseQuantity(*d, column, quantity);
+    d->unitBox(column)->setCurrentIndex(unit);
+    QTableWidgetItem* header = d->table()->horizontalHeaderItem(column - 1);
+    QCOMPARE(header->data(Qt::UserRole + 1).toBool(), !mark.isEmpty());
+    if (!mark.isEmpty()) {
+      QVERIFY2(header->toolTip().contains(mark), qPrintable(header->toolTip()));
+      QVERIFY(d->planLabel()->text().contains(mark));
+    }
+    QVERIFY(!QFile::exists(f.path(QStringLiteral("units.qvop"))));
+  }
+
+  // A recent workbook opens the preview in the mode it was converted with and converts again.
+  void recentFileOfAWorkbook() {
+    TFixture f;
+    TForm1& w = f.start();
+    const std::string book = f.input(QStringLiteral("cli/indent_series.xlsx"));
+    w.openFilesWithPreview({book});
+    TPreviewDialog* d = w.previewDialog();
+    QVERIFY(d != nullptr);
+    QVERIFY(waitRead(d));
+    d->convertButton()->click();
+    QVERIFY(QFile::exists(f.path(QStringLiteral("indent_series Test 1.qvop"))));
+    QFile::remove(f.path(QStringLiteral("indent_series Test 1.qvop")));
+    // Another conversion leaves the panel in the text mode.
+    w.typeSingleIndentTextRB->click();
+    QCOMPARE(w.state().recentMode(QString::fromStdString(book)),
+             static_cast<int>(kModeIndentSeriesExcel));
+    w.recentFilesMenu()->rebuild();
+    const QList<QAction*> actions = w.recentFilesMenu()->fileActions();
+    QVERIFY(!actions.isEmpty());
+    actions.front()->trigger();
+    d = w.previewDialog();
+    QVERIFY(d != nullptr);
+    QVERIFY(waitRead(d));
+    QCOMPARE(d->modeBox()->currentData().toInt(), static_cast<int>(kModeIndentSeriesExcel));
+    d->convertButton()->click();
+    QVERIFY(f.errors->lists.empty());
+    QVERIFY(f.failures.empty());
+    QVERIFY(QFile::exists(f.path(QStringLiteral("indent_series Test 1.qvop"))));
+    QVERIFY(w.typeSeriesIndentExcelRB->isChecked());
   }
 };
 

@@ -20,6 +20,7 @@
 #include "app/appState.h"
 #include "app/kurvatoMain.h"
 #include "app/panelWidgets.h"
+#include "app/previewDialog.h"
 #include "app/profiles.h"
 #include "app/profilesMenu.h"
 #include "app/recentFilesMenu.h"
@@ -284,8 +285,8 @@ class TestProfiles : public QObject {
   }
 
   // "File > Recent files" lists the state's files most recent first, a missing one greyed;
-  // choosing one converts it with the current mode without asking; a conversion puts its file
-  // first; "Clear list" empties it.
+  // choosing one opens its preview (no file dialog) and its Convert converts it; a conversion
+  // puts its file first; "Clear list" empties it.
   void recentFilesListInOrderAndConvertTheChosenOne() {
     TFixture f;
     const QString a = f.path("a.txt");
@@ -310,7 +311,12 @@ class TestProfiles : public QObject {
       QCOMPARE(actions[i]->isEnabled(), i < 2);
     }
 
-    actions[1]->trigger();  // a.txt
+    actions[1]->trigger();  // a.txt: its preview, then Convert
+    TPreviewDialog* d = w.previewDialog();
+    QVERIFY(d != nullptr);
+    QVERIFY(QTest::qWaitFor([d] { return !d->reading(); }, 20000));
+    QCOMPARE(d->files(), std::vector<std::string>{a.toStdString()});
+    d->convertButton()->click();
     QVERIFY2(f.errors->numbers().empty(),
              f.errors->texts().empty() ? "" : f.errors->texts().front().c_str());
     QCOMPARE(f.dialog->showCount(), std::size_t(0));
@@ -386,15 +392,18 @@ class TestProfiles : public QObject {
     for (const TSettingInfo& info : panelSettingTable())
       QVERIFY2(controlsOfKey[info.key] == 1, info.key.c_str());
 
-    const QString plain = w.indenterNyInputBox->toolTip();
-    QVERIFY(plain.contains("ind_ny") && plain.contains("0.5"));
-    w.Button1->click();  // the defaults: the Poisson's ratio of the indenter is 0
-    QVERIFY(TForm1::isMarked(w.indenterNyInputBox));
-    QVERIFY(w.indenterNyInputBox->toolTip().startsWith("input error"));
-    QVERIFY(w.indenterNyInputBox->toolTip().endsWith(plain));
-    w.indenterNyInputBox->setValue(0.07);
-    QVERIFY(!TForm1::isMarked(w.indenterNyInputBox));
-    QCOMPARE(w.indenterNyInputBox->toolTip(), plain);
+    // The first start's indenter names its source.
+    QVERIFY(w.indenterEmodInputBox->toolTip().contains("diamond Berkovich"));
+    QVERIFY(w.indenterEmodInputBox->toolTip().contains("1141 GPa"));
+    const QString plain = w.sampleNyInputBox->toolTip();
+    QVERIFY(plain.contains("sample_ny") && plain.contains("0.5"));
+    w.Button1->click();  // the defaults: the Poisson's ratio of the sample is 0
+    QVERIFY(TForm1::isMarked(w.sampleNyInputBox));
+    QVERIFY(w.sampleNyInputBox->toolTip().startsWith("input error"));
+    QVERIFY(w.sampleNyInputBox->toolTip().endsWith(plain));
+    w.sampleNyInputBox->setValue(0.3);
+    QVERIFY(!TForm1::isMarked(w.sampleNyInputBox));
+    QCOMPARE(w.sampleNyInputBox->toolTip(), plain);
   }
 
   // At the width of a 1366 pixel screen the three panel groups fill the panel and their

@@ -53,12 +53,35 @@ QString withUnit(double aValue, const QString& aUnit) {
   return aUnit.isEmpty() ? number : number + QLatin1Char(' ') + aUnit;
 }
 
+constexpr int kMaxLegendColumns = 4;
+
 // While alive, the plot's legend stands beside the axis rect (for an export); afterwards it is
 // hidden in the axis rect's inset layout again.
+
 class TLegendBesidePlot {
  public:
-  explicit TLegendBesidePlot(QCustomPlot& aPlot) : fPlot(aPlot) {
+  // aLines: the lines in the order of the legend on screen; aHeight: the exported height.
+  // The legend lists them in columns that fit the height; when more than kMaxLegendColumns
+  // would be needed, the title names their number in place of a list.
+  TLegendBesidePlot(QCustomPlot& aPlot, const std::vector<QCPCurve*>& aLines, int aHeight)
+      : fPlot(aPlot) {
     QCPLegend* legend = fPlot.legend;
+    legend->clearItems();
+    for (QCPCurve* line : aLines) line->addToLegend(legend);
+    const int rowHeight = std::max(1, QFontMetrics(legend->font()).height() + 4);
+    const int rows = std::max(1, (aHeight - 90) / rowHeight);
+    const int columns = (static_cast<int>(aLines.size()) + rows - 1) / rows;
+    legend->setFillOrder(QCPLayoutGrid::foRowsFirst, false);
+    legend->setWrap(rows);
+    legend->setFillOrder(QCPLayoutGrid::foRowsFirst, true);
+    fTitle = qobject_cast<QCPTextElement*>(fPlot.plotLayout()->element(0, 0));
+    if (columns > kMaxLegendColumns) {
+      legend->clearItems();
+      if (fTitle != nullptr) {
+        fTitleText = fTitle->text();
+        fTitle->setText(QStringLiteral("%1 (%2 curves)").arg(fTitleText).arg(aLines.size()));
+      }
+    }
     fPlot.axisRect()->insetLayout()->take(legend);
     fPlot.plotLayout()->addElement(1, 1, legend);
     fPlot.plotLayout()->setColumnStretchFactor(1, 0.001);
@@ -67,6 +90,7 @@ class TLegendBesidePlot {
   ~TLegendBesidePlot() {
     QCPLegend* legend = fPlot.legend;
     legend->setVisible(false);
+    if (fTitle != nullptr && !fTitleText.isNull()) fTitle->setText(fTitleText);
     fPlot.plotLayout()->take(legend);
     fPlot.plotLayout()->simplify();
     fPlot.axisRect()->insetLayout()->addElement(legend, Qt::AlignRight | Qt::AlignTop);
@@ -77,6 +101,8 @@ class TLegendBesidePlot {
 
  private:
   QCustomPlot& fPlot;
+  QCPTextElement* fTitle = nullptr;
+  QString fTitleText;  // the title before the count was added; null when unchanged
 };
 
 }  // namespace
@@ -292,6 +318,13 @@ void TChartForm::runUpdate() {
   if (fChart->size() == before || !fChart->isVisible()) fChart->replot();
 }
 
+std::vector<QCPCurve*> TChartForm::orderedLegendLines() const {
+  std::vector<QCPCurve*> lines;
+  for (const auto& [index, curve] : fLines)
+    if (curve->visible()) lines.push_back(curve);
+  return lines;
+}
+
 void TChartForm::refreshLegend() {
   fLegend->clear();
   int width = 0;
@@ -316,6 +349,9 @@ void TChartForm::refreshLegend() {
   fLegend->setVisible(fLegend->count() > 0 && fLegendAction->isChecked());
 }
 
+// Room between the extreme points and the frame of the plot area, as a part of the range.
+constexpr double kHeadroom = 0.06;
+
 void TChartForm::fitAxes() {
   bool any = false;
   for (const auto& [index, curve] : fLines)
@@ -325,7 +361,7 @@ void TChartForm::fitAxes() {
   // A small margin keeps the extreme points off the frame of the plot area.
   for (QCPAxis* axis : {fChart->xAxis, fChart->yAxis}) {
     const QCPRange range = axis->range();
-    const double margin = range.size() * 0.02;
+    const double margin = range.size() * kHeadroom;
     if (margin > 0) axis->setRange(range.lower - margin, range.upper + margin);
   }
 }
@@ -361,7 +397,7 @@ bool TChartForm::exportTo(const QString& aFileName, QString* aError) {
   const QString suffix = QFileInfo(aFileName).suffix().toLower();
   const int width = std::max(fChart->width(), 800);
   const int height = std::max(fChart->height(), 500);
-  TLegendBesidePlot legend(*fChart);
+  TLegendBesidePlot legend(*fChart, orderedLegendLines(), height);
   fChart->replot(QCustomPlot::rpImmediateRefresh);
   bool written = false;
   if (suffix == QLatin1String("png")) {
@@ -395,11 +431,19 @@ bool TChartForm::exportTo(const QString& aFileName, QString* aError) {
 QString TChartForm::exportWithDialog() {
   const QString filter =
       QStringLiteral("PNG image (*.png);;SVG drawing (*.svg);;PDF document (*.pdf)");
-  QString file = fSaveChooser ? fSaveChooser(fView, filter)
+  QString selected;
+  QString file = fSaveChooser ? fSaveChooser(fView, filter, &selected)
                               : QFileDialog::getSaveFileName(fView, QStringLiteral("Export chart"),
-                                                             QString(), filter);
+                                                             QString(), filter, &selected);
   if (file.isEmpty()) return QString();
-  if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".png");
+  // A name without extension takes the chosen filter's ("SVG drawing (*.svg)": .svg).
+  if (QFileInfo(file).suffix().isEmpty()) {
+    const qsizetype star = selected.indexOf(QStringLiteral("(*."));
+    const qsizetype end = selected.indexOf(QLatin1Char(')'), star);
+    const QString suffix = star >= 0 && end > star + 3 ? selected.mid(star + 3, end - star - 3)
+                                                       : QStringLiteral("png");
+    file += QLatin1Char('.') + suffix;
+  }
   QString error;
   if (!exportTo(file, &error)) {
     fReadout->setText(QStringLiteral("Export failed: ") + error);

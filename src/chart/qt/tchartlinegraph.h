@@ -14,6 +14,7 @@
 #include <map>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "chart/lineGraphAccess.h"
 #include "chart/nearestPointIndex.h"
@@ -31,7 +32,9 @@ class TChartForm : public QWidget, public ILineGraphAccess {
  public:
   // Asks for the file an export goes to; returns an empty text when the user cancels.
   // aFilter is a file dialog filter ("PNG image (*.png);;...").
-  using TSaveFileChooser = std::function<QString(QWidget* aParent, const QString& aFilter)>;
+  // Asks for the file to export to; aSelectedFilter receives the filter the user chose.
+  using TSaveFileChooser =
+      std::function<QString(QWidget* aParent, const QString& aFilter, QString* aSelectedFilter)>;
 
   explicit TChartForm(QWidget* aParent = nullptr);
   ~TChartForm() override;
@@ -97,6 +100,8 @@ class TChartForm : public QWidget, public ILineGraphAccess {
   void scheduleUpdate();
   void runUpdate();
   void refreshLegend();
+  // The lines shown, in the order of the legend on screen.
+  std::vector<QCPCurve*> orderedLegendLines() const;
   // Fits both axes to the shown lines, with a small margin.
   void fitAxes();
   void showContextMenu(const QPoint& aPos);

@@ -382,17 +382,83 @@ class TChartLineGraphTest : public QObject {
     EmbeddedChart e;
     e.chart.addPoint(e.chart.addLine(), 1, 1);
     QString offered;
-    e.chart.setSaveFileChooser([&](QWidget*, const QString& aFilter) {
+    e.chart.setSaveFileChooser([&](QWidget*, const QString& aFilter, QString* aSelected) {
       offered = aFilter;
-      return dir.filePath("picked");  // no suffix: PNG
+      *aSelected = QStringLiteral("PNG image (*.png)");
+      return dir.filePath("picked");  // no suffix: the filter's
     });
     QCOMPARE(e.chart.exportWithDialog(), dir.filePath("picked.png"));
     QVERIFY(offered.contains("*.png") && offered.contains("*.svg") && offered.contains("*.pdf"));
     QVERIFY(QFileInfo(dir.filePath("picked.png")).size() > 0);
     QVERIFY(e.chart.readoutText().contains("picked.png"));
 
-    e.chart.setSaveFileChooser([](QWidget*, const QString&) { return QString(); });
+    e.chart.setSaveFileChooser([](QWidget*, const QString&, QString*) { return QString(); });
     QVERIFY(e.chart.exportWithDialog().isEmpty());  // cancelled: nothing written
+  }
+
+  // A name typed without extension is written in the format of the chosen filter.
+  void exportFormatByFilter_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QByteArray>("magic");  // how the file starts
+    QTest::newRow("PNG") << "PNG image (*.png)"
+                         << "png" << QByteArray("\x89PNG");
+    QTest::newRow("SVG") << "SVG drawing (*.svg)"
+                         << "svg" << QByteArray("<?xml");
+    QTest::newRow("PDF") << "PDF document (*.pdf)"
+                         << "pdf" << QByteArray("%PDF");
+  }
+  void exportFormatByFilter() {
+    QFETCH(QString, filter);
+    QFETCH(QString, suffix);
+    QFETCH(QByteArray, magic);
+    QTemporaryDir dir;
+    EmbeddedChart e;
+    e.chart.addPoint(e.chart.addLine(), 1, 1);
+    e.chart.setSaveFileChooser([&](QWidget*, const QString&, QString* aSelected) {
+      *aSelected = filter;
+      return dir.filePath("typed");
+    });
+    const QString expected = dir.filePath("typed.") + suffix;
+    QCOMPARE(e.chart.exportWithDialog(), expected);
+    QFile written(expected);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QVERIFY2(written.read(magic.size()) == magic, qPrintable(expected));
+  }
+
+  // The exported legend lists the curves in the order of the legend on screen; with more
+  // curves than fit in a few columns, the title names their number in place of a list.
+  void exportedLegendInScreenOrder_data() {
+    QTest::addColumn<int>("curves");
+    QTest::newRow("14 curves, listed") << 14;
+    QTest::newRow("500 curves, counted") << 500;
+  }
+  void exportedLegendInScreenOrder() {
+    QFETCH(int, curves);
+    QTemporaryDir dir;
+    EmbeddedChart e;
+    for (int i = 1; i <= curves; ++i) {
+      const int line = e.chart.addLine();
+      e.chart.setLineTitle(line, "c " + std::to_string(i));
+      e.chart.addPoint(line, i, i);
+    }
+    e.chart.updateNow();
+    const QString file = dir.filePath("legend.svg");
+    QVERIFY(e.chart.exportTo(file));
+    QFile svg(file);
+    QVERIFY(svg.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(svg.readAll());
+    if (curves > 100) {
+      QVERIFY(text.contains(QStringLiteral("(%1 curves)").arg(curves)));
+      QVERIFY(!text.contains(QStringLiteral(">c 13<")));
+      return;
+    }
+    qsizetype last = -1;
+    for (int i = 1; i <= curves; ++i) {
+      const qsizetype at = text.indexOf(QStringLiteral(">c %1<").arg(i));
+      QVERIFY2(at > last, qPrintable(QStringLiteral("c %1").arg(i)));
+      last = at;
+    }
   }
 
   void pointsStayInInsertionOrder() {
@@ -414,9 +480,9 @@ class TChartLineGraphTest : public QObject {
     QCOMPARE(pointsOf(*e.chart.line(line)), expected);
   }
 
-  // The fitted range of the data with the chart's margin of 2 % on each side.
+  // The fitted range of the data with the chart's headroom of 6 % on each side.
   static QCPRange padded(double aLower, double aUpper) {
-    const double margin = (aUpper - aLower) * 0.02;
+    const double margin = (aUpper - aLower) * 0.06;
     return QCPRange(aLower - margin, aUpper + margin);
   }
 
