@@ -3,15 +3,16 @@
 
 #include <algorithm>
 
+#include "modes/modeTable.h"
 #include "modes/panelSettings.h"
 
 namespace kvt {
 
 namespace {
 
-bool suggests(const TSuggestion& aSuggestion, const std::string& aKey) {
-  return std::any_of(aSuggestion.settings.begin(), aSuggestion.settings.end(),
-                     [&](const auto& aSetting) { return aSetting.first == aKey; });
+bool assigns(const TPanelAssignment& aAssignment, const TChannelRow& aRow) {
+  return std::any_of(aAssignment.columns.begin(), aAssignment.columns.end(),
+                     [&](const TColumnAssignment& a) { return a.row == &aRow; });
 }
 
 }  // namespace
@@ -36,34 +37,26 @@ bool buildAutoSettings(const TCliOptions& aOptions, const TSuggestion& aSuggesti
   TPanelValues& v = aSettings.values;
 
   // What the file does not hold is "none" rather than whatever the settings file says.
-  std::vector<std::pair<std::string, std::string>> settings;
-  const bool suggestsScratch = suggests(aSuggestion, "measurement_scratch");
-  const bool series = suggests(aSuggestion, "mode_ind_series_excel") ||
-                      suggests(aSuggestion, "mode_ind_series_excel_text");
+  TPanelAssignment assignment = aSuggestion.assignment;
+  const int mode = assignment.modeIndex;
+  const bool scratch = mode >= 0 && modeInfo(mode).type == TMeasurementType::scratch;
+  const bool series = mode == kModeIndentSeriesExcel || mode == kModeIndentSeriesExcelText;
   for (const TChannelRow& row : channelTable()) {
     // The optional channels of a scratch, and a series' results and positions.
-    const bool optionalChannel = row.role == TChannelRole::curve && suggestsScratch &&
+    const bool optionalChannel = row.role == TChannelRole::curve && scratch &&
                                  row.scratchName != nullptr && !row.requiredInScratch;
     const bool summaryColumn = row.role != TChannelRole::curve && series;
-    if ((optionalChannel || summaryColumn) && !suggests(aSuggestion, row.columnKey)) {
-      settings.emplace_back(row.columnKey, "0");
+    if ((optionalChannel || summaryColumn) && !assigns(assignment, row)) {
+      assignment.columns.push_back({&row, kColumnNone, -1});
     }
   }
-  settings.insert(settings.begin(), aSuggestion.settings.begin(), aSuggestion.settings.end());
-  for (const auto& [key, text] : settings) {
-    std::string error;
-    if (!applyPanelSetting(v, key, text, error)) {
-      aError = "the detected setting " + key + "=" + text + " is refused: " + error;
-      return false;
-    }
-  }
-  if (!aOptions.modulusGiven && !aSuggestion.modulusChoice.empty()) {
-    v.effectiveModulusInput = aSuggestion.modulusChoice == "effective";
-  }
-  if (!aOptions.contactGiven && !aSuggestion.contactChoice.empty()) {
-    v.contactInput = aSuggestion.contactChoice == "area"     ? TContactInput::area
-                     : aSuggestion.contactChoice == "radius" ? TContactInput::radius
-                                                             : TContactInput::hardness;
+  // The command line's result rows and sheet choice win over the detected ones.
+  if (aOptions.modulusGiven) assignment.effectiveModulus.reset();
+  if (aOptions.contactGiven) assignment.contact.reset();
+  assignment.eachSheet = assignment.eachSheet || aOptions.eachSheet;
+  if (!applyAssignment(assignment, v, aError)) {
+    aError = "the detected settings are refused: " + aError;
+    return false;
   }
   for (const auto& [key, text] : aOptions.settings) {
     std::string error;
@@ -89,7 +82,6 @@ bool buildAutoSettings(const TCliOptions& aOptions, const TSuggestion& aSuggesti
     if (!chosenByUser(note)) aSettings.notes.push_back(note);
   }
   aSettings.typedResultsUsed = aSuggestion.typedResultsUsed;
-  v.eachSheet = v.eachSheet || aSuggestion.eachSheet;
   return true;
 }
 

@@ -327,18 +327,17 @@ TPreviewChoice suggestedChoice(const TFilePreview& aPreview, const TPanelValues&
   TPreviewChoice choice;
   choice.modeIndex =
       aPreview.suggestion.modeIndex >= 0 ? aPreview.suggestion.modeIndex : checkedModeIndex(aPanel);
-  choice.eachSheet = aPreview.suggestion.eachSheet;
+  choice.eachSheet = aPreview.suggestion.assignment.eachSheet;
   for (const TPreviewRole role : {TPreviewRole::curve, TPreviewRole::summary}) {
     const std::vector<TQuantityKeys> keys = keysOf(choice.modeIndex, role);
     struct TFound {
       int column = 0, unit = -1;
     };
     std::map<TQuantity, TFound> found;
-    for (const auto& [key, value] : aPreview.suggestion.settings) {
-      const TQuantityKeys* k = keyOfColumn(keys, key);
+    for (const TColumnAssignment& a : aPreview.suggestion.assignment.columns) {
+      const TQuantityKeys* k = a.row == nullptr ? nullptr : keyOfColumn(keys, a.row->columnKey);
       if (k == nullptr) continue;
-      (key == k->column ? found[k->quantity].column : found[k->quantity].unit) =
-          std::atoi(value.c_str());
+      found[k->quantity] = {a.column, a.unitIndex};
     }
     for (const auto& [quantity, f] : found) {
       if (f.column < 1) continue;
@@ -401,21 +400,18 @@ void changeMode(TPreviewChoice& aChoice, int aModeIndex) {
 
 TChoiceSettings settingsOfChoice(const TPreviewChoice& aChoice) {
   TChoiceSettings out;
-  const IConversionMode* mode = modeOf(aChoice.modeIndex);
-  if (mode == nullptr) {
+  if (modeOf(aChoice.modeIndex) == nullptr) {
     out.missing.push_back("a conversion mode");
     return out;
   }
-  const TModeInfo& info = modeInfo(aChoice.modeIndex);
-  out.settings.emplace_back(
-      info.type == TMeasurementType::scratch ? "measurement_scratch" : "measurement_indentation",
-      "1");
-  out.settings.emplace_back(info.settingsKey, "1");
+  TPanelAssignment& a = out.assignment;
+  a.modeIndex = aChoice.modeIndex;
+  a.eachSheet = aChoice.eachSheet;
   for (const TPreviewRole role : {TPreviewRole::curve, TPreviewRole::summary}) {
     const std::vector<TColumnChoice>& columns =
         role == TPreviewRole::summary ? aChoice.summaryColumns : aChoice.curveColumns;
     for (const TQuantityKeys& k : keysOf(aChoice.modeIndex, role)) {
-      int column = 0, unit = -1;
+      int column = kColumnNone, unit = -1;
       for (std::size_t i = 0; i < columns.size(); ++i) {
         if (columns[i].quantity == k.quantity) {
           column = static_cast<int>(i) + 1;
@@ -423,25 +419,20 @@ TChoiceSettings settingsOfChoice(const TPreviewChoice& aChoice) {
           break;
         }
       }
-      if (column == 0 && k.required) {
-        out.missing.push_back(std::string(k.what) + " column");
+      if (column == kColumnNone && k.required) {
+        out.missing.push_back(k.what + " column");
         continue;
       }
-      out.settings.emplace_back(k.column, std::to_string(column));
-      if (column > 0 && unit >= 0) out.settings.emplace_back(k.unit, std::to_string(unit));
-      if (column == 0) continue;
-      if (k.quantity == TQuantity::effectiveModulus) out.effectiveModulus = 1;
-      if (k.quantity == TQuantity::reducedModulus && out.effectiveModulus < 0) {
-        out.effectiveModulus = 0;
+      a.columns.push_back({channelRow(k.column), column, column > 0 ? unit : -1});
+      if (column == kColumnNone) continue;
+      if (k.quantity == TQuantity::effectiveModulus) a.effectiveModulus = true;
+      if (k.quantity == TQuantity::reducedModulus && !a.effectiveModulus) {
+        a.effectiveModulus = false;
       }
-      if (out.contact < 0) {
-        if (k.quantity == TQuantity::hardness)
-          out.contact = static_cast<int>(TContactInput::hardness);
-        if (k.quantity == TQuantity::contactArea)
-          out.contact = static_cast<int>(TContactInput::area);
-        if (k.quantity == TQuantity::contactRadius) {
-          out.contact = static_cast<int>(TContactInput::radius);
-        }
+      if (!a.contact) {
+        if (k.quantity == TQuantity::hardness) a.contact = TContactInput::hardness;
+        if (k.quantity == TQuantity::contactArea) a.contact = TContactInput::area;
+        if (k.quantity == TQuantity::contactRadius) a.contact = TContactInput::radius;
       }
     }
   }
@@ -457,19 +448,7 @@ bool applyChoice(const TPreviewChoice& aChoice, TPanelValues& aValues, std::stri
     }
     return false;
   }
-  TPanelValues v = aValues;
-  for (const auto& [key, text] : s.settings) {
-    std::string error;
-    if (!applyPanelSetting(v, key, text, error)) {
-      aError = error;
-      return false;
-    }
-  }
-  if (s.effectiveModulus >= 0) v.effectiveModulusInput = s.effectiveModulus == 1;
-  if (s.contact >= 0) v.contactInput = static_cast<TContactInput>(s.contact);
-  v.eachSheet = aChoice.eachSheet;
-  aValues = v;
-  return true;
+  return applyAssignment(s.assignment, aValues, aError);
 }
 
 }  // namespace kvt

@@ -96,14 +96,11 @@ void assignColumn(TPreviewChoice& aChoice, TPreviewRole aRole, int aColumn, TQua
 // correspond (load and normal force, depth and penetration depth), the others become none.
 void changeMode(TPreviewChoice& aChoice, int aModeIndex);
 
-// The choice as settings keys and values in settings-file form (mode flags, data columns and
-// units, result and position columns), and the channels the mode needs that no column holds.
+// The choice as a panel assignment (mode, data columns and units, result and position
+// columns, the sheet choice), and the channels the mode needs that no column holds.
 struct TChoiceSettings {
-  std::vector<std::pair<std::string, std::string>> settings;
+  TPanelAssignment assignment;
   std::vector<std::string> missing;  // "load column", ...
-  // Result rows chosen by the summary's columns; -1 leaves the panel's choice.
-  int effectiveModulus = -1;  // 1 effective, 0 reduced
-  int contact = -1;           // a TContactInput
 };
 TChoiceSettings settingsOfChoice(const TPreviewChoice& aChoice);
 

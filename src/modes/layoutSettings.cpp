@@ -15,18 +15,14 @@ constexpr int kIndentText = kModeIndentText, kIndentQvf = kModeIndentQvf,
               kScratchSeriesExcel = kModeScratchSeriesExcel;
 
 void setMode(TSuggestion& aSuggestion, int aMode) {
-  const TModeInfo& mode = modeInfo(aMode);
   aSuggestion.modeIndex = aMode;
-  aSuggestion.modeName = mode.cliName;
-  for (const TMeasurementTypeInfo& type : measurementTypeTable()) {
-    if (type.type == mode.type) aSuggestion.settings.emplace_back(type.settingsKey, "1");
-  }
-  aSuggestion.settings.emplace_back(mode.settingsKey, "1");
+  aSuggestion.modeName = modeInfo(aMode).cliName;
+  aSuggestion.assignment.modeIndex = aMode;
 }
 
 void addColumn(TSuggestion& aSuggestion, const std::string& aKey, int aColumn,
                const std::string& aWhat) {
-  aSuggestion.settings.emplace_back(aKey, std::to_string(aColumn));
+  aSuggestion.assignment.columns.push_back({channelRow(aKey), aColumn, -1});
   if (aColumn > kColumnMax) {
     aSuggestion.warnings.push_back("the " + aWhat + " is column " + std::to_string(aColumn) +
                                    ", beyond the panel's columns 1 to " +
@@ -37,7 +33,10 @@ void addColumn(TSuggestion& aSuggestion, const std::string& aKey, int aColumn,
 void addUnit(TSuggestion& aSuggestion, const std::string& aKey, const TUnit& aUnit,
              const std::string& aWhat) {
   if (aUnit.panelIndex >= 0) {
-    aSuggestion.settings.emplace_back(aKey, std::to_string(aUnit.panelIndex));
+    const TChannelRow* row = channelRow(aKey);
+    for (TColumnAssignment& a : aSuggestion.assignment.columns) {
+      if (a.row == row) a.unitIndex = aUnit.panelIndex;
+    }
   } else if (aUnit.dimension == TDimension::none) {
     aSuggestion.missing.push_back(aWhat + " unit");
   } else {
@@ -89,25 +88,30 @@ void suggestSeries(const TSeriesInfo& aSeries, TSuggestion& aSuggestion) {
   if (aSeries.effectiveModulus.column > 0) {
     modulus = &aSeries.effectiveModulus;
     aSuggestion.modulusChoice = "effective";
+    aSuggestion.assignment.effectiveModulus = true;
     addColumn(aSuggestion, "eff_emod_column", modulus->column, "modulus column");
     addUnit(aSuggestion, "eff_emod_unit", modulus->unit, "modulus");
   } else if (aSeries.reducedModulus.column > 0) {
     modulus = &aSeries.reducedModulus;
     aSuggestion.modulusChoice = "reduced";
+    aSuggestion.assignment.effectiveModulus = false;
     addColumn(aSuggestion, "red_emod_column", modulus->column, "modulus column");
     addUnit(aSuggestion, "red_emod_unit", modulus->unit, "modulus");
   }
   bool contact = true;
   if (aSeries.hardness.column > 0) {
     aSuggestion.contactChoice = "hardness";
+    aSuggestion.assignment.contact = TContactInput::hardness;
     addColumn(aSuggestion, "hardness_column", aSeries.hardness.column, "hardness column");
     addUnit(aSuggestion, "hardness_unit", aSeries.hardness.unit, "hardness");
   } else if (aSeries.contactArea.column > 0) {
     aSuggestion.contactChoice = "area";
+    aSuggestion.assignment.contact = TContactInput::area;
     addColumn(aSuggestion, "cont_area_column", aSeries.contactArea.column, "contact area column");
     addUnit(aSuggestion, "cont_area_unit", aSeries.contactArea.unit, "contact area");
   } else if (aSeries.contactRadius.column > 0) {
     aSuggestion.contactChoice = "radius";
+    aSuggestion.assignment.contact = TContactInput::radius;
     addColumn(aSuggestion, "cont_radius_column", aSeries.contactRadius.column,
               "contact radius column");
     addUnit(aSuggestion, "cont_radius_unit", aSeries.contactRadius.unit, "contact radius");
@@ -166,30 +170,98 @@ bool statesModulusAndContact(const TCurveInfo& aCurve) {
 
 }  // namespace
 
+namespace {
+
+void fillSuggestion(const TFileLayout& aLayout, TSuggestion& s);
+
+}  // namespace
+
 TSuggestion suggestSettings(const TFileLayout& aLayout) {
   TSuggestion s;
+  fillSuggestion(aLayout, s);
+  s.settings = settingsOf(s.assignment);
+  return s;
+}
+
+bool applyAssignment(const TPanelAssignment& aAssignment, TPanelValues& aValues,
+                     std::string& aError) {
+  TPanelValues v = aValues;
+  if (aAssignment.modeIndex >= 0) {
+    const TModeInfo& mode = modeInfo(aAssignment.modeIndex);
+    for (const TMeasurementTypeInfo& type : measurementTypeTable()) {
+      v.*type.checked = type.type == mode.type;
+    }
+    for (const TModeInfo& other : modeTable()) {
+      if (other.type == mode.type) v.*other.checked = other.index == mode.index;
+    }
+  }
+  for (const TColumnAssignment& a : aAssignment.columns) {
+    if (a.row == nullptr) continue;
+    if (a.column < a.row->lowestColumn || a.column > kColumnMax) {
+      aError = "column " + std::to_string(a.column) + " for " + a.row->columnKey +
+               " is outside the panel's columns " + std::to_string(a.row->lowestColumn) + " to " +
+               std::to_string(kColumnMax);
+      return false;
+    }
+    v.*(a.row->column) = a.column;
+    if (a.unitIndex < 0) continue;
+    const int units = static_cast<int>(unitItemsOf(a.row->dimension).size());
+    if (a.unitIndex >= units) {
+      aError = "unit " + std::to_string(a.unitIndex) + " for " + a.row->unitKey +
+               " is outside the panel's list 0 to " + std::to_string(units - 1);
+      return false;
+    }
+    v.*(a.row->unit) = a.unitIndex;
+  }
+  if (aAssignment.effectiveModulus) v.effectiveModulusInput = *aAssignment.effectiveModulus;
+  if (aAssignment.contact) v.contactInput = *aAssignment.contact;
+  v.eachSheet = aAssignment.eachSheet;
+  aValues = v;
+  return true;
+}
+
+std::vector<std::pair<std::string, std::string>> settingsOf(const TPanelAssignment& aAssignment) {
+  std::vector<std::pair<std::string, std::string>> settings;
+  if (aAssignment.modeIndex >= 0) {
+    const TModeInfo& mode = modeInfo(aAssignment.modeIndex);
+    for (const TMeasurementTypeInfo& type : measurementTypeTable()) {
+      if (type.type == mode.type) settings.emplace_back(type.settingsKey, "1");
+    }
+    settings.emplace_back(mode.settingsKey, "1");
+  }
+  for (const TColumnAssignment& a : aAssignment.columns) {
+    if (a.row == nullptr) continue;
+    settings.emplace_back(a.row->columnKey, std::to_string(a.column));
+    if (a.unitIndex >= 0) settings.emplace_back(a.row->unitKey, std::to_string(a.unitIndex));
+  }
+  return settings;
+}
+
+namespace {
+
+void fillSuggestion(const TFileLayout& aLayout, TSuggestion& s) {
   if (aLayout.kind == TInspectedKind::qvf) {
     setMode(s, kIndentQvf);
     s.typedResultsUsed = true;
     s.notes.push_back("a QVF file holds no results: the typed results are used");
-    return s;
+    return;
   }
   if (aLayout.kind == TInspectedKind::unknown) {
     s.missing.push_back(aLayout.problem.empty() ? "a readable file" : aLayout.problem);
-    return s;
+    return;
   }
   if (aLayout.series.has_value() && aLayout.series->fileNameColumn > 0) {
     setMode(s, kIndentSeriesExcelText);
     suggestSeries(*aLayout.series, s);
     s.warnings.push_back(
         "the data columns and units are those of the measurement text files: inspect one");
-    return s;
+    return;
   }
   if (aLayout.measurement == TMeasurementKind::unknown || aLayout.curves.empty()) {
     s.missing.push_back(
         "a column title that names the load and depth (or the forces of a "
         "scratch)");
-    return s;
+    return;
   }
   const bool scratch = aLayout.measurement == TMeasurementKind::scratch;
   const bool workbook = aLayout.kind == TInspectedKind::workbook;
@@ -215,7 +287,7 @@ TSuggestion suggestSettings(const TFileLayout& aLayout) {
       // Many exports hold depth and load only: the time is written as zeros.
       const std::string note =
           "the file has no " + name + " column: the " + name + " is written as zeros";
-      s.settings.emplace_back(row.columnKey, "0");
+      s.assignment.columns.push_back({&row, kColumnNone, -1});
       s.notes.push_back(note);
       s.absentColumns.emplace_back(row.columnKey, note);
     } else {
@@ -246,11 +318,12 @@ TSuggestion suggestSettings(const TFileLayout& aLayout) {
       s.notes.push_back("the file holds no modulus and hardness: the typed results are used");
     }
     if (workbook && aLayout.separation == TCurveSeparation::sheets && aLayout.curves.size() > 1) {
-      s.eachSheet = true;
+      s.assignment.eachSheet = true;
       s.notes.push_back("measurement sheets without a summary sheet: each sheet is a curve");
     }
   }
-  return s;
 }
+
+}  // namespace
 
 }  // namespace kvt

@@ -4,6 +4,7 @@
 // vocabulary (model/panelVocabulary.h), the modes from modes/modeTable.h.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,13 +13,40 @@
 
 namespace kvt {
 
+// One column control of the panel set to a column and a unit.
+struct TColumnAssignment {
+  const TChannelRow* row = nullptr;
+  int column = kColumnNone;  // from 1; kColumnNone: "none"
+  int unitIndex = -1;        // item of the row's unit list; -1 keeps the panel's unit
+};
+
+// What a layout, or a choice in the preview, sets on the panel: the one form in which --auto
+// and the preview hand their findings to the panel values.
+struct TPanelAssignment {
+  int modeIndex = -1;  // index into createModes(); -1 keeps the panel's mode
+  std::vector<TColumnAssignment> columns;
+  std::optional<bool> effectiveModulus;  // the result rows a series' summary columns choose
+  std::optional<TContactInput> contact;
+  bool eachSheet = false;  // a single-sheet workbook mode converts each measurement sheet
+};
+
+// Applies the assignment over aValues: the measurement type and mode buttons, the columns and
+// units, the result rows and the sheet choice. Material constants and typed results stay.
+// Returns false with aError naming the key and its range (aValues unchanged) when a column or
+// unit lies outside the panel's range.
+bool applyAssignment(const TPanelAssignment& aAssignment, TPanelValues& aValues,
+                     std::string& aError);
+// The assignment in settings-file form, in panel order: mode flags, then each column and its
+// unit index.
+std::vector<std::pair<std::string, std::string>> settingsOf(const TPanelAssignment& aAssignment);
+
 // What a layout determines for the panel.
 struct TSuggestion {
   int modeIndex = -1;    // index into createModes() (src/modes); -1 unknown
   std::string modeName;  // the command line's --mode name; "" unknown
-  // Settings keys (as in the settings file) with values in settings-file form, in panel
-  // order: mode flags, data columns and their unit indices, series result/position columns.
-  // Material constants and typed results are never among them.
+  // What the layout sets on the panel; material constants and typed results are never in it.
+  TPanelAssignment assignment;
+  // The same in settings-file form (settingsOf), as reports show it.
   std::vector<std::pair<std::string, std::string>> settings;
   // The curve this suggestion's columns come from (index into TFileLayout::curves), -1 none.
   int curve = -1;
@@ -38,9 +66,6 @@ struct TSuggestion {
   // The conversion takes the typed results for every curve (the file states none, or a series'
   // summary lacks the columns); scratch modes take no results.
   bool typedResultsUsed = false;
-  // Measurement sheets of one layout without a summary sheet: a single-sheet workbook mode
-  // converts each sheet into a curve file of its own.
-  bool eachSheet = false;
   // What a conversion needs but the file does not show ("load column", "time unit"); empty
   // when the settings are complete for the mode.
   std::vector<std::string> missing;
