@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <thread>
 
 #include "cli/autoSettings.h"
@@ -41,7 +42,9 @@ std::string unpickableReason(const std::string& aFileName) {
 int runAutoConversions(const TCliOptions& aOptions, const std::vector<IConversionModePtr>& aModes,
                        std::ostream& aOut, std::ostream& aErr, bool aProgress) {
   bool allOk = true;
-  for (const std::string& file : aOptions.inputs) {
+  TCurveFileClaims claims(aOptions.inputs);
+  for (size_t index = 0; index < aOptions.inputs.size(); ++index) {
+    const std::string& file = aOptions.inputs[index];
     TAutoSettings settings;
     std::string error;
     if (unpickableReason(file).empty()) {
@@ -72,7 +75,7 @@ int runAutoConversions(const TCliOptions& aOptions, const std::vector<IConversio
     }
     const int status =
         runConversions(mode, settings.values, {file}, aOut, aErr, aProgress, aOptions.nullSeparated,
-                       aOptions.strict, settings.warnings, settings.notes);
+                       aOptions.strict, settings.warnings, settings.notes, &claims, index);
     allOk = allOk && status == kCliExitOk;
   }
   return allOk ? kCliExitOk : kCliExitFailed;
@@ -108,8 +111,8 @@ TInputOutcome convertOneInput(IConversionMode& aMode, const IConversionInputAcce
     TFixedFileDialog dialog(aFile);
     if (aMode.loadData(dialog, aInput)) {
       const std::vector<std::string> curveFiles = aMode.getCurveFileNames();
-      if (aBeforeSave) aBeforeSave(curveFiles);
       try {
+        if (aBeforeSave) aBeforeSave(curveFiles);
         aMode.saveCurves();
         outcome.written = curveFiles.size();
         outcome.ok = true;
@@ -151,7 +154,8 @@ int runConversions(IConversionMode& aMode, const TPanelValues& aValues,
                    const std::vector<std::string>& aInputs, std::ostream& aOut, std::ostream& aErr,
                    bool aProgress, bool aNullSeparated, bool aStrict,
                    const std::vector<std::string>& aWarnings,
-                   const std::vector<std::string>& aNotes) {
+                   const std::vector<std::string>& aNotes, TCurveFileClaims* aClaims,
+                   size_t aFirstIndex) {
   postReset();
   checkInputs(aMode, aValues);
   if (queryErrorOccurred()) return kCliExitFailed;
@@ -166,13 +170,18 @@ int runConversions(IConversionMode& aMode, const TPanelValues& aValues,
         aErr.flush();
         if (aKind == TWarningKind::doubt) ++warningCount;
       });
+  std::optional<TCurveFileClaims> ownClaims;
+  if (aClaims == nullptr) aClaims = &ownClaims.emplace(aInputs);
   bool allOk = true;
   for (size_t i = 0; i < aInputs.size(); ++i) {
     postReset();
     warningCount = 0;
     for (const auto& warning : aWarnings) postWarning("'" + aInputs[i] + "': " + warning);
     for (const auto& note : aNotes) postNote("'" + aInputs[i] + "': " + note);
-    TInputOutcome outcome = convertOneInput(aMode, input, aInputs[i], aOut, aErr, aNullSeparated);
+    const size_t index = aFirstIndex + i;
+    TInputOutcome outcome = convertOneInput(
+        aMode, input, aInputs[i], aOut, aErr, aNullSeparated,
+        [&](const std::vector<std::string>& aFiles) { aClaims->claim(index, aFiles); });
     if (aStrict && warningCount > 0) outcome.ok = false;
     aOut.flush();
     if (aProgress) writeProgressLine(aErr, i, aInputs.size(), aInputs[i], outcome);

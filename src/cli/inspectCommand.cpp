@@ -271,6 +271,7 @@ std::string inspectionReport(const TFileLayout& aLayout, const TSuggestion& aSug
   for (const std::string& w : aSuggestion.warnings) o << "  warning: " << w << "\n";
   for (const std::string& n : aSuggestion.notes) o << "  note: " << n << "\n";
   for (const std::string& m : aSuggestion.missing) o << "  missing: " << m << "\n";
+  for (const std::string& w : aLayout.warnings) o << "  warning: " << w << "\n";
   for (const std::string& n : aLayout.notes) o << "  note: " << n << "\n";
   return o.str();
 }
@@ -383,6 +384,7 @@ std::string inspectionJson(const TFileLayout& aLayout, const TSuggestion& aSugge
     j["series"] = std::move(js);
   }
   j["notes"] = aLayout.notes;
+  if (!aLayout.warnings.empty()) j["warnings"] = aLayout.warnings;
   ordered_json sj;
   sj["mode"] =
       aSuggestion.modeName.empty() ? ordered_json(nullptr) : ordered_json(aSuggestion.modeName);

@@ -48,6 +48,23 @@ bool holdsControlCharacter(std::string_view aText) {
   return std::any_of(aText.begin(), aText.end(), isControlCharacter);
 }
 
+std::string fileNamePartOf(std::string_view aText) {
+  std::string part;
+  part.reserve(aText.size());
+  for (std::size_t i = 0; i < aText.size(); ++i) {
+    const char c = aText[i];
+    if (c == '/' || c == '\\' || isControlCharacter(c) ||
+        (c == '.' && i > 0 && aText[i - 1] == '.')) {
+      part.push_back('_');
+    } else if (c == ':') {
+      part.push_back('-');
+    } else {
+      part.push_back(c);
+    }
+  }
+  return part;
+}
+
 std::string nameAsLine(std::string_view aFileName) {
   if (!holdsControlCharacter(aFileName) && (aFileName.empty() || aFileName.front() != '"')) {
     return std::string(aFileName);
