@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <new>
 #include <optional>
+#include <streambuf>
 #include <thread>
 
 #include "cli/autoSettings.h"
@@ -37,6 +39,79 @@ std::string unpickableReason(const std::string& aFileName) {
   return std::string();
 }
 
+int runCommand(const std::vector<std::string>& aArgs, std::ostream& aOut, std::ostream& aErr,
+               bool aProgress) {
+  if (!aArgs.empty() && aArgs.front() == "inspect") {
+    return runInspectCommand({aArgs.begin() + 1, aArgs.end()}, aOut, aErr);
+  }
+  if (aArgs.size() == 1 && aArgs.front() == "--list-keys") {
+    aOut << listKeysText();
+    return kCliExitOk;
+  }
+  TCliOptions options;
+  std::string error;
+  if (!parseCommandLine(aArgs, options, error)) {
+    aErr << kProgramName << ": " << error << "\nTry '" << kProgramName
+         << " --help' for more information.\n";
+    return kCliExitUsage;
+  }
+  if (options.action == TCliAction::help) {
+    aOut << cliHelpText();
+    return kCliExitOk;
+  }
+  if (options.action == TCliAction::version) {
+    aOut << cliVersionText() << '\n';
+    return kCliExitOk;
+  }
+  TPanelValues values;
+  if (!buildPanelValues(options, values, error)) {
+    aErr << kProgramName << ": " << error << '\n';
+    return kCliExitUsage;
+  }
+  TStandardErrorHandler handler(std::make_shared<TStreamMessageDialog>(aErr));
+  const auto modeIndex = static_cast<size_t>(options.modeIndex.value_or(defaultModeIndex(values)));
+  const unsigned jobs =
+      options.jobs != 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
+  if (jobs > 1 && options.inputs.size() > 1 && !options.autoDetect && !options.strict) {
+    return runConversionsInParallel([modeIndex] { return createModes().at(modeIndex); }, values,
+                                    options.inputs, aOut, aErr, aProgress, jobs,
+                                    options.nullSeparated);
+  }
+  // One input at a time: the threads go to the pieces of each input.
+  setConversionThreads(jobs);
+  const std::vector<IConversionModePtr> modes = createModes();
+  if (options.autoDetect) return runAutoConversions(options, modes, aOut, aErr, aProgress);
+  return runConversions(*modes.at(modeIndex), values, options.inputs, aOut, aErr, aProgress,
+                        options.nullSeparated, options.strict);
+}
+
+// Writes what reaches it to another stream buffer with every control character but the line
+// feed escaped (\t, \r, \xNN), so that a file name or a column title cannot move the cursor,
+// clear the screen or retitle the window of the terminal that shows the messages.
+class TEscapingBuffer : public std::streambuf {
+ public:
+  explicit TEscapingBuffer(std::streambuf* aTarget) : fTarget(aTarget) {}
+
+ protected:
+  int_type overflow(int_type aChar) override {
+    if (traits_type::eq_int_type(aChar, traits_type::eof())) return traits_type::not_eof(aChar);
+    const char c = traits_type::to_char_type(aChar);
+    const std::string text = controlsEscaped(std::string_view(&c, 1));
+    const auto size = static_cast<std::streamsize>(text.size());
+    return fTarget->sputn(text.data(), size) == size ? aChar : traits_type::eof();
+  }
+  std::streamsize xsputn(const char* aData, std::streamsize aCount) override {
+    const std::string text =
+        controlsEscaped(std::string_view(aData, static_cast<std::size_t>(aCount)));
+    const auto size = static_cast<std::streamsize>(text.size());
+    return fTarget->sputn(text.data(), size) == size ? aCount : 0;
+  }
+  int sync() override { return fTarget->pubsync(); }
+
+ private:
+  std::streambuf* fTarget;
+};
+
 }  // namespace
 
 int runAutoConversions(const TCliOptions& aOptions, const std::vector<IConversionModePtr>& aModes,
@@ -60,9 +135,10 @@ int runAutoConversions(const TCliOptions& aOptions, const std::vector<IConversio
         continue;
       }
     } else {
-      // runConversions reports why the file cannot be opened.
-      if (!buildPanelValues(aOptions, settings.values, error)) return kCliExitUsage;
-      settings.modeIndex = aOptions.modeIndex.value_or(defaultModeIndex(settings.values));
+      // Nothing to inspect, so no settings to check either: why the file cannot be opened.
+      aErr << kProgramName << ": cannot open '" << file << "': " << unpickableReason(file) << '\n';
+      allOk = false;
+      continue;
     }
     IConversionMode& mode = *aModes.at(static_cast<size_t>(settings.modeIndex));
     // Typed results that stand in are the user's input, named in a note. A series with "none"
@@ -193,48 +269,28 @@ int runConversions(IConversionMode& aMode, const TPanelValues& aValues,
 
 int runCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std::ostream& aErr,
            bool aProgress) {
-  if (!aArgs.empty() && aArgs.front() == "inspect") {
-    return runInspectCommand({aArgs.begin() + 1, aArgs.end()}, aOut, aErr);
+  TEscapingBuffer escaping(aErr.rdbuf());
+  std::ostream err(&escaping);
+  int status = kCliExitFailed;
+  try {
+    status = runCommand(aArgs, aOut, err, aProgress);
+  } catch (const std::bad_alloc&) {
+    err << kProgramName << ": out of memory\n";
+  } catch (const std::exception& e) {
+    err << kProgramName << ": " << e.what() << '\n';
+  } catch (...) {
+    err << kProgramName << ": unknown failure\n";
   }
-  if (aArgs.size() == 1 && aArgs.front() == "--list-keys") {
-    aOut << listKeysText();
-    return kCliExitOk;
+  errno = 0;
+  aOut.flush();
+  if (!aOut) {
+    const int error = errno;  // 0 when the stream failed before
+    err << kProgramName << ": cannot write to standard output"
+        << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << '\n';
+    status = kCliExitFailed;
   }
-  TCliOptions options;
-  std::string error;
-  if (!parseCommandLine(aArgs, options, error)) {
-    aErr << kProgramName << ": " << error << "\nTry '" << kProgramName
-         << " --help' for more information.\n";
-    return kCliExitUsage;
-  }
-  if (options.action == TCliAction::help) {
-    aOut << cliHelpText();
-    return kCliExitOk;
-  }
-  if (options.action == TCliAction::version) {
-    aOut << cliVersionText() << '\n';
-    return kCliExitOk;
-  }
-  TPanelValues values;
-  if (!buildPanelValues(options, values, error)) {
-    aErr << kProgramName << ": " << error << '\n';
-    return kCliExitUsage;
-  }
-  TStandardErrorHandler handler(std::make_shared<TStreamMessageDialog>(aErr));
-  const auto modeIndex = static_cast<size_t>(options.modeIndex.value_or(defaultModeIndex(values)));
-  const unsigned jobs =
-      options.jobs != 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
-  if (jobs > 1 && options.inputs.size() > 1 && !options.autoDetect && !options.strict) {
-    return runConversionsInParallel([modeIndex] { return createModes().at(modeIndex); }, values,
-                                    options.inputs, aOut, aErr, aProgress, jobs,
-                                    options.nullSeparated);
-  }
-  // One input at a time: the threads go to the pieces of each input.
-  setConversionThreads(jobs);
-  const std::vector<IConversionModePtr> modes = createModes();
-  if (options.autoDetect) return runAutoConversions(options, modes, aOut, aErr, aProgress);
-  return runConversions(*modes.at(modeIndex), values, options.inputs, aOut, aErr, aProgress,
-                        options.nullSeparated, options.strict);
+  err.flush();
+  return status;
 }
 
 }  // namespace kvt

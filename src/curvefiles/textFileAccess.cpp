@@ -159,6 +159,21 @@ TFileReader::~TFileReader() {
   if (fFd >= 0) ::close(fFd);
 }
 
+int openRegularFile(const std::string& aFileName, const char* aWhat) {
+  const int fd = ::open(aFileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return -1;
+    throwFileError(aWhat, aFileName, errno);
+  }
+  struct stat st {};
+  int problem = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+  if (problem == 0 && !S_ISREG(st.st_mode)) problem = -1;
+  if (problem == 0) return fd;
+  ::close(fd);
+  if (problem > 0) throwFileError(aWhat, aFileName, problem);
+  throw FileError(describeFileError(aWhat, aFileName, 0) + ": not a regular file");
+}
+
 bool TFileReader::open(const std::string& aFileName) {
   if (fFd >= 0) ::close(fFd);
   fFd = -1;

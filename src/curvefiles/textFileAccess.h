@@ -13,6 +13,13 @@ namespace kvt {
 // near it, and the limit keeps the in-memory document's offsets in 32 bits.
 inline constexpr std::size_t kMaxTextFileSize = std::size_t{1} << 30;
 
+// Opens a file for reading without waiting for it (a FIFO with no writer or a terminal would
+// block the open) and only when it is a regular file. Returns the descriptor, to be closed by
+// the caller, or -1 when the file does not exist. Throws FileError "<aWhat>: '<file>': <reason>"
+// when it exists but cannot be opened, is a folder ("Is a directory") or is no regular file
+// ("not a regular file").
+int openRegularFile(const std::string& aFileName, const char* aWhat = "cannot read");
+
 // Reads the whole file into aBytes with as few read calls as possible. Returns false (and
 // leaves aBytes empty) when the file does not exist. Throws FileError naming the file and the
 // reason when it exists but cannot be read: a folder or other non-regular file, no
