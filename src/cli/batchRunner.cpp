@@ -7,12 +7,12 @@
 // calling thread in input order, so standard output lists the paths in input order and every
 // message stays whole and in its input's place. At most a few inputs per thread are started
 // and not yet reported, and a finished input keeps nothing but its text, so memory follows the
-// work in flight, not the number of inputs. Curve files that two inputs both write are written
-// in input order: an input saves only after every earlier input that writes one of its files.
+// work in flight, not the number of inputs. An input whose curve file an earlier input writes,
+// or that would replace an input of the call, is refused as one at a time refuses it: an input
+// saves only after every earlier input has said which files it writes.
+#include <algorithm>
 #include <condition_variable>
-#include <filesystem>
 #include <mutex>
-#include <set>
 #include <sstream>
 
 #include "cli/cliRunner.h"
@@ -20,6 +20,7 @@
 #include "errors/standardErrorHandler.h"
 #include "errors/warnings.h"
 #include "model/orderedTasks.h"
+#include "modes/curveFileGuard.h"
 #include "modes/inputChecks.h"
 #include "modes/modeTable.h"
 
@@ -30,57 +31,46 @@ namespace {
 // Inputs started ahead of the one reported, per thread.
 constexpr std::size_t kInputsAheadPerThread = 2;
 
-// The order of the saves of inputs that write the same file.
+// The claims of the inputs' curve files in input order (TCurveFileClaims), whatever order
+// the inputs reach their saves in.
 class TSaveOrder {
  public:
-  explicit TSaveOrder(std::size_t aCount) : fFiles(aCount), fKnown(aCount), fDone(aCount) {}
+  explicit TSaveOrder(const std::vector<std::string>& aInputs)
+      : fClaims(aInputs), fSettled(aInputs.size()) {}
 
-  // Input aIndex is about to write aFiles: waits until every earlier input has said which files
-  // it writes and those writing one of aFiles are done. Earlier inputs never wait for later
-  // ones and start first, so this always ends.
+  // Input aIndex is about to write aFiles: waits until every earlier input has claimed its
+  // files or given up, then claims them (CurveFileRefused when an earlier input or another
+  // input of the call has one of them). Earlier inputs never wait for later ones and start
+  // first, so this always ends.
   void beforeSave(std::size_t aIndex, const std::vector<std::string>& aFiles) {
-    std::set<std::string> files;
-    for (const auto& f : aFiles) files.insert(sameFileKey(f));
     std::unique_lock lock(fMutex);
-    fFiles[aIndex] = files;
-    fKnown[aIndex] = true;
-    fChanged.notify_all();
     fChanged.wait(lock, [&] {
-      for (std::size_t j = 0; j < aIndex; ++j) {
-        if (fDone[j]) continue;
-        if (!fKnown[j]) return false;
-        for (const auto& f : fFiles[j]) {
-          if (files.count(f) != 0) return false;
-        }
-      }
-      return true;
+      return std::all_of(fSettled.begin(), fSettled.begin() + static_cast<std::ptrdiff_t>(aIndex),
+                         [](bool aSettled) { return aSettled; });
     });
+    struct TSettle {
+      TSaveOrder& order;
+      std::size_t index;
+      ~TSettle() {
+        order.fSettled[index] = true;
+        order.fChanged.notify_all();
+      }
+    } settle{*this, aIndex};
+    fClaims.claim(aIndex, aFiles);
   }
 
-  // Input aIndex writes nothing more (whether it saved, failed or never got that far).
+  // Input aIndex claims nothing more (whether it saved, failed or never got that far).
   void done(std::size_t aIndex) {
     std::lock_guard lock(fMutex);
-    fKnown[aIndex] = true;
-    fDone[aIndex] = true;
-    fFiles[aIndex].clear();
+    fSettled[aIndex] = true;
     fChanged.notify_all();
   }
 
  private:
-  // One text per file however the path was spelled ("a.qvop", "./a.qvop").
-  static std::string sameFileKey(const std::string& aPath) {
-    std::error_code ec;
-    const std::filesystem::path absolute = std::filesystem::absolute(aPath, ec);
-    if (ec) return aPath;
-    const std::filesystem::path full = std::filesystem::weakly_canonical(absolute, ec);
-    return ec ? absolute.lexically_normal().string() : full.string();
-  }
-
   std::mutex fMutex;
   std::condition_variable fChanged;
-  std::vector<std::set<std::string>> fFiles;
-  std::vector<bool> fKnown;
-  std::vector<bool> fDone;
+  TCurveFileClaims fClaims;
+  std::vector<bool> fSettled;
 };
 
 struct TInputReport {
@@ -100,7 +90,7 @@ int runInputs(const TInputPlanner& aPlanner, const std::vector<std::string>& aIn
   const unsigned before = conversionThreads();
   setConversionThreads(std::max(1u, jobs / workers));
 
-  TSaveOrder saveOrder(aInputs.size());
+  TSaveOrder saveOrder(aInputs);
   bool allOk = true;
   try {
     runOrdered<TInputReport>(

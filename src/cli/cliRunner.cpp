@@ -7,6 +7,9 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <new>
+#include <optional>
+#include <streambuf>
 #include <thread>
 
 #include "cli/autoSettings.h"
@@ -112,8 +115,8 @@ TInputOutcome convertOneInput(IConversionMode& aMode, const IConversionInputAcce
     TFixedFileDialog dialog(aFile);
     if (aMode.loadData(dialog, aInput)) {
       const std::vector<std::string> curveFiles = aMode.getCurveFileNames();
-      if (aBeforeSave) aBeforeSave(curveFiles);
       try {
+        if (aBeforeSave) aBeforeSave(curveFiles);
         aMode.saveCurves();
         outcome.written = curveFiles.size();
         outcome.ok = true;
@@ -155,7 +158,8 @@ int runConversions(IConversionMode& aMode, const TPanelValues& aValues,
                    const std::vector<std::string>& aInputs, std::ostream& aOut, std::ostream& aErr,
                    bool aProgress, bool aNullSeparated, bool aStrict,
                    const std::vector<std::string>& aWarnings,
-                   const std::vector<std::string>& aNotes) {
+                   const std::vector<std::string>& aNotes, TCurveFileClaims* aClaims,
+                   size_t aFirstIndex) {
   postReset();
   checkInputs(aMode, aValues);
   if (queryErrorOccurred()) return kCliExitFailed;
@@ -170,13 +174,18 @@ int runConversions(IConversionMode& aMode, const TPanelValues& aValues,
         aErr.flush();
         if (aKind == TWarningKind::doubt) ++warningCount;
       });
+  std::optional<TCurveFileClaims> ownClaims;
+  if (aClaims == nullptr) aClaims = &ownClaims.emplace(aInputs);
   bool allOk = true;
   for (size_t i = 0; i < aInputs.size(); ++i) {
     postReset();
     warningCount = 0;
     for (const auto& warning : aWarnings) postWarning("'" + aInputs[i] + "': " + warning);
     for (const auto& note : aNotes) postNote("'" + aInputs[i] + "': " + note);
-    TInputOutcome outcome = convertOneInput(aMode, input, aInputs[i], aOut, aErr, aNullSeparated);
+    const size_t index = aFirstIndex + i;
+    TInputOutcome outcome = convertOneInput(
+        aMode, input, aInputs[i], aOut, aErr, aNullSeparated,
+        [&](const std::vector<std::string>& aFiles) { aClaims->claim(index, aFiles); });
     if (aStrict && warningCount > 0) outcome.ok = false;
     aOut.flush();
     if (aProgress) writeProgressLine(aErr, i, aInputs.size(), aInputs[i], outcome);
@@ -186,8 +195,10 @@ int runConversions(IConversionMode& aMode, const TPanelValues& aValues,
   return allOk ? kCliExitOk : kCliExitFailed;
 }
 
-int runCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std::ostream& aErr,
-           bool aProgress) {
+namespace {
+
+int runCommand(const std::vector<std::string>& aArgs, std::ostream& aOut, std::ostream& aErr,
+               bool aProgress) {
   if (!aArgs.empty() && aArgs.front() == "inspect") {
     return runInspectCommand({aArgs.begin() + 1, aArgs.end()}, aOut, aErr);
   }
@@ -231,6 +242,61 @@ int runCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std::ostre
   checkInputs(*modeInfo(plan.modeIndex).create(), values);
   if (queryErrorOccurred()) return kCliExitFailed;
   return runInputs([&plan](const std::string&) { return plan; }, options.inputs, aOut, aErr, run);
+}
+
+// Writes what reaches it to another stream buffer with every control character but the line
+// feed escaped (\t, \r, \xNN), so that a file name or a column title cannot move the cursor,
+// clear the screen or retitle the window of the terminal that shows the messages.
+class TEscapingBuffer : public std::streambuf {
+ public:
+  explicit TEscapingBuffer(std::streambuf* aTarget) : fTarget(aTarget) {}
+
+ protected:
+  int_type overflow(int_type aChar) override {
+    if (traits_type::eq_int_type(aChar, traits_type::eof())) return traits_type::not_eof(aChar);
+    const char c = traits_type::to_char_type(aChar);
+    const std::string text = controlsEscaped(std::string_view(&c, 1));
+    const auto size = static_cast<std::streamsize>(text.size());
+    return fTarget->sputn(text.data(), size) == size ? aChar : traits_type::eof();
+  }
+  std::streamsize xsputn(const char* aData, std::streamsize aCount) override {
+    const std::string text =
+        controlsEscaped(std::string_view(aData, static_cast<std::size_t>(aCount)));
+    const auto size = static_cast<std::streamsize>(text.size());
+    return fTarget->sputn(text.data(), size) == size ? aCount : 0;
+  }
+  int sync() override { return fTarget->pubsync(); }
+
+ private:
+  std::streambuf* fTarget;
+};
+
+}  // namespace
+
+int runCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std::ostream& aErr,
+           bool aProgress) {
+  TEscapingBuffer escaping(aErr.rdbuf());
+  std::ostream err(&escaping);
+  int status = kCliExitFailed;
+  try {
+    status = runCommand(aArgs, aOut, err, aProgress);
+  } catch (const std::bad_alloc&) {
+    err << kProgramName << ": out of memory\n";
+  } catch (const std::exception& e) {
+    err << kProgramName << ": " << e.what() << '\n';
+  } catch (...) {
+    err << kProgramName << ": unknown failure\n";
+  }
+  errno = 0;
+  aOut.flush();
+  if (!aOut) {
+    const int error = errno;  // 0 when the stream failed before
+    err << kProgramName << ": cannot write to standard output"
+        << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << '\n';
+    status = kCliExitFailed;
+  }
+  err.flush();
+  return status;
 }
 
 }  // namespace kvt

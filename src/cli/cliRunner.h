@@ -14,6 +14,7 @@
 #include "errors/warnings.h"
 #include "inspect/fileInspection.h"
 #include "modes/conversionModeInterface.h"
+#include "modes/curveFileGuard.h"
 #include "modes/layoutSettings.h"
 #include "modes/panelValues.h"
 
@@ -43,7 +44,8 @@ struct TInputOutcome {
   size_t written = 0;
 };
 
-// Called with the paths of the curve files just before they are saved.
+// Called with the paths of the curve files just before they are saved; a CurveFileRefused it
+// throws is reported as the save's refusal.
 using TBeforeSave = std::function<void(const std::vector<std::string>&)>;
 
 // One input as runConversions converts each: the mode's loadData with a dialog selecting the
@@ -65,12 +67,15 @@ void writeProgressLine(std::ostream& aErr, size_t aIndex, size_t aCount, const s
 // Each warning goes to aErr as "warning: " + text; with aStrict as "error: " + text, and the
 // input it came with counts as failed. A note goes as "note: " + text and never counts.
 // aWarnings and aNotes are posted as warnings and notes about each input before it is
-// converted.
+// converted. An input whose curve file would replace a curve file of an earlier input or
+// another input of the call is refused whole (TCurveFileClaims); aClaims, when given, holds
+// the claims of the whole call, in which aInputs start at aFirstIndex.
 int runConversions(IConversionMode& aMode, const TPanelValues& aValues,
                    const std::vector<std::string>& aInputs, std::ostream& aOut, std::ostream& aErr,
                    bool aProgress, bool aNullSeparated = false, bool aStrict = false,
                    const std::vector<std::string>& aWarnings = {},
-                   const std::vector<std::string>& aNotes = {});
+                   const std::vector<std::string>& aNotes = {}, TCurveFileClaims* aClaims = nullptr,
+                   size_t aFirstIndex = 0);
 
 // The prefix of a warning's line on the error stream: "note: " for a note, otherwise
 // "warning: ", or "error: " with --strict.

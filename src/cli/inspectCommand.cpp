@@ -1,16 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/inspectCommand.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <iomanip>
+#include <new>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <sstream>
 
+#include "curvefiles/textFileAccess.h"
 #include "inspect/titleRecognition.h"
 #include "model/exceptions.h"
 #include "model/numberText.h"
+#include "modes/fileNameUtil.h"
 #include "modes/panelSettings.h"
 #include "modes/panelValues.h"
 
@@ -61,6 +67,9 @@ std::string unitSourceName(TUnitSource aSource) {
 std::string lineWord(const TFileLayout& aLayout) {
   return aLayout.kind == TInspectedKind::workbook ? "rows" : "lines";
 }
+
+// A text of the file (a title, a sheet's name) on one line of the report.
+std::string shown(const std::string& aText) { return controlsEscaped(aText, true); }
 
 // Cuts a text to aMax display characters (UTF-8 aware enough for a report).
 std::string clip(const std::string& aText, size_t aMax) {
@@ -150,10 +159,10 @@ std::vector<bool> detailedTables(const TFileLayout& aLayout) {
 
 std::string inspectionReport(const TFileLayout& aLayout, const TSuggestion& aSuggestion) {
   std::ostringstream o;
-  o << aLayout.path << "\n";
+  o << nameAsLine(aLayout.path) << "\n";
   if (aLayout.kind == TInspectedKind::unknown) {
     o << "  not inspected: " << aLayout.problem << "\n";
-    return o.str();
+    return controlsEscaped(o.str());
   }
   o << "  kind: " << kindName(aLayout.kind);
   if (aLayout.kind == TInspectedKind::text) {
@@ -169,7 +178,7 @@ std::string inspectionReport(const TFileLayout& aLayout, const TSuggestion& aSug
   for (size_t t = 0; t < aLayout.tables.size(); ++t) {
     const TTableInfo& table = aLayout.tables[t];
     o << "  table " << t + 1;
-    if (!table.sheet.empty()) o << " on sheet '" << table.sheet << "'";
+    if (!table.sheet.empty()) o << " on sheet '" << shown(table.sheet) << "'";
     o << ": data " << rows << " " << table.firstDataLine << ".." << table.lastDataLine << ", "
       << table.pointCount << " points";
     if (table.titleLine > 0)
@@ -188,7 +197,7 @@ std::string inspectionReport(const TFileLayout& aLayout, const TSuggestion& aSug
       << "unit from\n";
     for (size_t i = 0; i < table.columns.size() && i < kReportedColumns; ++i) {
       const TColumnInfo& c = table.columns[i];
-      o << "    " << pad(std::to_string(c.number), 5) << pad(clip(c.title, 32), 34)
+      o << "    " << pad(std::to_string(c.number), 5) << pad(clip(shown(c.title), 32), 34)
         << pad(std::string(quantityName(c.quantity)), 19)
         << pad(c.unit.name.empty() ? "-" : c.unit.name, 7) << unitSourceName(c.unitSource) << "\n";
     }
@@ -198,7 +207,8 @@ std::string inspectionReport(const TFileLayout& aLayout, const TSuggestion& aSug
   }
   if (aLayout.series) {
     const TSeriesInfo& s = *aLayout.series;
-    o << "  summary sheet: " << (s.summarySheet.empty() ? "none" : "'" + s.summarySheet + "'");
+    o << "  summary sheet: "
+      << (s.summarySheet.empty() ? "none" : "'" + shown(s.summarySheet) + "'");
     if (!s.summarySheet.empty()) {
       if (!s.listedTests.empty()) o << ", " << s.listedTests.size() << " tests listed";
       o << " in rows " << s.firstRow << ".." << s.lastRow;
@@ -207,8 +217,8 @@ std::string inspectionReport(const TFileLayout& aLayout, const TSuggestion& aSug
     o << "\n";
     auto result = [&](const char* aName, const TResultColumn& aColumn) {
       if (aColumn.column == 0) return;
-      o << "    " << pad(aName, 19) << "column " << aColumn.column << " '" << aColumn.title << "'"
-        << (aColumn.unit.name.empty() ? "" : " (" + aColumn.unit.name + ")") << "\n";
+      o << "    " << pad(aName, 19) << "column " << aColumn.column << " '" << shown(aColumn.title)
+        << "'" << (aColumn.unit.name.empty() ? "" : " (" + aColumn.unit.name + ")") << "\n";
     };
     result("effective modulus", s.effectiveModulus);
     result("reduced modulus", s.reducedModulus);
@@ -228,7 +238,7 @@ std::string inspectionReport(const TFileLayout& aLayout, const TSuggestion& aSug
       << pad(aLayout.measurement == TMeasurementKind::scratch ? "pen.depth" : "depth", 11)
       << (aLayout.measurement == TMeasurementKind::scratch ? "lateral    path" : "time") << "\n";
     for (const TCurveInfo& c : aLayout.curves) {
-      o << "    " << pad(clip(c.name.empty() ? "-" : c.name, 16), 18)
+      o << "    " << pad(clip(c.name.empty() ? "-" : shown(c.name), 16), 18)
         << pad(std::to_string(c.firstLine) + ".." + std::to_string(c.lastLine), 14)
         << pad(std::to_string(c.firstColumn) + ".." + std::to_string(c.lastColumn), 9)
         << pad(std::to_string(c.pointCount), 8) << pad(channelText(c.channels.load), 11)
@@ -271,8 +281,10 @@ std::string inspectionReport(const TFileLayout& aLayout, const TSuggestion& aSug
   for (const std::string& w : aSuggestion.warnings) o << "  warning: " << w << "\n";
   for (const std::string& n : aSuggestion.notes) o << "  note: " << n << "\n";
   for (const std::string& m : aSuggestion.missing) o << "  missing: " << m << "\n";
+  for (const std::string& w : aLayout.warnings) o << "  warning: " << w << "\n";
   for (const std::string& n : aLayout.notes) o << "  note: " << n << "\n";
-  return o.str();
+  // Texts of the file in the notes and warnings reach no terminal as control sequences either.
+  return controlsEscaped(o.str());
 }
 
 std::string inspectionJson(const TFileLayout& aLayout, const TSuggestion& aSuggestion) {
@@ -383,6 +395,7 @@ std::string inspectionJson(const TFileLayout& aLayout, const TSuggestion& aSugge
     j["series"] = std::move(js);
   }
   j["notes"] = aLayout.notes;
+  if (!aLayout.warnings.empty()) j["warnings"] = aLayout.warnings;
   ordered_json sj;
   sj["mode"] =
       aSuggestion.modeName.empty() ? ordered_json(nullptr) : ordered_json(aSuggestion.modeName);
@@ -520,14 +533,25 @@ int runInspectCommand(const std::vector<std::string>& aArgs, std::ostream& aOut,
   if (json) aOut << "[\n";
   for (size_t i = 0; i < files.size(); ++i) {
     TFileLayout layout;
+    std::string problem;
     try {
+      // Only a regular file is read, and opening it never waits (a FIFO would).
+      const int fd = openRegularFile(files[i]);
+      if (fd >= 0) ::close(fd);
       layout = inspectFile(files[i]);
-    } catch (const KvtError& e) {
-      aErr << "kurvato-cli: " << e.what() << "\n";
+    } catch (const std::bad_alloc&) {
+      problem = describeFileError("cannot inspect", files[i], ENOMEM);
+    } catch (const std::exception& e) {
+      problem = e.what();
+    } catch (...) {
+      problem = describeFileError("cannot inspect", files[i], 0) + ": unknown failure";
+    }
+    if (!problem.empty()) {
+      aErr << "kurvato-cli: " << problem << "\n";
       status = 1;
       layout = TFileLayout();
       layout.path = files[i];
-      layout.problem = e.what();
+      layout.problem = problem;
     }
     const TSuggestion suggestion = suggestSettings(layout);
     if (layout.kind == TInspectedKind::unknown || !suggestion.missing.empty()) status = 1;

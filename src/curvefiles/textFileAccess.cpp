@@ -12,7 +12,11 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <ctime>
+#include <mutex>
 #include <random>
+#include <set>
+#include <string_view>
 
 #include "model/exceptions.h"
 #include "model/largeBuffers.h"
@@ -57,20 +61,33 @@ void syncFolder(const std::string& aFolder) {
   }
 }
 
-// ".NAME.PID-N-R.tmp" beside the target.
+// The start of every temporary file name of this program, so that no other program's file is
+// taken for one.
+constexpr std::string_view kTemporaryPrefix = ".kvt-tmp~";
+
+// A temporary file of a writer that is gone is removed only when it has not changed for this
+// long: a writer on another machine sharing the folder has a process id that means nothing
+// here, and it writes its file without a pause that long.
+constexpr long kStaleTemporaryAgeSeconds = 300;
+
+// "<prefix>NAME.PID-N-R.tmp" beside the target.
 std::string temporaryNameFor(const std::string& aTarget) {
   static std::atomic<unsigned> counter{0};
   static thread_local std::mt19937 random{std::random_device{}()};
-  return folderOf(aTarget) + "/." + baseNameOf(aTarget) + "." + std::to_string(::getpid()) + "-" +
-         std::to_string(counter++) + "-" + std::to_string(random() % 1000000) + ".tmp";
+  return folderOf(aTarget) + "/" + std::string(kTemporaryPrefix) + baseNameOf(aTarget) + "." +
+         std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
+         std::to_string(random() % 1000000) + ".tmp";
 }
 
 // The writer's process id when aName is a temporary file name of this program
-// (".NAME.PID-N-R.tmp"), otherwise 0.
+// ("<prefix>NAME.PID-N-R.tmp"), otherwise 0.
 long temporaryFileOwner(std::string_view aName) {
-  if (aName.size() < 10 || aName.front() != '.' || aName.substr(aName.size() - 4) != ".tmp") {
+  if (aName.size() < kTemporaryPrefix.size() + 10 ||
+      aName.substr(0, kTemporaryPrefix.size()) != kTemporaryPrefix ||
+      aName.substr(aName.size() - 4) != ".tmp") {
     return 0;
   }
+  aName.remove_prefix(kTemporaryPrefix.size());
   std::string_view rest = aName.substr(0, aName.size() - 4);
   // Three numbers separated by '-' after the last '.'.
   const std::size_t dot = rest.find_last_of('.');
@@ -100,6 +117,7 @@ void removeStaleTemporaryFiles(const std::string& aFolder) {
   DIR* dir = ::opendir(aFolder.c_str());
   if (dir == nullptr) return;
   const long self = static_cast<long>(::getpid());
+  const std::time_t now = std::time(nullptr);
   while (const dirent* entry = ::readdir(dir)) {
     const long owner = temporaryFileOwner(entry->d_name);
     if (owner <= 0 || owner == self) continue;
@@ -107,9 +125,21 @@ void removeStaleTemporaryFiles(const std::string& aFolder) {
     if (::kill(static_cast<pid_t>(owner), 0) == 0 || errno != ESRCH) continue;
     const std::string path = aFolder + "/" + entry->d_name;
     struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (now - st.st_mtime < kStaleTemporaryAgeSeconds) continue;
+    ::unlink(path.c_str());
   }
   ::closedir(dir);
+}
+
+void removeStaleTemporaryFilesOnce(const std::string& aFolder) {
+  static std::mutex mutex;
+  static std::set<std::string> cleaned;
+  {
+    std::lock_guard lock(mutex);
+    if (!cleaned.insert(aFolder).second) return;
+  }
+  removeStaleTemporaryFiles(aFolder);
 }
 
 TFolderSyncBatch::~TFolderSyncBatch() { syncAll(); }
@@ -127,6 +157,21 @@ void TFolderSyncBatch::syncAll() noexcept {
 
 TFileReader::~TFileReader() {
   if (fFd >= 0) ::close(fFd);
+}
+
+int openRegularFile(const std::string& aFileName, const char* aWhat) {
+  const int fd = ::open(aFileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return -1;
+    throwFileError(aWhat, aFileName, errno);
+  }
+  struct stat st {};
+  int problem = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+  if (problem == 0 && !S_ISREG(st.st_mode)) problem = -1;
+  if (problem == 0) return fd;
+  ::close(fd);
+  if (problem > 0) throwFileError(aWhat, aFileName, problem);
+  throw FileError(describeFileError(aWhat, aFileName, 0) + ": not a regular file");
 }
 
 bool TFileReader::open(const std::string& aFileName) {
@@ -213,7 +258,7 @@ TAtomicFileWriter::TAtomicFileWriter(std::string aFileName)
     }
   }
   const std::string folder = folderOf(fTarget);
-  removeStaleTemporaryFiles(folder);
+  removeStaleTemporaryFilesOnce(folder);
 #ifdef O_TMPFILE
   // An unnamed file in the target's folder: if the program dies before commit, nothing is
   // left behind. 0666 lets the umask decide the bits of a new file, as for any other file.

@@ -13,6 +13,13 @@ namespace kvt {
 // near it, and the limit keeps the in-memory document's offsets in 32 bits.
 inline constexpr std::size_t kMaxTextFileSize = std::size_t{1} << 30;
 
+// Opens a file for reading without waiting for it (a FIFO with no writer or a terminal would
+// block the open) and only when it is a regular file. Returns the descriptor, to be closed by
+// the caller, or -1 when the file does not exist. Throws FileError "<aWhat>: '<file>': <reason>"
+// when it exists but cannot be opened, is a folder ("Is a directory") or is no regular file
+// ("not a regular file").
+int openRegularFile(const std::string& aFileName, const char* aWhat = "cannot read");
+
 // Reads the whole file into aBytes with as few read calls as possible. Returns false (and
 // leaves aBytes empty) when the file does not exist. Throws FileError naming the file and the
 // reason when it exists but cannot be read: a folder or other non-regular file, no
@@ -46,8 +53,12 @@ class TFileReader {
 };
 
 // Removes the temporary files that writers of this program left in aFolder when they died
-// before committing (".NAME.PID-N-R.tmp" whose process no longer exists).
+// before committing: regular files named ".kvt-tmp~NAME.PID-N-R.tmp" whose process no longer
+// exists and that have not changed for five minutes. Any other file stays.
 void removeStaleTemporaryFiles(const std::string& aFolder);
+// removeStaleTemporaryFiles the first time the process asks for aFolder (as spelled), so that a
+// run writing many files into one folder reads the folder once.
+void removeStaleTemporaryFilesOnce(const std::string& aFolder);
 
 // Folders whose new entries are made durable together: every folder added is synced once, by
 // syncAll or at the latest by the destructor. A writer that commits many files into one folder
@@ -73,7 +84,8 @@ class TFolderSyncBatch {
 // temporary file in the same folder (a named one where the file system has none), which is
 // flushed to disk and then linked under the target's name (a new file) or under a temporary
 // name and renamed over the target. A program that dies before that leaves nothing behind;
-// named temporary files of dead writers are removed at the next save in the folder. An existing
+// named temporary files of dead writers are removed by the first save in the folder of a later
+// run. An existing
 // target keeps its permission bits; a new file gets 0666 less the umask. When anything fails the
 // temporary file is removed, the target is untouched, and FileError names the target and the
 // system's reason.

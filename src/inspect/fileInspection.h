@@ -164,6 +164,9 @@ struct TFileLayout {
   std::vector<TCurveInfo> curves;
   std::optional<TSeriesInfo> series;
   std::vector<std::string> notes;  // observations that did not fit a field
+  // Doubts about the file that a conversion repeats as warnings (a sheet read under another
+  // name).
+  std::vector<std::string> warnings;
 };
 
 // Reads and inspects the file (see the contract above).

@@ -161,6 +161,8 @@ void inspectWorkbookBytes(std::string_view aBytes, TFileLayout& aLayout,
     return;
   }
   if (aBook != nullptr) *aBook = book;
+  aLayout.warnings.insert(aLayout.warnings.end(), book->renamedSheets.begin(),
+                          book->renamedSheets.end());
   struct TSheetCurves {
     std::vector<TCurveInfo> curves;
     TCurveSeparation separation = TCurveSeparation::none;

@@ -394,4 +394,9 @@ bool tryStringToDouble(std::string_view aText, double& aValue) noexcept {
   return true;
 }
 
+bool isNumberOutOfRange(std::string_view aText) noexcept {
+  double value = 0.0;
+  return parseNumber(aText, value) == ParseResult::OutOfRange;
+}
+
 }  // namespace kvt

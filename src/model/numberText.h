@@ -54,6 +54,10 @@ double stringToDoubleDef(std::string_view aText, double aDefault) noexcept;
 // (aValue unchanged) when stringToDouble would throw.
 bool tryStringToDouble(std::string_view aText, double& aValue) noexcept;
 
+// True when the text has the form of a number (as stringToDouble takes it) whose magnitude is
+// beyond the range of a double, such as "1e399", which stringToDouble refuses as out of range.
+bool isNumberOutOfRange(std::string_view aText) noexcept;
+
 // True when the text at p (ending at aEnd) starts in the plain number form: a digit, or a minus
 // or point followed by a digit, or a minus and a point followed by one. Such a start rules out
 // blanks, commas, a plus sign and the words, so std::from_chars reads the number exactly as

@@ -457,7 +457,7 @@ bool TConversionScratchSeriesExcelFile::convertFile(const std::string& aFileName
                         std::to_string(r.row + 1) + " of \"Results\"; skipped");
             return true;
           }
-          addCurve(std::move(aCurve), baseName + " " + r.sheetName + kQvskq);
+          addCurve(std::move(aCurve), baseName + " " + fileNamePartOf(r.sheetName) + kQvskq);
           return true;
         });
     if (fCurves.empty()) throw KvtError(std::string("'") + aFileName + "': " + kNoMeasurement);

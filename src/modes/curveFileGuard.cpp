@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <set>
 
 #include "modes/fileNameUtil.h"
 
@@ -13,15 +14,36 @@ namespace kvt {
 
 namespace {
 
-[[noreturn]] void refuse(const std::string& aTarget, const std::string& aReason) {
-  throw CurveFileRefused("'" + nameAsLine(aTarget) + "' " + aReason +
-                         "; no curve file was written");
+[[noreturn]] void refuse(const std::string& aTarget, const std::string& aReason,
+                         const std::string& aSource = std::string()) {
+  throw CurveFileRefused("'" + nameAsLine(aTarget) + "' " + aReason + "; no curve file " +
+                         (aSource.empty() ? "" : "of '" + nameAsLine(aSource) + "' ") +
+                         "was written");
 }
 
 bool isSameFile(const std::string& aTarget, const std::string& aInput) {
   if (aTarget == aInput) return true;
   std::error_code error;
   return std::filesystem::equivalent(aTarget, aInput, error) && !error;
+}
+
+// Where a symbolic link points, as stored in the link.
+std::string linkText(const std::string& aLink) {
+  std::error_code error;
+  const std::filesystem::path to = std::filesystem::read_symlink(aLink, error);
+  return error ? std::string("?") : to.string();
+}
+
+// "name (2).ext" for "name.ext".
+std::string numberedName(const std::string& aName, std::size_t aNumber) {
+  const std::string stem = changeFileExt(aName, "");
+  return stem + " (" + std::to_string(aNumber) + ")" + aName.substr(stem.size());
+}
+
+std::string curveDescription(const std::vector<std::string>& aSources, std::size_t aIndex) {
+  std::string text = "curve " + std::to_string(aIndex + 1);
+  if (aIndex < aSources.size() && !aSources[aIndex].empty()) text += " (" + aSources[aIndex] + ")";
+  return text;
 }
 
 }  // namespace
@@ -38,12 +60,100 @@ void checkCurveFileTargets(const std::vector<std::string>& aTargets,
       }
     }
     struct stat st {};
-    if (::stat(target.c_str(), &st) != 0) continue;  // a new file
+    if (::lstat(target.c_str(), &st) != 0) continue;  // a new file
+    if (S_ISLNK(st.st_mode)) {
+      refuse(target, "is a symbolic link (to '" + nameAsLine(linkText(target)) +
+                         "') and is not written through");
+    }
     if (S_ISDIR(st.st_mode)) continue;  // the writer reports it, after the files before it
     const bool writable = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 &&
                           (::access(target.c_str(), W_OK) == 0 || errno == ETXTBSY);
     if (!writable) refuse(target, "is read-only and is not replaced");
   }
+}
+
+std::vector<std::string> renameRepeatedCurveFiles(std::vector<std::string>& aNames,
+                                                  const std::vector<std::string>& aSources,
+                                                  const std::string& aInput) {
+  std::vector<std::string> warnings;
+  const std::set<std::string> all(aNames.begin(), aNames.end());
+  if (all.size() == aNames.size()) return warnings;
+  std::set<std::string> taken = all;
+  std::map<std::string, std::size_t> first;  // name -> the curve that keeps it
+  std::map<std::string, std::size_t> next;   // name -> the next number to try
+  for (std::size_t i = 0; i < aNames.size(); ++i) {
+    const auto [at, isFirst] = first.emplace(aNames[i], i);
+    if (isFirst) continue;
+    std::size_t& number = next.emplace(aNames[i], 2).first->second;
+    std::string name = numberedName(aNames[i], number);
+    while (taken.count(name) != 0) name = numberedName(aNames[i], ++number);
+    taken.insert(name);
+    warnings.push_back("'" + aInput + "': " + curveDescription(aSources, i) + " would replace '" +
+                       extractFileName(aNames[i]) + "', the curve file of " +
+                       curveDescription(aSources, at->second) + "; it is written to '" +
+                       extractFileName(name) + "' instead");
+    aNames[i] = std::move(name);
+  }
+  return warnings;
+}
+
+TCurveFileClaims::TCurveFileClaims(std::vector<std::string> aInputs) : fInputs(std::move(aInputs)) {
+  for (std::size_t i = 0; i < fInputs.size(); ++i) {
+    fInputKeys.emplace(sameFileKey(fInputs[i]), i);
+    struct stat st {};
+    if (::stat(fInputs[i].c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+      fInputIds.emplace(std::make_pair(static_cast<unsigned long long>(st.st_dev),
+                                       static_cast<unsigned long long>(st.st_ino)),
+                        i);
+    }
+  }
+}
+
+std::string TCurveFileClaims::sameFileKey(const std::string& aPath) {
+  const std::string folder = extractFilePath(aPath);
+  auto it = fFolders.find(folder);
+  if (it == fFolders.end()) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path absolute = fs::absolute(folder.empty() ? "." : folder, error);
+    fs::path full = error ? fs::path(folder) : fs::weakly_canonical(absolute, error);
+    if (error) full = absolute;
+    std::string text = full.lexically_normal().string();
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    it = fFolders.emplace(folder, std::move(text)).first;
+  }
+  return it->second + "/" + extractFileName(aPath);
+}
+
+void TCurveFileClaims::claim(std::size_t aIndex, const std::vector<std::string>& aTargets) {
+  const std::string& source = aIndex < fInputs.size() ? fInputs[aIndex] : std::string();
+  std::vector<std::string> keys;
+  keys.reserve(aTargets.size());
+  for (const std::string& target : aTargets) {
+    std::string key = sameFileKey(target);
+    std::size_t input = fInputs.size();
+    if (const auto byName = fInputKeys.find(key); byName != fInputKeys.end()) {
+      input = byName->second;
+    } else if (struct stat st{}; !fInputIds.empty() && ::stat(target.c_str(), &st) == 0) {
+      const auto byId = fInputIds.find(
+          {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)});
+      if (byId != fInputIds.end()) input = byId->second;
+    }
+    if (input < fInputs.size() && input != aIndex) {
+      refuse(target,
+             "is an input of this call ('" + nameAsLine(fInputs[input]) +
+                 "') and is not replaced by a curve file of '" + nameAsLine(source) + "'",
+             source);
+    }
+    if (const auto earlier = fClaimed.find(key); earlier != fClaimed.end()) {
+      refuse(target,
+             "would be the curve file of both '" + nameAsLine(fInputs[earlier->second]) +
+                 "' and '" + nameAsLine(source) + "'",
+             source);
+    }
+    keys.push_back(std::move(key));
+  }
+  for (std::string& key : keys) fClaimed.emplace(std::move(key), aIndex);
 }
 
 }  // namespace kvt

@@ -31,6 +31,26 @@ std::vector<std::string> fileNamesOf(const std::vector<std::shared_ptr<TWriter>>
   return names;
 }
 
+// Renames the writers whose file names repeat an earlier one's and posts the warnings.
+template <class TWriter>
+void separateRepeated(const std::vector<std::shared_ptr<TWriter>>& aWriters,
+                      const std::vector<std::string>& aSources, const std::string& aFileName) {
+  std::vector<std::string> names = fileNamesOf(aWriters, true);
+  const std::vector<std::string> warnings = renameRepeatedCurveFiles(
+      names, aSources.size() == names.size() ? aSources : std::vector<std::string>(), aFileName);
+  if (warnings.empty()) return;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i] != aWriters[i]->getFileName()) aWriters[i]->setFileName(names[i]);
+  }
+  for (const std::string& warning : warnings) postWarning(warning);
+}
+
+// A curve block as curve files' warnings name it.
+std::string blockDescription(const TCurveBlock& aBlock) {
+  if (!aBlock.sheet.empty()) return "sheet \"" + aBlock.sheet + "\"";
+  return aBlock.name.empty() ? std::string() : "\"" + aBlock.name + "\"";
+}
+
 // Curve files prepared ahead of the one being committed, per thread.
 constexpr std::size_t kFilesAheadPerThread = 2;
 
@@ -100,6 +120,8 @@ bool forEachCurveBlock(const std::string& aFileName, bool aWorkbook,
     layout = sheetsToConvert(*layout, eachSheet, note);
     if (!note.empty()) postNote(note);
   }
+  for (const std::string& warning : layout->warnings)
+    postWarning("'" + aFileName + "': " + warning);
   for (const std::string& warning : unitContradictions(*layout, aInput, aScratch)) {
     postWarning(warning);
   }
@@ -145,11 +167,13 @@ bool TDataConversionBasic::loadData(IDelphiOpenDialog& aDialog, IConversionInput
   aDialog.setFilterAndDefaultExtension(filter, extension);
   if (!aDialog.selectFiles()) return false;
   clearCurves();
+  fCurveSources.clear();
   const std::vector<std::string> names = aDialog.getSelectedFileNames();
   fInputFiles.clear();
   if (!names.empty()) fInputFiles.push_back(names.front());
   bool result = !names.empty() && convertFile(names.front());
   cleanCurves();
+  if (result) separateRepeatedCurveFiles(names.front());
   return result;
 }
 
@@ -205,7 +229,12 @@ bool TConversionModeIndentation::convertCurveBlocks(const std::string& aFileName
         applyStatedResults(*writer, aBlock, *fInputAccess, aFileName);
         writer->setFileName(curveFileNameOf(aFileName, aBlock, ".qvop"));
         fCurves.push_back(std::move(writer));
+        fCurveSources.push_back(blockDescription(aBlock));
       });
+}
+
+void TConversionModeIndentation::separateRepeatedCurveFiles(const std::string& aFileName) {
+  separateRepeated(fCurves, fCurveSources, aFileName);
 }
 
 std::string TConversionModeScratch::getDataSetupText() const {
@@ -254,7 +283,12 @@ bool TConversionModeScratch::convertCurveBlocks(const std::string& aFileName, bo
           return;
         }
         addCurve(std::move(curve), curveFileNameOf(aFileName, aBlock, ".qvskq"));
+        fCurveSources.push_back(blockDescription(aBlock));
       });
+}
+
+void TConversionModeScratch::separateRepeatedCurveFiles(const std::string& aFileName) {
+  separateRepeated(fCurves, fCurveSources, aFileName);
 }
 
 }  // namespace kvt

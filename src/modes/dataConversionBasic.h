@@ -42,8 +42,14 @@ class TDataConversionBasic : public IConversionMode {
   virtual bool convertFile(const std::string& aFileName) = 0;
   virtual void clearCurves() = 0;
   virtual void cleanCurves() = 0;
+  // Gives every curve whose file name an earlier curve of the list already has a name of its
+  // own (renameRepeatedCurveFiles), each with a warning naming both curves.
+  virtual void separateRepeatedCurveFiles(const std::string& aFileName) = 0;
 
   IConversionInputAccessPtr fInputAccess;
+  // What each curve of the family's list is in the input ("sheet \"A\""), for messages; left
+  // empty by conversions whose curves are told apart by their file names alone.
+  std::vector<std::string> fCurveSources;
   // The files the last conversion read (the selected file first); no curve file replaces one.
   std::vector<std::string> fInputFiles;
 };
@@ -72,6 +78,7 @@ class TConversionModeIndentation : public TDataConversionBasic {
  protected:
   void clearCurves() override { fCurves.clear(); }
   void cleanCurves() override;
+  void separateRepeatedCurveFiles(const std::string& aFileName) override;
   // Maximum load, contact data, elastic data and position from the panel.
   static void applyInputData(TCurveQVOP& aWriter, const IConversionInputAccess& aInput);
   // Inspects the file: a unit its titles state against the one chosen is a warning. A file
@@ -108,6 +115,7 @@ class TConversionModeScratch : public TDataConversionBasic {
  protected:
   void clearCurves() override { fCurves.clear(); }
   void cleanCurves() override {}
+  void separateRepeatedCurveFiles(const std::string& aFileName) override;
   // The indenter data of the panel.
   static void applyInputData(TCurveQVSKQ& aWriter, const IConversionInputAccess& aInput);
   // A writer for aFileName with the extension ".qvskq", carrying the curve and the panel's

@@ -48,6 +48,46 @@ bool holdsControlCharacter(std::string_view aText) {
   return std::any_of(aText.begin(), aText.end(), isControlCharacter);
 }
 
+std::string fileNamePartOf(std::string_view aText) {
+  std::string part;
+  part.reserve(aText.size());
+  for (std::size_t i = 0; i < aText.size(); ++i) {
+    const char c = aText[i];
+    if (c == '/' || c == '\\' || isControlCharacter(c) ||
+        (c == '.' && i > 0 && aText[i - 1] == '.')) {
+      part.push_back('_');
+    } else if (c == ':') {
+      part.push_back('-');
+    } else {
+      part.push_back(c);
+    }
+  }
+  return part;
+}
+
+std::string controlsEscaped(std::string_view aText, bool aEscapeLineFeeds) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string text;
+  text.reserve(aText.size());
+  for (char c : aText) {
+    if (!isControlCharacter(c) || (c == '\n' && !aEscapeLineFeeds)) {
+      text += c;
+    } else if (c == '\n') {
+      text += "\\n";
+    } else if (c == '\t') {
+      text += "\\t";
+    } else if (c == '\r') {
+      text += "\\r";
+    } else {
+      const auto code = static_cast<unsigned char>(c);
+      text += "\\x";
+      text += kHex[code >> 4];
+      text += kHex[code & 15];
+    }
+  }
+  return text;
+}
+
 std::string nameAsLine(std::string_view aFileName) {
   if (!holdsControlCharacter(aFileName) && (aFileName.empty() || aFileName.front() != '"')) {
     return std::string(aFileName);

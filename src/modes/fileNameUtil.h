@@ -22,6 +22,13 @@ bool isPathDelimiter(char aChar);
 bool isControlCharacter(char aChar);
 // Whether a text holds a control character.
 bool holdsControlCharacter(std::string_view aText);
+// A text (a sheet's name) as part of a file name in the folder of the input: a folder
+// delimiter ("/" or "\\" on any platform) and a control character become "_", ":" becomes "-",
+// and a "." right after a "." becomes "_", so no ".." is left. Other texts stay as they are.
+std::string fileNamePartOf(std::string_view aText);
+// A text for a terminal: every control character (codes 0 to 31 and 127) but a line feed,
+// and that too with aEscapeLineFeeds, as "\t", "\r", "\n" or "\xNN"; the rest unchanged.
+std::string controlsEscaped(std::string_view aText, bool aEscapeLineFeeds = false);
 // A file name as one line of a list: unchanged when it holds no control character and does
 // not start with '"'; otherwise in double quotes with C escapes (\n, \t, \r, \\, \", \xNN
 // for the other control characters), so a line that starts with '"' is always an escaped name.

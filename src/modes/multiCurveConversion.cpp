@@ -524,7 +524,7 @@ TColumns readSheetBlock(const IExcelSheet& aSheet, const IConversionInputAccess&
 std::string curveFileNameOf(const std::string& aInput, const TCurveBlock& aBlock,
                             const std::string& aExtension) {
   if (aBlock.name.empty()) return changeFileExt(aInput, aExtension);
-  return changeFileExt(aInput, "") + " " + aBlock.name + aExtension;
+  return changeFileExt(aInput, "") + " " + fileNamePartOf(aBlock.name) + aExtension;
 }
 
 }  // namespace kvt

@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "modes/settingsFileCheck.h"
 
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <memory>
 
 #include "curvefiles/textEncoding.h"
+#include "curvefiles/textFileAccess.h"
 #include "model/exceptions.h"
 
 namespace kvt {
@@ -28,21 +27,27 @@ bool isBinaryCharacter(char aChar) {
 }  // namespace
 
 std::string describeSettingsFileProblem(const std::string& aFileName) {
-  struct stat st {};
-  if (::stat(aFileName.c_str(), &st) != 0) {
-    if (errno == ENOENT) return {};
-    return describeFileError("cannot read settings file", aFileName, errno) + ".";
+  int fd = -1;
+  try {
+    // Never waits: a FIFO or a device named like the settings file is refused at once.
+    fd = openRegularFile(aFileName, "cannot read settings file");
+  } catch (const FileError& e) {
+    return std::string(e.what()) + ".";
   }
-  if (S_ISDIR(st.st_mode))
-    return describeFileError("cannot read settings file", aFileName, EISDIR) + ".";
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(aFileName.c_str(), "rb"),
-                                                       std::fclose);
-  if (!file) return describeFileError("cannot read settings file", aFileName, errno) + ".";
+  if (fd < 0) return {};
   std::string bytes(kInspectedBytes, '\0');
-  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
-  if (std::ferror(file.get())) {
-    return describeFileError("cannot read settings file", aFileName, EIO) + ".";
+  std::size_t filled = 0;
+  int error = 0;
+  while (filled < bytes.size()) {
+    const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) error = errno;
+    if (got <= 0) break;
+    filled += static_cast<std::size_t>(got);
   }
+  ::close(fd);
+  bytes.resize(filled);
+  if (error != 0) return describeFileError("cannot read settings file", aFileName, error) + ".";
   decodeToUtf8(bytes);
   const auto binary = std::find_if(bytes.begin(), bytes.end(), isBinaryCharacter);
   if (binary != bytes.end()) {

@@ -18,10 +18,11 @@ double readSheetNumber(const IExcelSheet& aSheet, int aColumn, int aRow) {
 double readSheetResult(const IExcelSheet& aSheet, int aColumn, int aRow, const std::string& aWhat) {
   const std::string text = aSheet.getCellAsString(aColumn, aRow);
   if (!isNumberCell(text)) {
-    throw KvtError(
-        "row " + std::to_string(aRow + 1) + ", column " + std::to_string(aColumn + 1) +
-        " of the summary sheet (" + aWhat + ") " +
-        (trimText(text).empty() ? std::string("is empty") : "holds \"" + text + "\", no number"));
+    throw KvtError("row " + std::to_string(aRow + 1) + ", column " + std::to_string(aColumn + 1) +
+                   " of the summary sheet (" + aWhat + ") " +
+                   (trimText(text).empty()     ? std::string("is empty")
+                    : isNumberOutOfRange(text) ? "holds \"" + text + "\", a number out of range"
+                                               : "holds \"" + text + "\", no number"));
   }
   return stringToDoubleDef(text, 0.0);
 }

@@ -119,6 +119,9 @@ class TTableParser {
     if (!aToken.empty() && !tryStringToDouble(aToken, value)) {
       value = 0.0;
       if (fTable.replacedFields++ == 0) fTable.firstReplacedLine = fLineNumber;
+      if (isNumberOutOfRange(aToken) && fTable.outOfRangeFields++ == 0) {
+        fTable.firstOutOfRangeLine = fLineNumber;
+      }
     }
     fTable.columns[fField++].push_back(value);
   }

@@ -20,6 +20,9 @@ struct TTextTable {
   TColumns columns;
   std::size_t replacedFields = 0;
   std::size_t firstReplacedLine = 0;  // 1-based line of the first such field; 0 when none
+  // Those among them that are numbers beyond the range of a double ("1e399").
+  std::size_t outOfRangeFields = 0;
+  std::size_t firstOutOfRangeLine = 0;
 };
 
 // Receives the first line of every header pass of loadFile (a debug trace; silent by

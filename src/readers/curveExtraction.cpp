@@ -64,13 +64,25 @@ void fillFromColumns(TColumns& aColumns, const std::string& aSourceName,
   for (auto& choice : aChoices) choice.channel->optimizeScale();
 }
 
-// One warning per file for the fields that were no number and became 0.
+// One warning per file for the fields that were no number and became 0, and one for those
+// that were numbers out of the range of a double.
 void warnOfReplacedFields(const TTextTable& aTable, const std::string& aFileName) {
-  if (aTable.replacedFields == 0) return;
-  postWarning("'" + aFileName + "': " + std::to_string(aTable.replacedFields) +
-              (aTable.replacedFields == 1 ? " field is" : " fields are") +
-              " no number and read as 0, the first on line " +
-              std::to_string(aTable.firstReplacedLine));
+  const std::size_t outOfRange = aTable.outOfRangeFields;
+  if (outOfRange > 0) {
+    postWarning("'" + aFileName + "': " + std::to_string(outOfRange) +
+                (outOfRange == 1 ? " field holds a number" : " fields hold numbers") +
+                " out of range (beyond 1.8e308) and " + (outOfRange == 1 ? "is" : "are") +
+                " read as 0, the first on line " + std::to_string(aTable.firstOutOfRangeLine));
+  }
+  const std::size_t noNumber = aTable.replacedFields - outOfRange;
+  if (noNumber == 0) return;
+  // The first line of the other fields is known when none is out of range, or when the first
+  // out-of-range field comes after the first replaced one.
+  const bool firstKnown = outOfRange == 0 || aTable.firstReplacedLine < aTable.firstOutOfRangeLine;
+  postWarning("'" + aFileName + "': " + std::to_string(noNumber) +
+              (noNumber == 1 ? " field is" : " fields are") + " no number and read as 0" +
+              (firstKnown ? ", the first on line " + std::to_string(aTable.firstReplacedLine)
+                          : std::string()));
 }
 
 ChannelChoice choose(IDataContainerPtr aChannel, const TChannelSource& aSource) {

@@ -158,13 +158,27 @@ INSTANTIATE_TEST_SUITE_P(
                           {"a.txt", "missing.txt", "c.txt", "empty.txt", "e.txt", "."},
                           1,
                           3},
+                      // a.csv, a.dat and a.txt again would replace a.txt's curve file: each
+                      // is refused whole.
                       TBatchCase{"TwoInputsWriteOneFile",
                                  kModeIndentText,
                                  {"indent.txt=a.txt", "probe_1.txt=a.csv", "indent.txt=b.txt",
                                   "probe_2.txt=a.dat"},
                                  {"a.txt", "a.csv", "b.txt", "a.dat", "./a.txt"},
-                                 0,
-                                 5},
+                                 1,
+                                 2},
+                      // x.txt writes "x Curve 1.qvop" and "x Curve 2.qvop": the input named
+                      // "x Curve 2.txt" is refused, c.txt still converts; "a.qvop", a text
+                      // input, is not replaced by a.txt's curve file.
+                      TBatchCase{"CurveFileOfAnotherInputOrAnInput",
+                                 kModeIndentText,
+                                 {"@x.txt=Time (s)\tLoad (mN)\tDepth (nm)\n0\t1\t10\n1\t2\t20\n"
+                                  "\n0\t3\t30\n1\t4\t40\n",
+                                  "indent.txt=x Curve 2.txt", "indent.txt=c.txt",
+                                  "indent.txt=a.txt", "indent.txt=a.qvop"},
+                                 {"x.txt", "x Curve 2.txt", "c.txt", "a.txt", "a.qvop"},
+                                 1,
+                                 3},
                       TBatchCase{"SeriesWorkbooks",
                                  kModeIndentSeriesExcel,
                                  {"indent_series.xlsx=s1.xlsx", "indent_series.xlsx=s2.xlsx",

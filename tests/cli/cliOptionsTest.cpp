@@ -247,5 +247,30 @@ TEST(CliRun, ProgressLinePerInputWhenAsked) {
   }
 }
 
+// A standard output that takes nothing (a full disk, a closed pipe) fails the run with a
+// message on standard error, whatever the command.
+TEST(CliRun, FailedWriteToStandardOutputIsReported) {
+  struct TRefusingBuffer : std::streambuf {
+    int_type overflow(int_type) override { return traits_type::eof(); }
+    std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+  };
+  TempDir dir;
+  std::filesystem::copy_file(dataFile("cli/indent.txt"), dir.path() / "a.txt");
+  const std::vector<std::vector<std::string>> commands = {
+      {"--version"},
+      {"--list-keys"},
+      {"inspect", dir.file("a.txt")},
+      {"--settings", dataFile("cli/kvt.ini"), dir.file("a.txt")},
+  };
+  for (const auto& args : commands) {
+    SCOPED_TRACE(args.front());
+    TRefusingBuffer refusing;
+    std::ostream out(&refusing);
+    std::ostringstream err;
+    EXPECT_EQ(runCli(args, out, err, false), kCliExitFailed);
+    EXPECT_EQ(err.str(), "kurvato-cli: cannot write to standard output\n");
+  }
+}
+
 }  // namespace
 }  // namespace kvt::test

@@ -58,6 +58,12 @@ TCliRun runCliProcess(const TCliLaunch& aLaunch) {
       limit.rlim_max = static_cast<rlim_t>(*aLaunch.fileSizeLimit);
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }
+    if (aLaunch.addressSpaceLimit) {
+      struct rlimit limit {};
+      limit.rlim_cur = static_cast<rlim_t>(*aLaunch.addressSpaceLimit);
+      limit.rlim_max = static_cast<rlim_t>(*aLaunch.addressSpaceLimit);
+      ::setrlimit(RLIMIT_AS, &limit);
+    }
     ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }

@@ -23,6 +23,8 @@ struct TCliLaunch {
   std::map<std::string, std::string> env = {{"LC_ALL", "C"}};
   // File size limit of the child in bytes (SIGXFSZ ignored, so writes fail with EFBIG).
   std::optional<long> fileSizeLimit;
+  // Address space limit of the child in bytes (allocations beyond it fail).
+  std::optional<long> addressSpaceLimit;
 };
 
 // Starts the program, collects standard output and error through pipes (never terminals)

@@ -3,17 +3,25 @@
 // robustness folder beside the real data): each gives a correct curve file or a clear error,
 // and no file but the curve file is written or changed. Also the hostile situations around
 // the files themselves: an input named like its curve file, a read-only curve file, a binary
-// settings file.
+// settings file, FIFOs where files are read, names and titles with terminal control sequences,
+// too little memory.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cliProcess.h"
@@ -219,6 +227,159 @@ TEST(RobustnessSituations, WrittenPathsWithALineBreakStayOnePerEntry) {
     EXPECT_EQ(run.out, c.out);
     EXPECT_EQ(run.err, "");
     EXPECT_TRUE(fs::exists(work.path() / "two\nlines.qvop"));
+  }
+}
+
+// Opens every FIFO of a folder for writing and closes it again once a reader holds it, so that
+// a reader that waits on one gets to its end instead of hanging the test.
+class TFifoRescuer {
+ public:
+  explicit TFifoRescuer(std::vector<fs::path> aFifos)
+      : fFifos(std::move(aFifos)), fThread([this] { loop(); }) {}
+  ~TFifoRescuer() {
+    fDone = true;
+    fThread.join();
+  }
+  TFifoRescuer(const TFifoRescuer&) = delete;
+  TFifoRescuer& operator=(const TFifoRescuer&) = delete;
+
+ private:
+  void loop() {
+    while (!fDone) {
+      for (const fs::path& fifo : fFifos) {
+        const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);  // ENXIO while no reader
+        if (fd >= 0) ::close(fd);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+  }
+
+  std::vector<fs::path> fFifos;
+  std::atomic<bool> fDone{false};
+  std::thread fThread;
+};
+
+// Every command reports what it cannot read, and how it failed, on standard error at once:
+// FIFOs as input or settings file, a missing file with --auto, too little memory; texts of the
+// file or its name reach the terminal without control sequences.
+TEST(RobustnessSituations, ClearMessagesInsteadOfHangsCrashesAndControlSequences) {
+  const std::string curve = "Time (s)\tLoad (mN)\tDepth (nm)\n0\t1\t10\n1\t2\t20\n2\t1\t15\n";
+  const std::string escTitle =
+      "Time\x1b]0;owned\x07 (s)\tLoad\x1b[2J (mN)\tDepth (nm)\n0\t1\t10\n1\t2\t20\n";
+  const std::vector<std::string> columns = {"--set",         "time_column=1", "--set",
+                                            "load_column=2", "--set",         "depth_column=3"};
+  std::vector<std::string> convert = {"--mode", "indent-text"};
+  convert.insert(convert.end(), columns.begin(), columns.end());
+  const struct {
+    const char* name;
+    std::vector<std::string> fifos;            // made in the work folder
+    std::map<std::string, std::string> files;  // name -> bytes
+    bool settings;                             // kvt.ini of the fixtures in the folder
+    std::vector<std::string> args;
+    std::optional<long> addressSpace;
+    std::vector<int> exitCodes;         // any of them
+    std::vector<std::string> errParts;  // each in standard error
+    std::vector<std::string> outParts;  // each in standard output
+  } cases[] = {
+      {"inspect of a FIFO",
+       {"f.txt"},
+       {},
+       false,
+       {"inspect", "f.txt"},
+       {},
+       {1},
+       {"kurvato-cli: cannot read 'f.txt': not a regular file\n"},
+       {}},
+      {"a FIFO as kvt.ini",
+       {"kvt.ini"},
+       {{"a.txt", curve}},
+       false,
+       {"a.txt"},
+       {},
+       {2},
+       {"kurvato-cli: cannot read settings file 'kvt.ini': not a regular file.\n"},
+       {}},
+      {"--auto on a missing file",
+       {},
+       {},
+       false,
+       {"--auto", "missing.txt"},
+       {},
+       {1},
+       {"kurvato-cli: cannot open 'missing.txt': No such file or directory\n"},
+       {}},
+      {"a title with control sequences",
+       {},
+       {{"t.txt", escTitle}},
+       false,
+       {"inspect", "t.txt"},
+       {},
+       {0, 1},
+       {},
+       {"Time\\x1b]0;owned\\x07 (s)", "Load\\x1b[2J (mN)"}},
+      {"a file name with control sequences",
+       {},
+       {},
+       true,
+       {"inspect", "a\x1b[2Jb.txt"},
+       {},
+       {1},
+       {"cannot open 'a\\x1b[2Jb.txt'"},
+       {"\"a\\x1b[2Jb.txt\""}},
+      {"a curve file name with control sequences",
+       {},
+       {{"c\x1b[2J.txt", "x"}},
+       true,
+       {"--set", "time_column=9", "c\x1b[2J.txt"},
+       {},
+       {1},
+       {"c\\x1b[2J.txt"},
+       {}},
+      {"inspect with too little memory",
+       {},
+       {{"l.txt", ""}},
+       false,
+       {"inspect", "l.txt"},
+       64L << 20,
+       {0, 1},
+       {},
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir work;
+    if (c.settings) fs::copy_file(dataFile("cli/kvt.ini"), work.path() / "kvt.ini");
+    std::vector<fs::path> fifos;
+    for (const std::string& f : c.fifos) {
+      fifos.push_back(work.path() / f);
+      ASSERT_EQ(::mkfifo(fifos.back().c_str(), 0600), 0);
+    }
+    for (const auto& [name, bytes] : c.files) writeFile(work.path() / name, bytes);
+    if (c.addressSpace) {
+      // One line of 30 MB of numbers: more than the limit lets any reading of it take.
+      std::string line;
+      while (line.size() < (30u << 20)) line += "1.25\t";
+      writeFile(work.path() / "l.txt", line + "\n");
+    }
+    const TFifoRescuer rescuer(fifos);
+    TCliLaunch launch;
+    launch.workDir = work.path();
+    launch.args = c.args;
+    launch.addressSpaceLimit = c.addressSpace;
+    const TCliRun run = runCliProcess(launch);
+    EXPECT_NE(std::find(c.exitCodes.begin(), c.exitCodes.end(), run.exitCode), c.exitCodes.end())
+        << "exit " << run.exitCode << ": " << run.err;
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << run.out;
+    for (const std::string& part : c.errParts) {
+      EXPECT_NE(run.err.find(part), std::string::npos) << run.err;
+    }
+    for (const std::string& part : c.outParts) {
+      EXPECT_NE(run.out.find(part), std::string::npos) << run.out;
+    }
+    if (run.exitCode == 1 && c.addressSpace) {
+      EXPECT_NE(run.err.find("kurvato-cli: "), std::string::npos) << run.err;
+    }
   }
 }
 

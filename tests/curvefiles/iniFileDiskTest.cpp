@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -389,8 +390,9 @@ TEST(IniWrite, DiskFullMidwayLeavesTheOldFileAndNoTemporaryFile) {
 }
 
 // A writer that dies before commit (as under kill -9) leaves no temporary file behind, and
-// named temporary files that dead writers of this program left are removed by the next save
-// in the folder; anything else in the folder stays.
+// named temporary files that dead writers of this program left at least five minutes ago are
+// removed by the first save in the folder; anything else in the folder stays: files of live
+// writers, fresh ones, and those of other programs that look alike.
 TEST(IniWrite, DyingWriterLeavesNothingAndStaleTemporaryFilesAreRemoved) {
   TempDir dir;
   const std::string original = "[keep]\r\nk=old\r\n";
@@ -418,26 +420,45 @@ TEST(IniWrite, DyingWriterLeavesNothingAndStaleTemporaryFilesAreRemoved) {
   ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
   const std::string dead = std::to_string(gone);
   const std::string alive = std::to_string(::getppid());
-  const std::vector<std::string> stale = {".a.ini." + dead + "-0-123456.tmp",
-                                          ".other.qvop." + dead + "-12-7.tmp"};
+  const std::vector<std::string> stale = {".kvt-tmp~a.ini." + dead + "-0-123456.tmp",
+                                          ".kvt-tmp~other.qvop." + dead + "-12-7.tmp"};
   const std::vector<std::string> kept = {
-      ".a.ini." + alive + "-0-1.tmp",  // a live writer's
-      ".a.ini." + dead + "-0.tmp",     // not of this program's form
-      "a.ini." + dead + "-0-1.tmp",    // not hidden
-      ".a.ini." + dead + "-0-1.tmp.bak",
+      ".kvt-tmp~a.ini." + alive + "-0-1.tmp",  // a live writer's
+      ".kvt-tmp~a.ini." + dead + "-0.tmp",     // not of this program's form
+      ".kvt-tmp~." + dead + "-0-1.tmp",        // no name
+      ".kvt-tmp~a.ini." + dead + "-0-1.tmp.bak",
+      ".a.ini." + dead + "-0-1.tmp",         // another program's
+      ".thesis.docx.99999-1-2.tmp",          // another program's
+      "kvt-tmp~a.ini." + dead + "-0-1.tmp",  // not hidden
   };
+  const std::string fresh = ".kvt-tmp~c.ini." + dead + "-3-4.tmp";  // its writer may be elsewhere
+  const auto longAgo = fs::file_time_type::clock::now() - std::chrono::minutes(6);
   for (const std::string& f : stale) writeFile(dir.file(f), "stale");
   for (const std::string& f : kept) writeFile(dir.file(f), "kept");
+  for (const auto& f : stale) fs::last_write_time(dir.file(f), longAgo);
+  for (const auto& f : kept) fs::last_write_time(dir.file(f), longAgo);
+  writeFile(dir.file(fresh), "fresh");
   auto ini = createIniFile(dir.file("b.ini"));
   ini->setActiveSection("s");
   ini->writeIntegerValue("n", 1);
   ini->write2Disk();
   std::vector<std::string> expected = kept;
+  expected.push_back(fresh);
   expected.push_back("a.ini");
   expected.push_back("b.ini");
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(folderEntries(dir.path().string()), expected);
   EXPECT_EQ(readFile(dir.file("b.ini")), "[s]\r\nn=1\r\n\r\n");
+
+  // The folder is looked through once per run: a stale file that turns up later stays until
+  // the next run (or an explicit clean-up).
+  writeFile(dir.file(stale[0]), "stale");
+  fs::last_write_time(dir.file(stale[0]), longAgo);
+  ini->writeIntegerValue("n", 2);
+  ini->write2Disk();
+  EXPECT_TRUE(fs::exists(dir.file(stale[0])));
+  removeStaleTemporaryFiles(dir.path().string());
+  EXPECT_FALSE(fs::exists(dir.file(stale[0])));
 }
 
 // A Windows-1252 file whose only bytes that are no UTF-8 sit in lines the reader drops: the

@@ -1,18 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Curve files never replace an input of their conversion or a read-only file, and no file
-// name built from a summary cell carries a control character to the system.
+// Curve files never replace an input of their conversion or call, a read-only file or the
+// file a symbolic link points to; no two curves of one call share a curve file; and no file
+// name built from a summary cell or a sheet's name carries a control character to the system
+// or leaves the input's folder.
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
+#include <stdexcept>
 
 #include "errors/errorTypes.h"
+#include "errors/warnings.h"
 #include "modeTestSupport.h"
 #include "modes/curveFileGuard.h"
 #include "modes/fileNameUtil.h"
+#include "modes/multiCurveConversion.h"
 #include "modes/sheetDataUtil.h"
+#include "support/tableWorkbook.h"
 
 namespace kvt::test {
 namespace {
@@ -60,6 +66,136 @@ TEST(SummaryCellNames, LinesOfAFileList) {
     const std::string line = nameAsLine(c.name);
     EXPECT_EQ(line, c.line);
     EXPECT_EQ(line.find('\n'), std::string::npos);
+  }
+}
+
+TEST(SheetNamesInCurveFileNames, StayInTheInputsFolder) {
+  const struct {
+    std::string sheet;
+    std::string file;
+  } cases[] = {
+      {"Test 1", "/d/w Test 1.qvop"},  // clean names stay as they are
+      {"Probe (a) #2 \xc3\xa9", "/d/w Probe (a) #2 \xc3\xa9.qvop"},
+      {"v1.2", "/d/w v1.2.qvop"},
+      {"../../../escaped", "/d/w .__.__.__escaped.qvop"},
+      {"a/b\\c", "/d/w a_b_c.qvop"},
+      {"..", "/d/w ._.qvop"},
+      {"t:1", "/d/w t-1.qvop"},
+      {"\x1b]0;x\x07", "/d/w _]0;x_.qvop"},
+      {std::string("n\0l", 3), "/d/w n_l.qvop"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(nameAsLine(c.sheet));
+    TCurveBlock block;
+    block.name = c.sheet;
+    block.sheet = c.sheet;
+    const std::string name = curveFileNameOf("/d/w.xlsx", block, ".qvop");
+    EXPECT_EQ(name, c.file);
+    EXPECT_EQ(extractFilePath(name), "/d/");
+    EXPECT_FALSE(holdsControlCharacter(name));
+  }
+}
+
+TEST(RepeatedCurveFiles, LaterCurvesGetNumberedNamesOfTheirOwn) {
+  const struct {
+    const char* name;
+    std::vector<std::string> names;
+    std::vector<std::string> sources;
+    std::vector<std::string> renamed;
+    std::vector<std::string> warningParts;
+  } cases[] = {
+      {"distinct names stay",
+       {"/d/w A.qvop", "/d/w B.qvop"},
+       {},
+       {"/d/w A.qvop", "/d/w B.qvop"},
+       {}},
+      {"two sheets of one name",
+       {"/d/w Test.qvop", "/d/w Test.qvop"},
+       {"sheet \"Test\"", "sheet \"Test\""},
+       {"/d/w Test.qvop", "/d/w Test (2).qvop"},
+       {"'w.xlsx': curve 2 (sheet \"Test\") would replace 'w Test.qvop', the curve file of curve "
+        "1 (sheet \"Test\"); it is written to 'w Test (2).qvop' instead"}},
+      {"a numbered name already taken",
+       {"/d/w A.qvop", "/d/w A (2).qvop", "/d/w A.qvop", "/d/w A.qvop"},
+       {},
+       {"/d/w A.qvop", "/d/w A (2).qvop", "/d/w A (3).qvop", "/d/w A (4).qvop"},
+       {"curve 3 would replace 'w A.qvop', the curve file of curve 1; it is written to 'w A "
+        "(3).qvop'",
+        "curve 4 would replace 'w A.qvop', the curve file of curve 1; it is written to 'w A "
+        "(4).qvop'"}},
+      {"a name without extension", {"/d/x", "/d/x"}, {}, {"/d/x", "/d/x (2)"}, {"'x (2)'"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> names = c.names;
+    const std::vector<std::string> warnings = renameRepeatedCurveFiles(names, c.sources, "w.xlsx");
+    EXPECT_EQ(names, c.renamed);
+    ASSERT_EQ(warnings.size(), c.warningParts.size());
+    for (std::size_t i = 0; i < warnings.size(); ++i) {
+      EXPECT_NE(warnings[i].find(c.warningParts[i]), std::string::npos) << warnings[i];
+    }
+  }
+}
+
+// The claims of the inputs of one call, in input order: the first input keeps its curve file,
+// a later one that would replace it or any input of the call is refused whole.
+TEST(CurveFileClaims, LaterInputsNeverReplaceAnEarlierCurveFileOrAnInput) {
+  TempDir dir;
+  for (const char* f : {"a.txt", "a.csv", "a.qvop", "x.txt", "x Curve 1.txt"}) {
+    writeFile(dir.path() / f, "0\t1\t2\n");
+  }
+  fs::create_hard_link(dir.path() / "a.csv", dir.path() / "hard.qvop");
+  const std::string d = dir.path().string() + "/";
+  const struct {
+    const char* name;
+    std::vector<std::string> inputs;
+    std::vector<std::vector<std::string>> targets;  // per input
+    std::vector<std::string> refusals;  // per input: "" claimed, else parts of the message
+  } cases[] = {
+      {"distinct files", {d + "a.txt", d + "x.txt"}, {{d + "a.qvop"}, {d + "x.qvop"}}, {"", ""}},
+      {"one stem, two extensions",
+       {d + "a.txt", d + "a.csv"},
+       {{d + "b.qvop"}, {d + "./b.qvop"}},
+       {"", "would be the curve file of both '" + d + "a.txt' and '" + d + "a.csv'"}},
+      {"a curve of a file beside another input's",
+       {d + "x.txt", d + "x Curve 1.txt"},
+       {{d + "x Curve 1.qvop", d + "x Curve 2.qvop"}, {d + "sub/../x Curve 1.qvop"}},
+       {"", "no curve file of '" + d + "x Curve 1.txt' was written"}},
+      {"an input of the call, later",
+       {d + "a.txt", d + "a.qvop"},
+       {{d + "a.qvop"}, {d + "a.qvop"}},
+       {"is an input of this call ('" + d + "a.qvop') and is not replaced by a curve file of '" +
+            d + "a.txt'",
+        ""}},  // the input's own file is the mode's to refuse
+      {"an input of the call, earlier",
+       {d + "a.qvop", d + "a.txt"},
+       {{}, {d + "a.qvop"}},
+       {"", "is an input of this call"}},
+      {"an input through a hard link",
+       {d + "a.txt", d + "a.csv"},
+       {{d + "hard.qvop"}, {}},
+       {"is an input of this call ('" + d + "a.csv')", ""}},
+      {"a refused input claims nothing",
+       {d + "a.txt", d + "a.csv", d + "x.txt"},
+       {{d + "z.qvop", d + "x.txt"}, {d + "z.qvop"}, {d + "x.qvop"}},
+       {"is an input of this call", "", ""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TCurveFileClaims claims(c.inputs);
+    for (std::size_t i = 0; i < c.inputs.size(); ++i) {
+      SCOPED_TRACE(i);
+      if (c.refusals[i].empty()) {
+        EXPECT_NO_THROW(claims.claim(i, c.targets[i]));
+        continue;
+      }
+      try {
+        claims.claim(i, c.targets[i]);
+        ADD_FAILURE() << "claimed";
+      } catch (const CurveFileRefused& e) {
+        EXPECT_NE(std::string(e.what()).find(c.refusals[i]), std::string::npos) << e.what();
+      }
+    }
   }
 }
 
@@ -167,6 +303,88 @@ TEST_F(CurveFileGuardTest, WritableExistingCurveFileIsStillUpdated) {
   ASSERT_TRUE(convert(kModeIndentText, input, indentationPanel()));
   EXPECT_NE(readFile(curve).find("[notes]\r\ntext=kept\r\n"), std::string::npos);
   EXPECT_NE(readFile(curve).find("point_count="), std::string::npos);
+}
+
+TEST_F(CurveFileGuardTest, CurveFileThatIsASymbolicLinkIsRefused) {
+  TempDir elsewhere;
+  const std::string precious = (elsewhere.path() / "precious.txt").string();
+  writeFile(precious, "precious");
+  for (const std::string& to : {precious, (elsewhere.path() / "missing.txt").string()}) {
+    SCOPED_TRACE(to);
+    const std::string input = copyFixture("indent.txt", "x.txt");
+    const std::string link = fDir.file("x.qvop");
+    fs::create_symlink(to, link);
+    expectSaveRefused(kModeIndentText, input, indentationPanel(), link,
+                      "is a symbolic link (to '" + to + "')");
+    EXPECT_EQ(filesWithExtension(".qvop"), std::vector<std::string>{"x.qvop"});
+    EXPECT_TRUE(fs::is_symlink(link));
+    fs::remove(link);
+  }
+  EXPECT_EQ(readFile(precious), "precious");
+  EXPECT_FALSE(fs::exists(elsewhere.path() / "missing.txt"));
+}
+
+// Sheets whose curve files would coincide, by a repeated sheet name or a sheet named like
+// another sheet's curve: each curve keeps its own data in a file of its own, and a warning
+// says which got another name.
+TEST_F(CurveFileGuardTest, SheetsOfOneWorkbookNeverShareACurveFile) {
+  auto sheet = [](int aScale, bool aTwoCurves = false) {
+    TSheetRows rows{{"Time (s)", "Load (mN)", "Depth (nm)"}};
+    for (int curve = 0; curve < (aTwoCurves ? 2 : 1); ++curve) {
+      if (curve > 0) rows.push_back({});
+      for (int t = 1; t <= 4; ++t) {
+        rows.push_back(
+            {std::to_string(t), std::to_string(t * aScale * (curve + 1)), std::to_string(t * 10)});
+      }
+    }
+    return rows;
+  };
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, TSheetRows>> sheets;
+    std::map<std::string, double> maxLoads;  // curve file -> largest load in mN
+    std::string warningPart;
+  } cases[] = {
+      {"two sheets of one name",
+       {{"Test", sheet(1)}, {"Test", sheet(2)}},
+       {{"w Test.qvop", 4}, {"w Test (2).qvop", 8}},
+       "w.xls': a sheet named \"Test\" follows another of that name; it is read as \"Test "
+       "(2)\""},
+      {"names that differ in case",
+       {{"Data", sheet(1)}, {"DATA", sheet(3)}},
+       {{"w Data.qvop", 4}, {"w DATA.qvop", 12}},
+       ""},
+      {"a sheet named like another sheet's curve",
+       {{"A", sheet(1, true)}, {"A Curve 1", sheet(5)}},
+       {{"w A Curve 1.qvop", 4}, {"w A Curve 2.qvop", 8}, {"w A Curve 1 (2).qvop", 20}},
+       "curve 3 (sheet \"A Curve 1\") would replace 'w A Curve 1.qvop', the curve file of curve 1 "
+       "(sheet \"A\"); it is written to 'w A Curve 1 (2).qvop' instead"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& e : fs::directory_iterator(fDir.path())) fs::remove(e.path());
+    const std::string file = fDir.file("w.xls");
+    writeTableWorkbook(file, c.sheets);
+    TPanelValues panel = indentationPanel();
+    panel.eachSheet = true;
+    TWarningCollector warnings;
+    ASSERT_TRUE(convert(kModeIndentExcel, file, panel));
+    IConversionMode& mode = *fModes.at(kModeIndentExcel);
+    mode.saveCurves();
+    const std::vector<std::string> names = mode.getCurveNames();
+    const auto curves = mode.getIndentationCurves();
+    ASSERT_EQ(names.size(), c.maxLoads.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      ASSERT_EQ(c.maxLoads.count(names[i]), 1u) << names[i];
+      EXPECT_DOUBLE_EQ(curves[i]->getMaxLoadInNewton() * 1000, c.maxLoads.at(names[i])) << names[i];
+      EXPECT_TRUE(fs::exists(fDir.path() / names[i])) << names[i];
+    }
+    std::string all;
+    for (const std::string& w : warnings.warnings()) all += w + "\n";
+    if (!c.warningPart.empty()) {
+      EXPECT_NE(all.find(c.warningPart), std::string::npos) << all;
+    }
+  }
 }
 
 TEST(CurveFileTargets, NulInANameIsRefused) {

@@ -17,11 +17,13 @@ namespace {
 using SummarySheet = TMemorySheet;
 
 TEST(SummaryCells, ResultCellsWithoutANumberAreErrorsPositionCellsZeros) {
-  // Test, x, y, hardness, modulus; row 2 is complete, rows 3 and 4 lack values.
+  // Test, x, y, hardness, modulus; row 2 is complete, rows 3 and 4 lack values, row 5 holds a
+  // hardness beyond the range of a double.
   const SummarySheet sheet({{"Test", "X", "Y", "H", "E"},
                             {"1", "10", "20", "2.5", "200"},
                             {"2", "", "n/a", " ", "0"},
-                            {"3", "", "7", "1", "1"}});
+                            {"3", "", "7", "1", "1"},
+                            {"4", "1", "1", "1e399", "1"}});
   TPanelValues v;
   v.xPosColumn = 2, v.yPosColumn = 3, v.hardnessColumn = 4, v.effEmodColumn = 5;
   auto input = createPanelInputAccess(v);
@@ -55,6 +57,8 @@ TEST(SummaryCells, ResultCellsWithoutANumberAreErrorsPositionCellsZeros) {
        "row 3, column 4 of the summary sheet (hardness) is empty"},
       {"text", [&] { readSheetResult(sheet, 2, 2, "y position"); },
        "row 3, column 3 of the summary sheet (y position) holds \"n/a\", no number"},
+      {"beyond a double", [&] { readSheetResult(sheet, 3, 4, "hardness"); },
+       "row 5, column 4 of the summary sheet (hardness) holds \"1e399\", a number out of range"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -258,11 +258,13 @@ INSTANTIATE_TEST_SUITE_P(
                          {2, 4, 6, 9, 11});
                    },
                    true, 0, "series Test 5.qvop", 7, kMeasurements, 4},
+        // Rows naming tests 2 and 5 again give "series Test 2 (2).qvop" and "series Test 5
+        // (2).qvop" beside the first rows' files.
         SeriesCase{"WorkbookRepeatedRows", kModeIndentSeriesExcel,
                    [](const fs::path& d) {
                      return withEarlierCurveFiles(d, seriesWorkbookWithRepeatedRows(d), {5});
                    },
-                   true, 0, "", 6, 8},
+                   true, 0, "", 8, 8},
         SeriesCase{"TextFilesAllFine", kModeIndentSeriesExcelText,
                    [](const fs::path& d) { return textSeries(d, 0, 0); }, true, 0, "",
                    kMeasurements, kMeasurements},

@@ -238,6 +238,41 @@ TEST(CurveLoaderCSV, ReplacedFieldsGiveOneWarningPerFile) {
   EXPECT_EQ(curve->getLoad()->values(), (std::vector<double>{1, 0, 0}));
 }
 
+// A number beyond the range of a double is named as such, apart from the fields that hold no
+// number at all.
+TEST(CurveLoaderCSV, NumbersOutOfRangeAreNamedApart) {
+  const struct {
+    const char* name;
+    std::string text;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"out of range only",
+       "t\tF\th\n0\t1\t2\n1\t1e399\t3\n2\t-1E+400\t4\n",
+       {"2 fields hold numbers out of range (beyond 1.8e308) and are read as 0, the first on "
+        "line 3"}},
+      {"both kinds",
+       "t\tF\th\n0\t1\t2\n1\t1,234.5\t3\n2\t1e399\t4\n",
+       {"1 field holds a number out of range (beyond 1.8e308) and is read as 0, the first on "
+        "line 4",
+        "1 field is no number and read as 0, the first on line 3"}},
+      {"tiny numbers are 0, no warning", "t\tF\th\n0\t1\t2\n1\t1e-400\t3\n", {}},
+  };
+  TIndentationSources sources;
+  sources.time = {1, 0};
+  sources.load = {2, 0};
+  sources.depth = {3, 0};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    test::writeFile(dir.file("f.txt"), c.text);
+    TWarningCollector warnings;
+    readIndentationCurveFromText(dir.file("f.txt"), sources);
+    std::vector<std::string> expected;
+    for (const std::string& w : c.warnings) expected.push_back("'" + dir.file("f.txt") + "': " + w);
+    EXPECT_EQ(warnings.warnings(), expected);
+  }
+}
+
 std::string utf16Bytes(const std::string& aAscii, bool aBigEndian) {
   std::string out;
   for (char c : aAscii) {

@@ -65,8 +65,9 @@ class IAccessCurveExcel {
   IAccessCurveExcel(const IAccessCurveExcel&) = delete;
   IAccessCurveExcel& operator=(const IAccessCurveExcel&) = delete;
 
-  // First worksheet whose name equals aName ignoring the case of ASCII letters, in workbook
-  // order; nullptr when there is none. Never throws.
+  // The worksheet named aName; else the first whose name equals aName ignoring the case of
+  // ASCII letters, in workbook order; nullptr when there is none. Never throws. (No two sheets
+  // have one name: readWorkbook renames a repeated one.)
   virtual IExcelSheetPtr getSheetByName(const std::string& aName) = 0;
   // Reads the whole workbook; the format is recognised from the content. Returns true.
   // Throws FileError when the file cannot be read and FormatError when it is no readable

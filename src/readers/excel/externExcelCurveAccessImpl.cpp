@@ -66,6 +66,11 @@ class TAccessExcelExternComp final : public IAccessCurveExcel {
   IExcelSheetPtr getSheetByName(const std::string& aName) override {
     if (!fAccess) return nullptr;
     for (std::size_t i = 0; i < fAccess->sheets.size(); ++i) {
+      if (fAccess->sheets[i].name == aName) {
+        return std::make_shared<TExcelSheetExternComp>(fAccess, i);
+      }
+    }
+    for (std::size_t i = 0; i < fAccess->sheets.size(); ++i) {
       if (equalIgnoringAsciiCase(fAccess->sheets[i].name, aName)) {
         return std::make_shared<TExcelSheetExternComp>(fAccess, i);
       }

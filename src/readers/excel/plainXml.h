@@ -5,7 +5,8 @@
 // anything beyond that shape (comments, processing instructions, CDATA, references in attributes,
 // DTDs, other encodings, a prefixed element, a declaration below the root, a token over a megabyte,
 // a truncated part) as unusual without guessing: the caller then parses the part again from its
-// start with the full XML parser. For every part it reads, the handler sees what the full parser,
+// start with the full XML parser. An element with more than 256 attributes is refused
+// (FormatError), not handed on. For every part it reads, the handler sees what the full parser,
 // with namespace processing, would give it: the same elements by local name, the same unprefixed
 // attributes and the same character data (line ends normalised), in the same order.
 #pragma once
@@ -20,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/exceptions.h"
 #include "readers/excel/workbookData.h"
 
 namespace kvt::excel::plainxml {
@@ -110,6 +112,7 @@ class Scanner {
   static constexpr std::size_t kChunk = 256 * 1024;
   static constexpr std::size_t kMaxToken = 1024 * 1024;
   static constexpr std::size_t kMaxDepth = 64;
+  static constexpr std::size_t kMaxAttributes = 256;
 
   static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
   static bool isNameStart(char c) {
@@ -261,6 +264,8 @@ class Scanner {
       fDefaultDeclared = false;
     }
     std::size_t declarations = 0;
+    std::size_t attributes = 0;
+    bool beyond = false;  // an attribute beyond the plain shape: the full parser reads the tag
     for (;;) {
       const char* const beforeSpace = p;
       while (p != end && isSpace(*p)) ++p;
@@ -285,19 +290,30 @@ class Scanner {
         if (*p != '"' && *p != '\'') return Step::Unusual;
         const char quote = *p++;
         const char* const valueStart = p;
+        bool plainValue = true;
         for (;; ++p) {
           if (p == end) return Step::NeedMore;
           const auto c = static_cast<unsigned char>(*p);
           if (c == static_cast<unsigned char>(quote)) break;
+          if (c == '<') return Step::Unusual;
           // Entities, white space other than blanks (normalised by the full parser) and
           // anything outside ASCII are left to the full parser.
-          if (c < 0x20 || c >= 0x80 || c == '<' || c == '&') return Step::Unusual;
+          if (c < 0x20 || c >= 0x80 || c == '&') plainValue = false;
         }
         const std::string_view value(valueStart, static_cast<std::size_t>(p - valueStart));
         ++p;
-        if (!attribute(attrName, colon, value, root, declarations)) return Step::Unusual;
+        // An element with that many attributes is no spreadsheet's; the full parser would take
+        // time far beyond linear for it.
+        if (++attributes > kMaxAttributes) {
+          throw FormatError("an element <" + std::string(tagName) + "> with more than " +
+                            std::to_string(kMaxAttributes) + " attributes");
+        }
+        if (beyond || !plainValue || !attribute(attrName, colon, value, root, declarations)) {
+          beyond = true;
+        }
         continue;
       }
+      if (beyond) return Step::Unusual;
       // The prefixes of attributes must be bound; no two attributes may share a local name.
       for (const std::string_view prefix : fPrefixed) {
         if (prefix != "xml" &&

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <set>
 
 #include "model/exceptions.h"
 #include "model/numberText.h"
@@ -23,6 +25,27 @@ constexpr ErrorName kErrorNames[] = {
 
 bool cellBefore(const Cell& a, const Cell& b) {
   return a.row != b.row ? a.row < b.row : a.col < b.col;
+}
+
+void makeSheetNamesDistinct(WorkbookData& aBook) {
+  std::set<std::string> taken;
+  for (const SheetData& sheet : aBook.sheets) taken.insert(sheet.name);
+  if (taken.size() == aBook.sheets.size()) return;
+  std::set<std::string> seen;
+  std::map<std::string, std::size_t> next;  // name -> the number to try next
+  for (SheetData& sheet : aBook.sheets) {
+    if (seen.insert(sheet.name).second) continue;
+    std::size_t& number = next.emplace(sheet.name, 2).first->second;
+    std::string name;
+    do {
+      name = sheet.name + " (" + std::to_string(number++) + ")";
+    } while (!taken.insert(name).second);
+    aBook.renamedSheets.push_back("a sheet named \"" + sheet.name +
+                                  "\" follows another of that name; it is read as \"" + name +
+                                  "\"");
+    seen.insert(name);
+    sheet.name = std::move(name);
+  }
 }
 
 }  // namespace
@@ -167,15 +190,19 @@ WorkbookFormat detectFormat(std::string_view aBytes) {
 }
 
 std::shared_ptr<WorkbookData> readWorkbook(std::string_view aBytes, const SheetRowLimit& aLimit) {
+  std::shared_ptr<WorkbookData> book;
   switch (detectFormat(aBytes)) {
     case WorkbookFormat::Xlsx:
-      return readXlsx(aBytes, aLimit);
-    case WorkbookFormat::Xls:
-      return readXls(aBytes, aLimit);
-    case WorkbookFormat::Unknown:
+      book = readXlsx(aBytes, aLimit);
       break;
+    case WorkbookFormat::Xls:
+      book = readXls(aBytes, aLimit);
+      break;
+    case WorkbookFormat::Unknown:
+      throw FormatError("not an Excel workbook");
   }
-  throw FormatError("not an Excel workbook");
+  makeSheetNamesDistinct(*book);
+  return book;
 }
 
 std::size_t exerciseWorkbook(std::string_view aBytes, WorkbookFormat aFormat) {

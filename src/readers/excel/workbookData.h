@@ -71,6 +71,9 @@ struct SheetData {
 struct WorkbookData {
   std::vector<std::string> strings;
   std::vector<SheetData> sheets;
+  // One text per sheet that readWorkbook renamed because an earlier sheet has its name: "two sheets
+  // are named \"Test\"; the second is read as \"Test (2)\"".
+  std::vector<std::string> renamedSheets;
 
   std::uint32_t addString(std::string aText);
   // The cell's text as the sheet interface gives it.
@@ -117,7 +120,9 @@ enum class XlsxSheetParsing { Quick, Full, QuickOnly };
 std::shared_ptr<WorkbookData> readXlsx(std::string_view aBytes, const SheetRowLimit& aLimit = {},
                                        XlsxSheetParsing aParsing = XlsxSheetParsing::Quick);
 std::shared_ptr<WorkbookData> readXls(std::string_view aBytes, const SheetRowLimit& aLimit = {});
-// Dispatches on detectFormat; "not an Excel workbook" for anything else.
+// Dispatches on detectFormat; "not an Excel workbook" for anything else. A sheet whose name an
+// earlier sheet has gets " (2)", " (3)", ... appended, the first that no sheet has, and a text
+// in renamedSheets, so that every sheet can be found by its name.
 std::shared_ptr<WorkbookData> readWorkbook(std::string_view aBytes,
                                            const SheetRowLimit& aLimit = {});
 

@@ -35,6 +35,9 @@ constexpr std::uint64_t kMaxPartBytes = 512ull << 20;
 constexpr std::uint64_t kMaxWorkbookBytes = 1024ull << 20;
 constexpr std::uint64_t kRatioCheckFrom = 16ull << 20;
 constexpr std::uint64_t kMaxRatio = 250;
+// Items of the shared string table: each takes an index entry and, unless it is empty, a pool
+// entry of its own, so their number bounds the memory of the table.
+constexpr std::size_t kMaxSharedStrings = std::size_t{1} << 24;
 constexpr std::size_t kChunk = 64 * 1024;
 // Largest part inflated in one go rather than chunk by chunk.
 constexpr std::uint64_t kWholePartBytes = 32u << 20;
@@ -254,6 +257,16 @@ class ZipPackage {
     if (zip_stat_index(fZip, aIndex, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return 0;
     return st.size;
   }
+  // The most the part can inflate to: the size the directory gives (reading refuses a part
+  // that inflates to more), or the limit of a part when it gives none.
+  std::uint64_t sizeBound(zip_uint64_t aIndex) const {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(fZip, aIndex, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
+      return kMaxPartBytes;
+    }
+    return st.size;
+  }
   // Bytes inflated so far (with those counted in advance).
   std::uint64_t inflated() const { return fTotal; }
 
@@ -344,6 +357,7 @@ class PartReader {
     }
     fCompressed =
         (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : std::max<std::uint64_t>(aFileSize, 1);
+    if (st.valid & ZIP_STAT_SIZE) fDeclared = st.size;
     if ((st.valid & ZIP_STAT_SIZE) && (st.valid & ZIP_STAT_COMP_SIZE)) check(st.size);
     if (aWhole && inflateWhole(aZip, aIndex, st, aFileSize)) return;
     fFile = zip_fopen_index(aZip, aIndex, 0);
@@ -375,6 +389,12 @@ class PartReader {
     }
     fTotal += static_cast<std::uint64_t>(got);
     check(fTotal);
+    // The workbook's limit adds up the sizes the directory gives, so a part may not inflate to
+    // more: a directory that understates them would let the limit pass any amount.
+    if (fDeclared && fTotal > *fDeclared) {
+      throw FormatError(fPart + " inflates to more than the " + std::to_string(*fDeclared) +
+                        " bytes the package's directory gives for it");
+    }
     return static_cast<std::size_t>(got);
   }
   std::uint64_t total() const { return fTotal; }
@@ -452,6 +472,7 @@ class PartReader {
   const std::string& fPart;
   std::uint64_t fInflatedBefore;
   std::uint64_t fCompressed = 1;
+  std::optional<std::uint64_t> fDeclared;  // the size the directory gives, if it gives one
   std::uint64_t fTotal = 0;
   zip_file_t* fFile = nullptr;
   std::string_view fWhole;  // the part inflated in one go, when fFile is null
@@ -578,8 +599,19 @@ class SharedStringsHandler final : public XmlHandler {
   }
   void end(std::string_view aName) override {
     if (aName == "si") {
+      if (fIndex.size() >= kMaxSharedStrings) {
+        throw FormatError("more than " + std::to_string(kMaxSharedStrings) +
+                          " items in the shared string table, far more than a measurement "
+                          "workbook holds");
+      }
       decodeEscapes(fText);
-      fIndex.push_back(fBook.addString(std::move(fText)));
+      if (!fText.empty()) {
+        fIndex.push_back(fBook.addString(std::move(fText)));
+      } else {
+        // Every empty item is the same text: one entry of the pool serves them all.
+        if (!fEmpty) fEmpty = fBook.addString(std::string());
+        fIndex.push_back(*fEmpty);
+      }
       fText.clear();
       fInItem = false;
     } else if (aName == "rPh") {
@@ -595,6 +627,7 @@ class SharedStringsHandler final : public XmlHandler {
  private:
   WorkbookData& fBook;
   std::vector<std::uint32_t>& fIndex;
+  std::optional<std::uint32_t> fEmpty;  // the pool's entry of the empty text, once there is one
   std::string fText;
   bool fInItem = false;
   bool fCollect = false;
@@ -855,8 +888,9 @@ std::shared_ptr<WorkbookData> readXlsx(std::string_view aBytes, const SheetRowLi
     std::string name;
     std::string part;
     zip_uint64_t index = 0;
-    // What the sheets before this one inflate, by the sizes the package gives: each sheet is
-    // held to the workbook's limit as if they had been read before it.
+    // What the sheets before this one inflate at most, by the sizes the package gives (which
+    // no part may exceed): each sheet is held to the workbook's limit as if they had been read
+    // before it.
     std::uint64_t inflatedBefore = 0;
     std::string error;
   };
@@ -877,7 +911,7 @@ std::shared_ptr<WorkbookData> readXlsx(std::string_view aBytes, const SheetRowLi
       break;
     }
     jobs.push_back({entry.name, rel->second.target, *idx, inflatedBefore, ""});
-    inflatedBefore += zip.declaredSize(*idx);
+    inflatedBefore += zip.sizeBound(*idx);
   }
 
   // Each sheet is inflated and parsed with a package reader of its own; the sheets join the

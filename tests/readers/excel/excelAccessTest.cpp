@@ -54,15 +54,17 @@ TEST_P(BasicWorkbook, SheetIndexOutsideTheListRaisesRangeError) {
   }
 }
 
-TEST_P(BasicWorkbook, FindsSheetsIgnoringAsciiCaseFirstMatchWins) {
+TEST_P(BasicWorkbook, FindsSheetsByNameThenIgnoringAsciiCaseFirstMatchWins) {
   struct Case {
     std::string query;
     std::string firstCell;  // A1 of the sheet expected, "" for no sheet
   };
   const Case cases[] = {
-      {"results", "Test"},    {"RESULTS", "Test"},    {"test 07", "Segment"},
-      {"Test 7", ""},         {"data", "first Data"},  // "Data" precedes "DATA"
-      {"DATA", "first Data"}, {"Result", ""},         {"", ""},
+      {"results", "Test"},    {"RESULTS", "Test"},
+      {"test 07", "Segment"}, {"Test 7", ""},
+      {"data", "first Data"},                           // "Data" precedes "DATA"
+      {"Data", "first Data"}, {"DATA", "second DATA"},  // a sheet of that very name first
+      {"Result", ""},         {"", ""},
       {"Results ", ""},
   };
   for (const auto& c : cases) {
