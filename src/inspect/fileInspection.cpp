@@ -452,7 +452,11 @@ void inspectText(std::string_view aRaw, TFileLayout& aLayout) {
   aLayout.lineCount = lines.count();
   std::vector<TBuiltTable> tables = builder.finish();
   if (builder.truncated()) {
-    aLayout.notes.push_back("too many tables or segments: only the first ones are listed");
+    aLayout.truncated = true;
+    aLayout.limitNote = "more than " + std::to_string(TTableBuilder::kMaxTables) + " tables or " +
+                        std::to_string(TTableBuilder::kMaxSegments) +
+                        " runs of data lines, more than an inspection tells apart";
+    aLayout.notes.push_back(aLayout.limitNote + ": only the first ones are listed");
   }
   if (!tables.empty()) {
     const std::vector<std::string> preamble = tables.front().info.headerLines;
@@ -527,6 +531,17 @@ std::string readInspectedFile(const std::string& aPath) {
   std::error_code ec;
   if (std::filesystem::is_directory(aPath, ec)) {
     throw FileError("cannot inspect '" + aPath + "': it is a folder");
+  }
+  // Decided before anything is read: a device, a pipe or a file beyond the bound is refused
+  // at once instead of after reading as much as the bound allows.
+  const std::filesystem::file_status status = std::filesystem::status(aPath, ec);
+  if (!ec && !std::filesystem::is_regular_file(status)) {
+    throw FileError("cannot inspect '" + aPath + "': not a regular file");
+  }
+  if (const auto size = std::filesystem::file_size(aPath, ec); !ec && size > kMaxInspectedBytes) {
+    throw FormatError("'" + aPath + "' is larger than the " +
+                      std::to_string(kMaxInspectedBytes / (1024 * 1024)) +
+                      " MiB that an inspection reads");
   }
   std::ifstream in(aPath, std::ios::binary);
   if (!in) throw FileError("cannot open '" + aPath + "': " + std::strerror(errno));

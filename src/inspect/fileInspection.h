@@ -164,6 +164,10 @@ struct TFileLayout {
   std::vector<TCurveInfo> curves;
   std::optional<TSeriesInfo> series;
   std::vector<std::string> notes;  // observations that did not fit a field
+  // The file holds more tables or runs of data than an inspection tells apart (limitNote says
+  // which): its curves may not be all there, and later runs join earlier ones.
+  bool truncated = false;
+  std::string limitNote;
   // Doubts about the file that a conversion repeats as warnings (a sheet read under another
   // name).
   std::vector<std::string> warnings;

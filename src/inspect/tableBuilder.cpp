@@ -42,7 +42,7 @@ void TTableBuilder::addEmpty(long aLine) {
   }
   TPendingRow row;
   row.line = aLine;
-  if (fPending.size() >= kMaxHeaderLines) fPending.erase(fPending.begin());
+  if (fPending.size() >= kMaxHeaderLines) fPending.pop_front();
   fPending.push_back(std::move(row));
 }
 
@@ -71,7 +71,7 @@ void TTableBuilder::addRow(long aLine, const std::vector<TField>& aFields, std::
       if (row.cells.size() < static_cast<size_t>(f.column)) row.cells.resize(f.column);
       row.cells[f.column - 1] = cut(f.text, kMaxLineText);
     }
-    if (fPending.size() >= kMaxHeaderLines) fPending.erase(fPending.begin());
+    if (fPending.size() >= kMaxHeaderLines) fPending.pop_front();
     fPending.push_back(std::move(row));
     return;
   }
@@ -79,9 +79,12 @@ void TTableBuilder::addRow(long aLine, const std::vector<TField>& aFields, std::
   if (!fOpen) return;  // too many tables: the rest is not inspected
   TTableInfo& info = fCurrent.info;
   if (fGap || fCurrent.segments.empty()) {
-    if (fCurrent.segments.size() >= kMaxSegments) {
+    // The runs of every table count against one bound, so memory follows the file, not the
+    // number of tables times the runs each may have.
+    if (fSegments >= kMaxSegments && !fCurrent.segments.empty()) {
       fTruncated = true;
     } else {
+      ++fSegments;
       fCurrent.segments.emplace_back();
       fCurrent.segments.back().firstLine = aLine;
     }

@@ -4,6 +4,7 @@
 // column the first and last value of each run of data between empty rows.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,7 +39,7 @@ class TTableBuilder {
   static constexpr size_t kMaxLineText = 512;
   static constexpr int kMaxListedColumns = 4096;
   static constexpr size_t kMaxTables = 10000;
-  static constexpr size_t kMaxSegments = 100000;
+  static constexpr size_t kMaxSegments = 100000;  // runs of data rows, all tables together
 
   // aSheetRows: sheet rows (a row with one text cell and several numbers is data, the text
   // being a marker); text lines otherwise.
@@ -49,6 +50,8 @@ class TTableBuilder {
   void addEmpty(long aLine);
   // Closes the open table; returns every table found with at least one data row.
   std::vector<TBuiltTable> finish();
+  // Some rows were not told apart as the file has them: more tables than kMaxTables (the rest
+  // is not inspected) or more runs than kMaxSegments (later runs join the run before them).
   bool truncated() const { return fTruncated; }
 
  private:
@@ -67,7 +70,8 @@ class TTableBuilder {
     std::vector<std::string> cells;  // by column - 1, bounded
     bool empty = true;
   };
-  std::vector<TPendingRow> fPending;
+  std::deque<TPendingRow> fPending;
+  size_t fSegments = 0;
   TBuiltTable fCurrent;
 };
 

@@ -37,7 +37,7 @@ int testNumberOfSheet(const std::string& aName) {
 }
 
 std::vector<TBuiltTable> sheetTables(const excel::WorkbookData& aBook,
-                                     const excel::SheetData& aSheet) {
+                                     const excel::SheetData& aSheet, TFileLayout& aLayout) {
   TTableBuilder builder(aSheet.name, true);
   std::vector<std::string> texts;
   std::vector<TField> fields;
@@ -78,7 +78,16 @@ std::vector<TBuiltTable> sheetTables(const excel::WorkbookData& aBook,
     previousRow = row;
     i = j;
   }
-  return builder.finish();
+  std::vector<TBuiltTable> tables = builder.finish();
+  if (builder.truncated() && !aLayout.truncated) {
+    aLayout.truncated = true;
+    aLayout.limitNote = "sheet \"" + aSheet.name + "\" holds more than " +
+                        std::to_string(TTableBuilder::kMaxTables) + " tables or " +
+                        std::to_string(TTableBuilder::kMaxSegments) +
+                        " runs of data rows, more than an inspection tells apart";
+    aLayout.notes.push_back(aLayout.limitNote + ": only the first ones are listed");
+  }
+  return tables;
 }
 
 TResultColumn resultColumn(const TTableInfo& aTable, TQuantity aQuantity) {
@@ -172,7 +181,7 @@ void inspectWorkbookBytes(std::string_view aBytes, TFileLayout& aLayout,
   std::vector<TSheetCurves> perSheet;
   for (const excel::SheetData& sheet : book->sheets) {
     aLayout.sheets.push_back(sheet.name);
-    std::vector<TBuiltTable> tables = sheetTables(*book, sheet);
+    std::vector<TBuiltTable> tables = sheetTables(*book, sheet, aLayout);
     TSheetCurves sc;
     sc.firstTable = static_cast<int>(aLayout.tables.size());
     sc.tableCount = static_cast<int>(tables.size());

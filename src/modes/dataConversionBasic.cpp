@@ -127,6 +127,11 @@ bool forEachCurveBlock(const std::string& aFileName, bool aWorkbook,
   }
   const std::vector<TCurveBlock> blocks = curveBlocksOf(*layout, eachSheet);
   if (blocks.empty()) return false;
+  // Curves the inspection could not tell apart would be merged or left out: none is written.
+  if (layout->truncated) {
+    throw RangeError("'" + aFileName + "' holds " + layout->limitNote +
+                     ": its curves cannot all be converted, so none is");
+  }
   if (aWorkbook) {
     IAccessCurveExcelPtr workbook = createExcelAccess();
     workbook->openFile(aFileName);

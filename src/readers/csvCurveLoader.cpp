@@ -95,7 +95,12 @@ class TTableParser {
     fSeparatorChar = dataSeparator(aLine);
     fSeparator = fSeparatorChar == '\0' ? std::string_view() : std::string_view(&fSeparatorChar, 1);
     std::vector<std::string_view> tokens;
-    tokenizeView(aLine, fSeparator, tokens);
+    tokenizeView(aLine, fSeparator, tokens, kMaxTextColumns);
+    if (tokens.size() > kMaxTextColumns) {
+      fError = "'" + fFileName + "': line " + std::to_string(fLineNumber) + " has more than " +
+               std::to_string(kMaxTextColumns) + " fields: no table of curves";
+      return;
+    }
     fTable.columns.assign(tokens.size(), {});
     // Every field takes at least two bytes of the text (a character and a separator), which
     // bounds what is reserved however wide the first line is. Pages that stay unused are

@@ -27,7 +27,7 @@ bool contains(std::string_view aText, std::string_view aSeparator) {
 }  // namespace
 
 bool tokenizeView(std::string_view aText, std::string_view aSeparator,
-                  std::vector<std::string_view>& aTokens) {
+                  std::vector<std::string_view>& aTokens, std::size_t aMaxTokens) {
   if (aText.empty()) return false;
 
   aTokens.clear();
@@ -40,6 +40,7 @@ bool tokenizeView(std::string_view aText, std::string_view aSeparator,
     return true;
   }
   while (contains(rest, aSeparator)) {
+    if (aTokens.size() > aMaxTokens) return true;
     const Split s = splitFirst(rest, aSeparator);
     rest = s.rest;
     aTokens.push_back(s.token);

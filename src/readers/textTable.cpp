@@ -64,6 +64,7 @@ TTextLines TTextLines::readFile(const std::string& aFileName) {
 }
 
 void TTextLines::index() {
+  if (fText.size() > UINT32_MAX) throw FormatError("a text of more than 4 GiB is not read");
   fStarts.assign(1, 0);
   std::size_t crlf = 0, cr = 0, lf = 0;
   const std::size_t n = fText.size();
@@ -76,13 +77,13 @@ void TTextLines::index() {
       } else {
         ++cr;
       }
-      fStarts.push_back(i + 1);
+      fStarts.push_back(static_cast<std::uint32_t>(i + 1));
     } else if (c == '\n') {
       ++lf;
-      fStarts.push_back(i + 1);
+      fStarts.push_back(static_cast<std::uint32_t>(i + 1));
     }
   }
-  if (fStarts.back() != n) fStarts.push_back(n);
+  if (fStarts.back() != n) fStarts.push_back(static_cast<std::uint32_t>(n));
   const int kinds = (crlf > 0) + (cr > 0) + (lf > 0);
   fLineEnds = kinds == 0  ? TLineEnds::none
               : kinds > 1 ? TLineEnds::mixed
@@ -139,7 +140,7 @@ void splitFields(std::string_view aLine, char aSeparator, std::vector<std::strin
   if (trimText(aLine).empty()) return;
   const std::string_view separator =
       aSeparator == '\0' ? std::string_view() : std::string_view(&aSeparator, 1);
-  tokenizeView(aLine, separator, aFields);
+  tokenizeView(aLine, separator, aFields, kMaxTextColumns);
 }
 
 TTextTable readTextTable(const TTextLines& aLines, long aFirst, long aLast,

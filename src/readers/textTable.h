@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,7 +33,7 @@ enum class TLineEnds { none, lf, crlf, cr, mixed };
 class TTextLines {
  public:
   TTextLines() = default;
-  // Decodes raw file bytes.
+  // Decodes raw file bytes; FormatError when the text is larger than 4 GiB.
   explicit TTextLines(std::string aBytes);
   // Reads and decodes a file; throws FileError naming it when it cannot be read.
   static TTextLines readFile(const std::string& aFileName);
@@ -52,14 +53,21 @@ class TTextLines {
   std::string fText;
   TTextEncoding fEncoding = TTextEncoding::utf8;
   TLineEnds fLineEnds = TLineEnds::none;
-  std::vector<std::size_t> fStarts{0};  // start of every line, then the text's end
+  // Start of every line, then the text's end; 32 bits, as texts of more than 4 GiB are refused.
+  std::vector<std::uint32_t> fStarts{0};
 };
+
+// The most fields a line of a table may have (a panel takes columns 1 to 20; side-by-side
+// curves take a few hundred): a wider line is no table of curves, and bounding it bounds the
+// memory of a file that is one enormous line.
+inline constexpr std::size_t kMaxTextColumns = std::size_t{1} << 20;
 
 // The header-line rule above; aLine must not be blank.
 bool isHeaderLine(std::string_view aLine);
 // The separator the first data line decides: '\t', ';', ' ', ',' or '\0' (one field).
 char dataSeparator(std::string_view aFirstDataLine);
-// Splits a line into fields by the rule above (views into aLine). A blank line gives none.
+// Splits a line into fields by the rule above (views into aLine). A blank line gives none; a
+// line of more than kMaxTextColumns fields gives the first kMaxTextColumns + 1.
 void splitFields(std::string_view aLine, char aSeparator, std::vector<std::string_view>& aFields);
 
 // The table of lines aFirst to aLast of aLines, read as the conversion reads a file: header

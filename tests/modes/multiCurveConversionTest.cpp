@@ -249,5 +249,28 @@ INSTANTIATE_TEST_SUITE_P(
                    {"the curve states no hardness: the typed hardness is used"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// More curves than the inspection tells apart: none is written, and the error names the limit,
+// where curves would otherwise be merged into the last file or left out.
+TEST_F(ModeTest, CurvesBeyondTheInspectionsLimitAreRefusedNotMerged) {
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  std::string blocks, runs = "Time (s)\tLoad (mN)\tDepth (nm)\n";
+  for (int b = 0; b < 10005; ++b)
+    blocks += "Time (s)\tLoad (mN)\tDepth (nm)\n0\t0\t0\n1\t1\t10\n\n";
+  for (int r = 0; r < 100005; ++r) runs += "0\t0\t0\n1\t1\t10\n\n";
+  for (const Case& c : {Case{"10,005 blocks", blocks}, Case{"100,005 runs", runs}}) {
+    SCOPED_TRACE(c.name);
+    writeFile(fDir.file("many.txt"), c.text);
+    EXPECT_FALSE(convert(kModeIndentText, fDir.file("many.txt"), indentationPanel()));
+    ASSERT_FALSE(fBox->shown().empty());
+    EXPECT_NE(fBox->shown().back().text.find("more than 10000 tables or 100000 runs"),
+              std::string::npos)
+        << fBox->shown().back().text;
+    EXPECT_TRUE(filesWithExtension(".qvop").empty());
+  }
+}
+
 }  // namespace
 }  // namespace kvt::test

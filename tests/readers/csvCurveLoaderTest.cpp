@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "readers/csvCurveLoader.h"
+#include "readers/textTable.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -117,6 +118,22 @@ TEST(CurveLoaderCSV, FileErrors) {
   TColumns c = TCurveLoaderCSV::loadFile(dir.file("huge.txt"));
   ASSERT_EQ(c.size(), 1u);
   EXPECT_EQ(c[0].size(), 1u);
+}
+
+// A line wider than any table of curves is refused with the reason, before its fields are
+// kept: one enormous line takes memory of its own size, not of its field count.
+TEST(CurveLoaderCSV, LineOfMoreFieldsThanATableHasIsRefused) {
+  std::string text;
+  text.reserve(2 * (kMaxTextColumns + 2));
+  for (std::size_t i = 0; i <= kMaxTextColumns; ++i) text += "1\t";
+  text += "1\n";
+  try {
+    load(text);
+    ADD_FAILURE() << "a line of " << kMaxTextColumns + 2 << " fields was read";
+  } catch (const RangeError& e) {
+    EXPECT_NE(std::string(e.what()).find("line 1 has more than 1048576 fields"), std::string::npos)
+        << e.what();
+  }
 }
 
 TEST(CurveLoaderCSV, WideFirstLineDoesNotReserveForEveryLine) {
