@@ -126,6 +126,19 @@ bool indentedData(const TTextLines& aLines, char aSeparator) {
   return data > 0;
 }
 
+// Where a comment line's marker ("//", "#", "%") starts after leading blanks; npos for any other
+// line.
+size_t commentMarker(std::string_view aLine) {
+  size_t i = 0;
+  while (i < aLine.size() && (aLine[i] == ' ' || aLine[i] == '\t')) ++i;
+  const std::string_view rest = aLine.substr(i);
+  if (rest.substr(0, 2) == "//" ||
+      (!rest.empty() && (rest.front() == '#' || rest.front() == '%'))) {
+    return i;
+  }
+  return std::string_view::npos;
+}
+
 std::string encodingName(TTextEncoding aEncoding, std::string_view aRaw) {
   switch (aEncoding) {
     case TTextEncoding::utf8Bom:
@@ -328,12 +341,17 @@ std::vector<std::string> titlesOf(const TTableInfo& aTable) {
 
 void assembleCurves(std::vector<TBuiltTable>& aTables, int aTableOffset, TFileLayout& aLayout,
                     TCurveSeparation& aSeparation, TMeasurementKind& aKind) {
+  std::vector<std::string> header;
+  for (const TBuiltTable& t : aTables) {
+    header.insert(header.end(), t.info.headerLines.begin(), t.info.headerLines.end());
+  }
+  const TMeasurementKind hint = measurementHint(header);
   std::vector<int> candidates;
   for (size_t i = 0; i < aTables.size(); ++i) {
     const TTableInfo& t = aTables[i].info;
     // A lone data line without titles is no table of a curve (a number among header lines).
-    const bool recognisedKind =
-        tableMeasurement(t, 1, static_cast<int>(t.columns.size())) != TMeasurementKind::unknown;
+    const bool recognisedKind = tableMeasurement(t, 1, static_cast<int>(t.columns.size()), hint) !=
+                                TMeasurementKind::unknown;
     if (t.pointCount >= 2 || (recognisedKind && t.pointCount >= 1)) {
       candidates.push_back(static_cast<int>(i));
     }
@@ -341,7 +359,8 @@ void assembleCurves(std::vector<TBuiltTable>& aTables, int aTableOffset, TFileLa
   std::vector<int> recognised;
   for (int i : candidates) {
     const TTableInfo& t = aTables[i].info;
-    if (tableMeasurement(t, 1, static_cast<int>(t.columns.size())) != TMeasurementKind::unknown) {
+    if (tableMeasurement(t, 1, static_cast<int>(t.columns.size()), hint) !=
+        TMeasurementKind::unknown) {
       recognised.push_back(i);
     }
   }
@@ -368,7 +387,7 @@ void assembleCurves(std::vector<TBuiltTable>& aTables, int aTableOffset, TFileLa
     return;
   }
   aKind = tableMeasurement(aTables[recognised[0]].info, 1,
-                           static_cast<int>(aTables[recognised[0]].info.columns.size()));
+                           static_cast<int>(aTables[recognised[0]].info.columns.size()), hint);
   // Several tables with the same titles: blocks, one curve each.
   bool sameTitles = recognised.size() > 1;
   for (size_t k = 1; k < recognised.size() && sameTitles; ++k) {
@@ -431,10 +450,26 @@ void inspectText(std::string_view aRaw, TFileLayout& aLayout) {
   // conversion counts as a column: titles written flush left then stand above the columns
   // one to the right.
   const bool indented = (sep == ' ' || sep == '\t') && indentedData(lines, sep);
+  std::string uncommented;
   forEachLine(lines, [&](long aNumber, std::string_view aLine) {
     if (trimView(aLine).empty()) {
       builder.addEmpty(aNumber);
       return;
+    }
+    // A comment line ("// Time [s]  Load [mN]", "# ====") is header text whatever it holds; its
+    // marker is blanked so that its words keep their positions above the data.
+    const size_t commentAt = commentMarker(aLine);
+    const bool comment = commentAt != std::string_view::npos;
+    std::string_view raw = aLine;
+    if (comment) {
+      uncommented.assign(aLine);
+      size_t end = commentAt;
+      while (end < uncommented.size() &&
+             (uncommented[end] == '/' || uncommented[end] == '#' || uncommented[end] == '%')) {
+        uncommented[end++] = ' ';
+      }
+      raw = uncommented;
+      aLine = trimView(raw.substr(end));
     }
     splitFields(aLine, sep, parts);
     const int shift = indented && !parts.empty() && !parts.front().empty() && isHeaderLine(aLine);
@@ -447,7 +482,7 @@ void inspectText(std::string_view aRaw, TFileLayout& aLayout) {
       f.isNumber = !parts[i].empty() && parseNumberField(parts[i], sep != ',', f.value, mark);
       fields.push_back(f);
     }
-    builder.addRow(aNumber, fields, aLine);
+    builder.addRow(aNumber, fields, raw, comment);
   });
   aLayout.lineCount = lines.count();
   std::vector<TBuiltTable> tables = builder.finish();

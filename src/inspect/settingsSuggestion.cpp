@@ -51,13 +51,31 @@ void addUnit(TSuggestion& aSuggestion, const std::string& aKey, const TUnit& aUn
   }
 }
 
+// A column chosen over another whose title names the channel too: the user is told which
+// was taken and which was not.
+void contestedChannel(TSuggestion& aSuggestion, const TChannel& aChannel, const std::string& aKey,
+                      const std::string& aWhat) {
+  if (aChannel.column == 0 || !aChannel.contested || aChannel.runnerUp == 0) return;
+  aSuggestion.warnings.push_back(
+      "the " + aWhat + " is column " + std::to_string(aChannel.column) + " (" + aChannel.evidence +
+      "); column " + std::to_string(aChannel.runnerUp) + " \"" + aChannel.runnerUpTitle +
+      "\" fits too (" + aChannel.runnerUpReason + "): --set " + aKey + "=" +
+      std::to_string(aChannel.runnerUp) + " takes it");
+}
+
+// A channel no column of which is sure: two fit alike.
+std::string undecided(const TChannel& aChannel) {
+  return aChannel.contested ? " (" + aChannel.evidence + ")" : std::string();
+}
+
 // A channel that the mode needs: its column and unit, or what is missing.
 void requiredChannel(TSuggestion& aSuggestion, const TChannel& aChannel, const std::string& aKey,
                      const std::string& aWhat) {
   if (aChannel.column == 0) {
-    aSuggestion.missing.push_back(aWhat + " column");
+    aSuggestion.missing.push_back(aWhat + " column" + undecided(aChannel));
     return;
   }
+  contestedChannel(aSuggestion, aChannel, aKey, aWhat);
   addColumn(aSuggestion, aKey, aChannel.column, aWhat + " column");
   addUnit(aSuggestion, aKey + "_unit", aChannel.unit, aWhat);
 }
@@ -72,9 +90,12 @@ void absentColumn(TSuggestion& aSuggestion, const std::string& aKey, const std::
 void optionalChannel(TSuggestion& aSuggestion, const TChannel& aChannel, const std::string& aKey,
                      const std::string& aWhat) {
   if (aChannel.column == 0) {
-    absentColumn(aSuggestion, aKey, "the file has no " + aWhat + " column");
+    absentColumn(aSuggestion, aKey,
+                 !aChannel.contested ? "the file has no " + aWhat + " column"
+                                     : "no " + aWhat + " column is chosen" + undecided(aChannel));
     return;
   }
+  contestedChannel(aSuggestion, aChannel, aKey, aWhat);
   addColumn(aSuggestion, aKey, aChannel.column, aWhat + " column");
   addUnit(aSuggestion, aKey + "_unit", aChannel.unit, aWhat);
 }
@@ -209,7 +230,9 @@ TSuggestion suggestSettings(const TFileLayout& aLayout) {
   } else {
     requiredChannel(s, ch.load, "load_column", "load");
     requiredChannel(s, ch.depth, "depth_column", "depth");
-    if (ch.time.column == 0) {
+    if (ch.time.column == 0 && ch.time.contested) {
+      s.missing.push_back("time column" + undecided(ch.time));
+    } else if (ch.time.column == 0) {
       // Many exports hold depth and load only: the time is written as zeros.
       const std::string note = "the file has no time column: the time is written as zeros";
       s.settings.emplace_back("time_column", "0");
@@ -328,6 +351,8 @@ std::string_view separationName(TCurveSeparation aSeparation) {
       return "column groups side by side";
     case TCurveSeparation::sheets:
       return "one sheet per curve";
+    case TCurveSeparation::counter:
+      return "stacked, told apart by a counter column";
   }
   return "none";
 }

@@ -26,10 +26,35 @@ struct TDataSegment {
   std::vector<double> first, last, maximum;
 };
 
+// The shape of one column's values over the whole table (empty rows between runs ignored).
+struct TColumnShape {
+  long points = 0;  // numbers seen
+  double first = 0, last = 0, minimum = 0, maximum = 0;
+  long maximumRow = 0;  // the data row (from 1, counted over the table) of the first maximum
+  long decreases = 0, increases = 0;
+  bool integral = true;       // whole numbers only
+  long lastChangeLine = 0;    // the last line whose value differs from the line before's
+  long rowsAtLastChange = 0;  // data rows of the table up to that line
+};
+
+// A run of equal values in a column that may count measurements (whole numbers that never
+// decrease), with the first, last and largest value of the other columns within the run.
+struct TCounterRun {
+  double value = 0;
+  long firstLine = 0, lastLine = 0, points = 0;
+  std::vector<double> first, last, maximum;  // by column - 1, the first kCounterTracked
+};
+
 struct TBuiltTable {
   TTableInfo info;
   std::vector<TDataSegment> segments;
+  std::vector<TColumnShape> shapes;  // by column - 1, the first kTrackedColumns
+  // By column - 1 (the first kCounterTracked): the runs of a column that may count
+  // measurements; empty for any other column.
+  std::vector<std::vector<TCounterRun>> counterRuns;
 };
+
+inline constexpr int kCounterTracked = 32;
 
 class TTableBuilder {
  public:
@@ -45,15 +70,20 @@ class TTableBuilder {
   TTableBuilder(std::string aSheet, bool aSheetRows);
 
   // Rows in ascending order. aRaw is the row as it stands (for header lines).
-  void addRow(long aLine, const std::vector<TField>& aFields, std::string_view aRaw);
+  // aHeaderOnly: a row that is never data (a comment line of a text, "# 1 2 3").
+  void addRow(long aLine, const std::vector<TField>& aFields, std::string_view aRaw,
+              bool aHeaderOnly = false);
   void addEmpty(long aLine);
   // Closes the open table; returns every table found with at least one data row.
   std::vector<TBuiltTable> finish();
   bool truncated() const { return fTruncated; }
 
  private:
+  static constexpr size_t kMaxCounterRuns = 2000;
+
   void closeTable();
-  void openTable(long aLine);
+  void openTable(std::string_view aFirstDataRaw, int aDataColumns);
+  void followShapes(long aLine, const std::vector<TField>& aFields, bool aRunStart);
   std::string fSheet;
   bool fSheetRows;
   std::vector<TBuiltTable> fTables;
@@ -69,6 +99,8 @@ class TTableBuilder {
   };
   std::vector<TPendingRow> fPending;
   TBuiltTable fCurrent;
+  std::vector<bool> fCounterDropped;  // by column - 1: no counter of measurements
+  std::vector<double> fRowValues;     // the row's numbers by column - 1 (kCounterTracked)
 };
 
 // Fills a table's columns from its title and units rows (already in info.columns as titles).
