@@ -242,12 +242,23 @@ TMeasurementKind tableMeasurement(const TTableInfo& aTable, int aFirstColumn, in
     return TMeasurementKind::indentation;
   }
   // A force and a length known by their units alone: an indentation when the force rises and
-  // falls back and a length does so with it.
-  if (aHint != TMeasurementKind::scratch && (has(TQuantity::load, 1) || normal) &&
-      (has(TQuantity::depth, 1) || pen) &&
-      (fallsBack(TQuantity::load, 1) || fallsBack(TQuantity::normalForce, 2)) &&
-      (fallsBack(TQuantity::depth, 1) || fallsBack(TQuantity::penetrationDepth, 2))) {
-    return TMeasurementKind::indentation;
+  // falls back and a length peaks with it (within a fifth of the rows).
+  if (aHint == TMeasurementKind::scratch) return TMeasurementKind::unknown;
+  for (const TColumnInfo& f : aTable.columns) {
+    if (f.number < aFirstColumn || f.number > aLastColumn || !f.risesAndFallsBack ||
+        f.evidenceWeight < 1 ||
+        (f.quantity != TQuantity::load && f.quantity != TQuantity::normalForce)) {
+      continue;
+    }
+    for (const TColumnInfo& d : aTable.columns) {
+      if (d.number < aFirstColumn || d.number > aLastColumn || d.constant || d.evidenceWeight < 1 ||
+          (d.quantity != TQuantity::depth && d.quantity != TQuantity::penetrationDepth)) {
+        continue;
+      }
+      if (std::labs(d.maximumRow - f.maximumRow) * 5 <= std::max(f.points, d.points)) {
+        return TMeasurementKind::indentation;
+      }
+    }
   }
   return TMeasurementKind::unknown;
 }

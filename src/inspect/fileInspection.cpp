@@ -297,36 +297,85 @@ void unitsFromBlockText(TBuiltTable& aTable, const std::vector<std::string>& aPr
   }
 }
 
-// Result lines of a block: "name [unit] value ...".
-std::vector<std::string> resultLinesOf(const std::vector<std::string>& aHeader) {
-  std::vector<std::string> out;
+// A result stated on a line, in one of the forms exports write: "name<tab>[unit]<tab>value"
+// ("HIT\t[N/mm²]\t8553.6"), "name=value unit" ("EIT = 120.5 GPa", "HIT=\t42.484\tMPa", the
+// unit also in brackets or after the name: "HIT [MPa] = 42.484") and "name<tab>value<tab>unit".
+struct TResultLine {
+  std::string name;
+  std::string unitText;
+  double value = 0;
+  bool bracketed = false;  // the "name<tab>[unit]<tab>value" form
+};
+
+bool isResultQuantity(TQuantity aQuantity) {
+  return aQuantity == TQuantity::effectiveModulus || aQuantity == TQuantity::reducedModulus ||
+         aQuantity == TQuantity::planeStrainModulus || aQuantity == TQuantity::hardness ||
+         aQuantity == TQuantity::contactArea || aQuantity == TQuantity::contactRadius;
+}
+
+std::optional<TResultLine> parseResultLine(std::string_view aLine) {
   std::vector<std::string_view> fields;
-  for (const std::string& line : aHeader) {
-    splitFields(line, '\t', fields);
-    if (fields.size() < 3) continue;
-    const std::string_view unit = fields[1];
-    if (unit.size() < 3 || unit.front() != '[' || unit.back() != ']') continue;
-    double v = 0;
-    char mark = '\0';
-    if (parseNumberField(fields[2], true, v, mark)) out.push_back(line);
+  double v = 0;
+  char mark = '\0';
+  // The unit's text without brackets, when it is a unit.
+  const auto unitOf = [](std::string_view aText) -> std::optional<std::string> {
+    const std::string_view u = unbracketed(aText);
+    if (u.empty() || parseUnit(u).dimension == TDimension::none) return std::nullopt;
+    return std::string(u);
+  };
+  const size_t eq = aLine.find('=');
+  if (eq != std::string_view::npos && eq > 0) {
+    // "name [unit] = value" or "name = value unit".
+    const TTitleParts name = splitTitle(trimView(aLine.substr(0, eq)));
+    std::vector<std::string_view> words;
+    const std::string_view rest = aLine.substr(eq + 1);
+    for (size_t i = 0; i < rest.size();) {
+      while (i < rest.size() && blank(rest[i])) ++i;
+      const size_t start = i;
+      while (i < rest.size() && !blank(rest[i])) ++i;
+      if (i > start) words.push_back(rest.substr(start, i - start));
+    }
+    if (name.name.empty() || words.empty() || words.size() > 3 ||
+        !parseNumberField(words[0], true, v, mark)) {
+      return std::nullopt;
+    }
+    TResultLine r{name.name, name.unitText, v};
+    if (words.size() >= 2) {
+      const auto unit = unitOf(words[1]);
+      if (!unit) return std::nullopt;
+      r.unitText = *unit;
+    }
+    if (r.unitText.empty()) return std::nullopt;
+    return r;
   }
-  return out;
+  splitFields(aLine, '\t', fields);
+  if (fields.size() < 3 || trimView(fields[0]).empty()) return std::nullopt;
+  const std::string_view unit = fields[1];
+  if (unit.size() >= 3 && unit.front() == '[' && unit.back() == ']' &&
+      parseNumberField(fields[2], true, v, mark)) {
+    return TResultLine{std::string(trimView(fields[0])),
+                       std::string(unit.substr(1, unit.size() - 2)), v, true};
+  }
+  if (fields.size() == 3 && parseNumberField(fields[1], true, v, mark)) {
+    if (const auto u = unitOf(fields[2]))
+      return TResultLine{std::string(trimView(fields[0])), *u, v};
+  }
+  return std::nullopt;
 }
 
 void setResultLines(TCurveInfo& aCurve, const std::vector<std::string>& aHeader) {
-  aCurve.resultLines = resultLinesOf(aHeader);
-  std::vector<std::string_view> fields;
-  for (const std::string& line : aCurve.resultLines) {
-    splitFields(line, '\t', fields);
-    const std::string_view unitText = fields[1].substr(1, fields[1].size() - 2);
+  aCurve.resultLines.clear();
+  for (const std::string& line : aHeader) {
+    const std::optional<TResultLine> parsed = parseResultLine(line);
+    if (!parsed) continue;
+    aCurve.resultLines.push_back(line);
     TCurveInfo::TStatedResult r;
-    r.unit = parseUnit(unitText);
-    r.quantity = quantityOfName(fields[0], r.unit);
-    char mark = '\0';
-    if (r.quantity == TQuantity::unknown || r.quantity == TQuantity::other ||
-        !parseNumberField(fields[2], true, r.value, mark)) {
-      continue;
-    }
+    r.unit = parseUnit(parsed->unitText);
+    r.quantity = quantityOfName(parsed->name, r.unit);
+    r.value = parsed->value;
+    if (r.quantity == TQuantity::unknown || r.quantity == TQuantity::other) continue;
+    // The other forms are read for the results a curve file holds only.
+    if (!parsed->bracketed && !isResultQuantity(r.quantity)) continue;
     aCurve.results.push_back(r);
   }
 }

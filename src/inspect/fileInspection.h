@@ -271,6 +271,10 @@ struct TSuggestion {
 
 TSuggestion suggestSettings(const TFileLayout& aLayout);
 
+// True when the layout has curves and each states a modulus and a hardness, contact area or
+// contact radius of its own (result lines), so that no curve takes the typed results.
+bool everyCurveStatesResults(const TFileLayout& aLayout);
+
 // Short English names used by reports ("load", "CR LF", "columns side by side").
 std::string_view quantityName(TQuantity aQuantity);
 std::string_view lineEndsName(TLineEnds aLineEnds);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The panel settings a layout determines, and the names used in reports.
+#include <algorithm>
 #include <array>
 
 #include "inspect/fileInspection.h"
@@ -181,6 +182,11 @@ bool statesModulusAndContact(const TCurveInfo& aCurve) {
 }
 
 }  // namespace
+
+bool everyCurveStatesResults(const TFileLayout& aLayout) {
+  return !aLayout.curves.empty() &&
+         std::all_of(aLayout.curves.begin(), aLayout.curves.end(), statesModulusAndContact);
+}
 
 TSuggestion suggestSettings(const TFileLayout& aLayout) {
   TSuggestion s;

@@ -392,6 +392,26 @@ void recogniseColumns(TTableInfo& aTable) {
     c.evidenceWeight = e.weight;
     c.evidence = e.reason;
   }
+  // Columns titled "X" and "Y" in one table are the axes of a plot (a curve as X/Y pairs):
+  // their units alone tell what they hold.
+  auto axis = [](const TColumnInfo& c) {
+    std::string name = splitTitle(c.title).name;
+    for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return name;
+  };
+  const bool x = std::any_of(aTable.columns.begin(), aTable.columns.end(),
+                             [&](const TColumnInfo& c) { return axis(c) == "x"; });
+  const bool y = std::any_of(aTable.columns.begin(), aTable.columns.end(),
+                             [&](const TColumnInfo& c) { return axis(c) == "y"; });
+  if (!x || !y) return;
+  for (TColumnInfo& c : aTable.columns) {
+    const std::string name = axis(c);
+    if (name != "x" && name != "y") continue;
+    const TTitleEvidence e = titleEvidence("", c.unit);
+    c.quantity = e.quantity;
+    c.evidenceWeight = e.weight;
+    c.evidence = e.weight > 0 ? "axis \"" + c.title + "\" of X/Y pairs, " + e.reason : "";
+  }
 }
 
 }  // namespace kvt
