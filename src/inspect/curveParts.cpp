@@ -242,7 +242,7 @@ TMeasurementKind tableMeasurement(const TTableInfo& aTable, int aFirstColumn, in
     return TMeasurementKind::indentation;
   }
   // A force and a length known by their units alone: an indentation when the force rises and
-  // falls back and a length peaks with it (within a fifth of the rows).
+  // falls back and a length peaks with it (within a third of the rows: a hold between).
   if (aHint == TMeasurementKind::scratch) return TMeasurementKind::unknown;
   for (const TColumnInfo& f : aTable.columns) {
     if (f.number < aFirstColumn || f.number > aLastColumn || !f.risesAndFallsBack ||
@@ -255,7 +255,7 @@ TMeasurementKind tableMeasurement(const TTableInfo& aTable, int aFirstColumn, in
           (d.quantity != TQuantity::depth && d.quantity != TQuantity::penetrationDepth)) {
         continue;
       }
-      if (std::labs(d.maximumRow - f.maximumRow) * 5 <= std::max(f.points, d.points)) {
+      if (std::labs(d.maximumRow - f.maximumRow) * 3 <= std::max(f.points, d.points)) {
         return TMeasurementKind::indentation;
       }
     }

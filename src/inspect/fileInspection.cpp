@@ -127,16 +127,25 @@ bool indentedData(const TTextLines& aLines, char aSeparator) {
 }
 
 // Where a comment line's marker ("//", "#", "%") starts after leading blanks; npos for any other
-// line.
-size_t commentMarker(std::string_view aLine) {
+// line. A marker that is a field of its own between tabs, semicolons or commas ("#\ts\tmN", a
+// units row's cell of a counter) is no comment marker.
+size_t commentMarker(std::string_view aLine, char aSeparator) {
   size_t i = 0;
   while (i < aLine.size() && (aLine[i] == ' ' || aLine[i] == '\t')) ++i;
   const std::string_view rest = aLine.substr(i);
-  if (rest.substr(0, 2) == "//" ||
-      (!rest.empty() && (rest.front() == '#' || rest.front() == '%'))) {
-    return i;
+  size_t length = 0;
+  if (rest.substr(0, 2) == "//") {
+    length = 2;
+  } else if (!rest.empty() && (rest.front() == '#' || rest.front() == '%')) {
+    length = 1;
+  } else {
+    return std::string_view::npos;
   }
-  return std::string_view::npos;
+  if (aSeparator != ' ' && aSeparator != '\0' && rest.size() > length &&
+      rest[length] == aSeparator) {
+    return std::string_view::npos;
+  }
+  return i;
 }
 
 std::string encodingName(TTextEncoding aEncoding, std::string_view aRaw) {
@@ -492,6 +501,7 @@ void inspectText(std::string_view aRaw, TFileLayout& aLayout) {
   aLayout.lineEnds = lines.lineEnds();
   detectSeparator(lines, aLayout);
   TTableBuilder builder("", false);
+  builder.setBlankSeparated(aLayout.separator == ' ');
   std::vector<std::string_view> parts;
   std::vector<TField> fields;
   const char sep = aLayout.separator;
@@ -507,7 +517,7 @@ void inspectText(std::string_view aRaw, TFileLayout& aLayout) {
     }
     // A comment line ("// Time [s]  Load [mN]", "# ====") is header text whatever it holds; its
     // marker is blanked so that its words keep their positions above the data.
-    const size_t commentAt = commentMarker(aLine);
+    const size_t commentAt = commentMarker(aLine, sep);
     const bool comment = commentAt != std::string_view::npos;
     std::string_view raw = aLine;
     if (comment) {

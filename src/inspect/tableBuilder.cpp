@@ -24,6 +24,8 @@ bool isUnitsRow(const std::vector<std::string>& aCells) {
     if (c.find_first_not_of(" \t") == std::string::npos) continue;
     ++filled;
     const TUnit u = parseUnit(unbracketed(c));
+    // A channel's name among the cells ("Time (s)" split at its blank): titles, not units.
+    if (u.dimension == TDimension::none && quantityOfName(c, u) != TQuantity::unknown) return false;
     if (u.dimension != TDimension::none) ++units;
     if (u.dimension != TDimension::none && u.dimension != TDimension::other) ++channelUnits;
   }
@@ -59,9 +61,11 @@ std::vector<std::pair<size_t, size_t>> wordSpans(std::string_view aLine) {
   return spans;
 }
 
-// The cells of a header row whose words are more than the data's columns: each word goes to
-// the data column it overlaps most, else to the nearest; the words of a column are joined by a
-// blank. Data indented by blanks starts with an empty column, as the conversion counts it.
+// The cells of a header row whose words are more than the data's columns. Words apart by one
+// blank make one title ("Time [s]"), by more blanks two; when the titles are as many as the
+// columns they stand above them in order, else each goes to the data column it overlaps most
+// (the nearest when it overlaps none). Data indented by blanks starts with an empty column, as
+// the conversion counts it.
 std::vector<std::string> alignByPosition(std::string_view aHeader, std::string_view aData) {
   const auto data = wordSpans(aData);
   const auto words = wordSpans(aHeader);
@@ -69,7 +73,23 @@ std::vector<std::string> alignByPosition(std::string_view aHeader, std::string_v
       !aData.empty() && static_cast<unsigned char>(aData.front()) <= ' ' && !data.empty() ? 1 : 0;
   std::vector<std::string> cells(data.size() + shift);
   if (data.empty()) return cells;
-  for (const auto& [ws, we] : words) {
+  std::vector<std::pair<size_t, size_t>> titles;
+  for (const auto& w : words) {
+    if (!titles.empty() && w.first == titles.back().second + 1 && aHeader[w.first - 1] == ' ') {
+      titles.back().second = w.second;
+    } else {
+      titles.push_back(w);
+    }
+  }
+  if (words.size() == data.size()) titles = words;
+  if (titles.size() == data.size()) {
+    for (size_t k = 0; k < titles.size(); ++k) {
+      cells[k + shift] =
+          std::string(aHeader.substr(titles[k].first, titles[k].second - titles[k].first));
+    }
+    return cells;
+  }
+  for (const auto& [ws, we] : titles) {
     size_t best = 0;
     long bestScore = std::numeric_limits<long>::min();
     for (size_t k = 0; k < data.size(); ++k) {
@@ -290,15 +310,10 @@ void TTableBuilder::openTable(std::string_view aFirstDataRaw, int aDataColumns) 
   }
   // Titles of fixed-width columns that hold blanks ("Time [s]") stand above their data by
   // position, not by their count of words.
-  if (!fSheetRows && aDataColumns > 0 && aFirstDataRaw.find('\t') == std::string_view::npos) {
+  if (fBlankSeparated && aDataColumns > 0) {
     for (int idx : {titleIdx, unitIdx}) {
-      if (idx < 0) continue;
-      TPendingRow& row = fPending[idx];
-      int filled = 0;
-      for (const std::string& c : row.cells)
-        filled += c.find_first_not_of(" \t") != std::string::npos;
-      if (filled > aDataColumns && row.raw.find('\t') == std::string::npos) {
-        row.cells = alignByPosition(row.raw, aFirstDataRaw);
+      if (idx >= 0 && fPending[idx].raw.find('\t') == std::string::npos) {
+        fPending[idx].cells = alignByPosition(fPending[idx].raw, aFirstDataRaw);
       }
     }
   }

@@ -77,6 +77,9 @@ class TTableBuilder {
   // Closes the open table; returns every table found with at least one data row.
   std::vector<TBuiltTable> finish();
   bool truncated() const { return fTruncated; }
+  // Text lines whose fields are separated by blanks: header rows stand above the data by the
+  // position of their words (fixed-width columns, titles holding blanks, comment markers).
+  void setBlankSeparated(bool aBlank) { fBlankSeparated = aBlank; }
 
  private:
   static constexpr size_t kMaxCounterRuns = 2000;
@@ -89,6 +92,7 @@ class TTableBuilder {
   std::vector<TBuiltTable> fTables;
   bool fOpen = false;
   bool fTruncated = false;
+  bool fBlankSeparated = false;
   bool fGap = false;  // an empty row since the last data row of the open table
   // Rows above the next table: the last kMaxHeaderLines, each with its fields (texts copied).
   struct TPendingRow {
