@@ -238,7 +238,8 @@ TMeasurementKind tableMeasurement(const TTableInfo& aTable, int aFirstColumn, in
     }
     return false;
   };
-  if (normal && (depth || pen) && fallsBack(TQuantity::normalForce, 2)) {
+  if (aHint != TMeasurementKind::scratch && normal && (depth || pen) &&
+      fallsBack(TQuantity::normalForce, 2)) {
     return TMeasurementKind::indentation;
   }
   // A force and a length known by their units alone: an indentation when the force rises and
