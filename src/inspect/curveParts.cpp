@@ -166,7 +166,11 @@ TChannel chooseColumn(const TTableInfo& aTable, int aFirst, int aLast, TRole aRo
     ch.runnerUpTitle = aTable.columns[static_cast<size_t>(second.column) - 1].title;
     ch.runnerUpReason = second.why;
     ch.contested = second.weight >= 2 && best.weight >= 2;
-    if (second.score == best.score) {
+    if (second.score == best.score && aRole == TRole::time) {
+      // Two times alike: the first in the file, the other named.
+      ch.contested = true;
+      ch.evidence += "; the first of two time columns";
+    } else if (second.score == best.score) {
       // Nothing tells the two apart: the channel is left for the user to choose.
       TChannel unknown;
       unknown.runnerUp = second.column;
@@ -329,6 +333,18 @@ TCurveChannels pickChannels(const TTableInfo& aTable, int aFirst, int aLast,
   }
   ch.time = pick(TRole::time);
   return ch;
+}
+
+int possibleCounterColumn(const TBuiltTable& aTable, const TCurveChannels& aChannels) {
+  for (size_t k = 0; k < aTable.counterRuns.size(); ++k) {
+    const int column = static_cast<int>(k) + 1;
+    if (!aTable.counterRuns[k].empty() && column != aChannels.load.column &&
+        column != aChannels.depth.column && column != aChannels.time.column &&
+        counterTitle(aTable.info, column)) {
+      return column;
+    }
+  }
+  return 0;
 }
 
 std::vector<TCurveInfo> curvesOfTable(const TBuiltTable& aTable, int aTableIndex,

@@ -469,6 +469,9 @@ void assembleCurves(std::vector<TBuiltTable>& aTables, int aTableOffset, TFileLa
   const int chosen = recognised[0];
   TCurveSeparation inner = TCurveSeparation::single;
   auto curves = curvesOfTable(aTables[chosen], aTableOffset + chosen, aKind, inner, aLayout.notes);
+  if (curves.size() == 1) {
+    aLayout.possibleCounter = possibleCounterColumn(aTables[chosen], curves.front().channels);
+  }
   if (inner == TCurveSeparation::columnGroups) {
     std::vector<TColumnInfo>& columns = aTables[chosen].info.columns;
     for (size_t k = 0; k < curves.size(); ++k) {

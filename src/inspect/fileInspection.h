@@ -215,6 +215,9 @@ struct TFileLayout {
   std::vector<TCurveInfo> curves;
   std::optional<TSeriesInfo> series;
   std::vector<std::string> notes;  // observations that did not fit a field
+  // A column that may count measurements stacked in one table although the rows inspected show
+  // no whole measurement apart (a file inspected by its head may show them further down); 0 none.
+  int possibleCounter = 0;
 };
 
 // Reads and inspects the file (see the contract above).

@@ -41,6 +41,11 @@ std::vector<TCurveInfo> curvesOfTable(const TBuiltTable& aTable, int aTableIndex
                                       TMeasurementKind aKind, TCurveSeparation& aSeparation,
                                       std::vector<std::string>& aNotes);
 
+// A column of whole numbers that never decrease, titled as a counter (or untitled), that did not
+// split the table: it may count measurements that the rows read do not show whole (the head of
+// a long file); 0 none.
+int possibleCounterColumn(const TBuiltTable& aTable, const TCurveChannels& aChannels);
+
 // Curves of the tables of one text file or one sheet, appended to aLayout.curves; the tables
 // are aLayout.tables[aTableOffset + i]. aSeparation and aKind receive how they are separated
 // and what they measure.

@@ -12,6 +12,8 @@
 
 #include "cli/inspectCommand.h"
 #include "inspect/fileInspection.h"
+#include "modes/multiCurveConversion.h"
+#include "testSupport.h"
 
 namespace kvt {
 namespace {
@@ -109,6 +111,18 @@ TEST(EvidenceInspection, ColumnsAlikeLeaveTheChannelUnknown) {
   const TSuggestion s = suggestSettings(alike);
   ASSERT_EQ(s.missing.size(), 1u);
   EXPECT_NE(s.missing[0].find("columns 2 and 3"), std::string::npos) << s.missing[0];
+
+  // Two times alike: the first, with the other named in a warning.
+  const TFileLayout times = inspectBytes("Time (s)\tTest Time (s)\tLoad (mN)\tDepth (nm)\n" +
+                                             table(indentation(30, 4, 200), "ttld", '\t'),
+                                         "times.txt");
+  ASSERT_EQ(times.curves.size(), 1u);
+  EXPECT_EQ(times.curves[0].channels.time.column, 1);
+  EXPECT_EQ(times.curves[0].channels.time.runnerUp, 2);
+  const TSuggestion ts = suggestSettings(times);
+  EXPECT_TRUE(ts.missing.empty());
+  ASSERT_EQ(ts.warnings.size(), 1u);
+  EXPECT_NE(ts.warnings[0].find("--set time_column=2"), std::string::npos) << ts.warnings[0];
 
   const TFileLayout constant =
       inspectBytes("Time (s)\tLoad (mN)\tDepth (nm)\n1\t5\t10\n2\t5\t20\n3\t5\t30\n", "c.txt");
@@ -249,6 +263,26 @@ TEST(EvidenceInspection, LayoutsByTheirGeneralShape) {
     EXPECT_EQ(tableOf(l, l.curves[0]).columns.at(static_cast<size_t>(c.load) - 1).quantity,
               TQuantity::load);
   }
+}
+
+// A long file whose head shows only the first measurement of a counter column is inspected
+// whole before it is converted, so that the measurements further down are found.
+TEST(EvidenceInspection, CounterBeyondTheHeadOfALongFile) {
+  test::TempDir dir;
+  std::string text = "Indent No\tTime (s)\tLoad (mN)\tDepth (nm)\n";
+  double t0 = 0;
+  for (int k = 1; k <= 3; ++k) {
+    const auto rows = indentation(6000, k, 300.0 * k, t0);
+    text += table(rows, "tld", '\t', std::to_string(k));
+    t0 = rows.back().time + 1;
+  }
+  ASSERT_GT(text.size(), 300000u);
+  const auto path = dir.path() / "long.txt";
+  test::writeFile(path, text);
+  const TFileLayout l = inspectBeforeConversion(path.string(), false);
+  EXPECT_EQ(l.separation, TCurveSeparation::counter);
+  ASSERT_EQ(l.curves.size(), 3u);
+  EXPECT_EQ(l.curves[2].lastLine, 18001);
 }
 
 // Results stated in the forms exports write, and whether every curve states its own.
