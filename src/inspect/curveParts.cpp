@@ -435,17 +435,29 @@ std::vector<TCurveInfo> curvesOfTable(const TBuiltTable& aTable, int aTableIndex
   }
 
   // Groups of columns whose titles repeat without numbers ("Depth (nm)", "Load (mN)", "Depth
-  // (nm)", "Load (mN)"): the shortest period whose every group holds a curve.
+  // (nm)", "Load (mN)"), or whose channels do under names of their own ("S1 Depth (nm)", "S1
+  // Load (mN)", "S2 Depth (nm)", ...): the shortest period whose every group holds a curve.
   std::vector<std::string> titles;
-  for (const TColumnInfo& c : info.columns) titles.push_back(splitTitle(c.title).name);
+  for (const TColumnInfo& c : info.columns) {
+    const bool channel = c.evidenceWeight > 0 && dimensionOf(c.quantity) != TDimension::none &&
+                         dimensionOf(c.quantity) != TDimension::pressure &&
+                         dimensionOf(c.quantity) != TDimension::area;
+    titles.push_back(channel ? "\x01" + std::string(quantityName(c.quantity)) + " " + c.unit.name
+                             : splitTitle(c.title).name);
+  }
   while (!titles.empty() && titles.back().empty()) titles.pop_back();
+  // Untitled columns in front (data indented by blanks) belong to no group.
+  int skipped = 0;
+  while (skipped < static_cast<int>(titles.size()) && titles[static_cast<size_t>(skipped)].empty())
+    ++skipped;
+  titles.erase(titles.begin(), titles.begin() + skipped);
   const int titled = static_cast<int>(titles.size());
   for (int period = 2; period <= titled / 2; ++period) {
     if (titled % period != 0) continue;
     bool repeats = true;
     for (int i = period; i < titled && repeats; ++i) repeats = titles[i] == titles[i % period];
     if (!repeats) continue;
-    for (int lo = 1; lo + period - 1 <= titled; lo += period) {
+    for (int lo = skipped + 1; lo + period - 1 <= skipped + titled; lo += period) {
       if (tableMeasurement(info, lo, lo + period - 1, aKind) == TMeasurementKind::unknown) break;
       TCurveInfo c = groupCurve(lo, lo + period - 1);
       c.name = "Curve " + std::to_string(curves.size() + 1);

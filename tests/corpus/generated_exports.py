@@ -217,10 +217,11 @@ def render(variant):
         longest = max(len(m) for m in models)
         cols_names, cols_units = [], []
         for k in range(len(models)):
-            if lang in ("units",):
+            # Numbered after the channel's name, or the specimen's name first.
+            if vhash(variant) % 2:
                 cols_names += [f"{names[2]} {k + 1}", f"{names[1]} {k + 1}"]
             else:
-                cols_names += [f"{names[2]} {k + 1}", f"{names[1]} {k + 1}"]
+                cols_names += [f"S{k + 1} {names[2]}", f"S{k + 1} {names[1]}"]
             cols_units += [length_unit, force_unit]
         r.load_column, r.depth_column = 2, 1
         data_rows = []

@@ -218,10 +218,10 @@ std::string stacked(const std::string& aCounterTitle) {
   return text;
 }
 
-std::string padded() {
+std::string padded(const std::string& aTitles = "Depth (nm)\tLoad (mN)\tDepth (nm)\tLoad (mN)") {
   const auto a = indentation(30, 4, 250), b = indentation(18, 2, 120);
   std::ostringstream o;
-  o << "Depth (nm)\tLoad (mN)\tDepth (nm)\tLoad (mN)\n";
+  o << aTitles << "\n";
   for (size_t i = 0; i < a.size(); ++i) {
     const Row& r = b[std::min(i, b.size() - 1)];
     o << a[i].depth << '\t' << a[i].load << '\t' << r.depth << '\t' << r.load << '\n';
@@ -245,6 +245,13 @@ TEST(EvidenceInspection, LayoutsByTheirGeneralShape) {
       {"measurements told apart by a counter", stacked("Test No"), 3, 3, 4, 2, {25, 30, 35}},
       {"a segment column splits no measurement", stacked("Segment"), 1, 3, 4, 2, {90}},
       {"pairs without time, padded by the last row", padded(), 2, 2, 1, 0, {30, 18}},
+      {"pairs named by specimen",
+       padded("S1 Depth (nm)\tS1 Load (mN)\tS2 Depth (nm)\tS2 Load (mN)"),
+       2,
+       2,
+       1,
+       0,
+       {30, 18}},
   };
   for (const LayoutCase& c : cases) {
     SCOPED_TRACE(c.name);
