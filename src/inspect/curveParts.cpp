@@ -501,6 +501,38 @@ std::vector<TCurveInfo> curvesOfTable(const TBuiltTable& aTable, int aTableIndex
     }
   }
 
+  // Measurements stacked in one run of data, the time starting again for each: a new curve
+  // where the time drops back to its smallest values (within a twentieth of its range).
+  if (aTable.segments.size() == 1 && whole.time.column >= 1 &&
+      static_cast<size_t>(whole.time.column) <= aTable.shapes.size()) {
+    const TColumnShape& t = aTable.shapes[static_cast<size_t>(whole.time.column) - 1];
+    const double nearStart = t.minimum + (t.maximum - t.minimum) / 20;
+    const bool restarts =
+        !t.drops.empty() && t.drops.size() < TColumnShape::kMaxDrops &&
+        std::all_of(t.drops.begin(), t.drops.end(),
+                    [&](const TColumnShape::TDrop& d) { return d.value <= nearStart; });
+    if (restarts) {
+      long first = info.firstDataLine, rowsBefore = 0;
+      bool longEnough = true;
+      std::vector<TCurveInfo> pieces;
+      for (const TColumnShape::TDrop& d : t.drops) {
+        longEnough = longEnough && d.rowsBefore - rowsBefore >= 5;
+        pieces.push_back(makeCurve(first, d.line - 1, d.rowsBefore - rowsBefore, 1, width));
+        first = d.line;
+        rowsBefore = d.rowsBefore;
+      }
+      longEnough = longEnough && info.pointCount - rowsBefore >= 5;
+      pieces.push_back(makeCurve(first, info.lastDataLine, info.pointCount - rowsBefore, 1, width));
+      if (longEnough) {
+        aSeparation = TCurveSeparation::restarts;
+        aNotes.push_back("the time starts again " + std::to_string(t.drops.size()) +
+                         (t.drops.size() == 1 ? " time" : " times") +
+                         " within the data: one curve each");
+        return pieces;
+      }
+    }
+  }
+
   // Runs of data between empty rows: a new curve where the time starts again below the last
   // time of the run before.
   const int time = whole.time.column;

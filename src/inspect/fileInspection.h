@@ -123,6 +123,7 @@ enum class TCurveSeparation {
   columnGroups,  // side-by-side groups of numbered columns
   sheets,        // one curve per measurement sheet
   counter,       // measurements stacked in one table, told apart by a counter column
+  restarts,      // measurements stacked in one table, the time starting again for each
 };
 
 // A panel channel's column and unit for one curve; column 0 when the file has none.

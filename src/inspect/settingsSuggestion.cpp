@@ -359,6 +359,8 @@ std::string_view separationName(TCurveSeparation aSeparation) {
       return "one sheet per curve";
     case TCurveSeparation::counter:
       return "stacked, told apart by a counter column";
+    case TCurveSeparation::restarts:
+      return "stacked, the time starting again";
   }
   return "none";
 }

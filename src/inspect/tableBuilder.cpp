@@ -228,7 +228,10 @@ void TTableBuilder::followShapes(long aLine, const std::vector<TField>& aFields,
       s.rowsAtLastChange = row;
     } else {
       // A value below the last one of the run before an empty row is a restart, no decrease.
-      if (v < s.last && !aRunStart) ++s.decreases;
+      if (v < s.last && !aRunStart) {
+        ++s.decreases;
+        if (s.drops.size() < TColumnShape::kMaxDrops) s.drops.push_back({aLine, row - 1, v});
+      }
       if (v > s.last) ++s.increases;
       if (v != s.last) {
         s.lastChangeLine = aLine;

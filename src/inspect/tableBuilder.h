@@ -35,6 +35,14 @@ struct TColumnShape {
   bool integral = true;       // whole numbers only
   long lastChangeLine = 0;    // the last line whose value differs from the line before's
   long rowsAtLastChange = 0;  // data rows of the table up to that line
+  // Where the values drop within a run of data (the first kMaxDrops): the line after the drop,
+  // the data rows of the table before it, and the value it drops to.
+  struct TDrop {
+    long line = 0, rowsBefore = 0;
+    double value = 0;
+  };
+  static constexpr size_t kMaxDrops = 1000;
+  std::vector<TDrop> drops;
 };
 
 // A run of equal values in a column that may count measurements (whole numbers that never

@@ -155,7 +155,7 @@ def render(variant):
         header_lines = ["Indentation", "Operator: A"]
     # Channel order varies with the layout: the depth first, or the time last.
     data_rows, columns = [], []
-    if layout in ("single", "emptylines", "counter", "blocks"):
+    if layout in ("single", "emptylines", "restarts", "counter", "blocks"):
         order = [0, 1, 2] if vhash(variant) % 3 else [2, 1, 0]
         cols_names = [names[k] for k in order]
         cols_units = [(time_unit, force_unit, length_unit)[k] for k in order]
@@ -321,12 +321,15 @@ def variants():
     langs = [l for l in LANGUAGES] + ["fnpd"]
     styles = ["paren", "bracket", "underscore", "line", "bracketline"]
     separators = ["\t", ";", ",", " "]
-    layouts = ["single", "emptylines", "counter", "pairs", "blocks", "scratch"]
+    layouts = ["single", "emptylines", "restarts", "counter", "pairs", "blocks", "scratch"]
     headers = ["none", "plain", "slash", "hash"]
     encodings = ["utf-8", "utf-8-bom", "cp1252", "utf-16"]
     n = 0
     for lang, layout, style, separator in itertools.product(langs, layouts, styles, separators):
         if layout == "scratch" and lang in ("units", "fnpd"):
+            continue
+        # Stacked with the time starting again, without empty lines: fewer variants suffice.
+        if layout == "restarts" and style in ("underscore", "bracketline"):
             continue
         if lang == "fnpd" and layout != "single":
             continue
