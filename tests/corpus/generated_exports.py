@@ -8,7 +8,8 @@ language of the titles x unit style x separator x decimal mark x encoding x head
 The right answer of each file is known when it is rendered: the measurement, the columns, the
 number of curves and the largest load and depth (scratch: normal force and path) of each curve.
 Each file is inspected (`kurvato-cli inspect --json`) and converted (`kurvato-cli --auto`), and
-both are checked against that answer.
+both are checked against that answer. Files whose evidence is undecided or too weak (two loads
+alike, units alone without an indentation's shape, plot axes without units) must be refused.
 
 usage: generated_exports.py KURVATO_CLI [--keep DIR]
 Exit status 0 when every file passes; the failures are listed otherwise.
@@ -413,6 +414,44 @@ def check(cli, path, answer):
     return ""
 
 
+def refusals():
+    """Files whose evidence is too weak or undecided: each must be refused with a reason, and
+    nothing written. (name, text, the reason's words)"""
+    rows = indentation_model(40, 0.01, 600e-9, 0.0)
+    ramp = [(t, 0.0002 * i, d) for i, (t, _, d) in enumerate(rows)]
+    out = []
+    for lang, names in LANGUAGES.items():
+        t, l, d = names[:3]
+        # Two loads that nothing tells apart.
+        text = f"{t} (s)\t{l} A (mN)\t{l} B (mN)\t{d} (nm)\n" + "".join(
+            f"{r[0]:.6g}\t{r[1] * 1e3:.6g}\t{r[1] * 1.1e3:.6g}\t{r[2] * 1e9:.6g}\n" for r in rows)
+        out.append((f"{lang}_two_loads", text, "load column"))
+        # A force and a length known by their units alone whose shape is no indentation.
+        text = "Kanal A (mN)\tKanal B (nm)\n" + "".join(
+            f"{r[1] * 1e3:.6g}\t{r[2] * 1e9:.6g}\n" for r in ramp)
+        out.append((f"{lang}_units_ramp", text, "layout not recognised"))
+    # Plot axes without units.
+    text = "X\tY\n" + "".join(f"{r[2] * 1e9:.6g}\t{r[1] * 1e3:.6g}\n" for r in rows)
+    out.append(("xy_without_units", text, "layout not recognised"))
+    # Scratch forces under a scratch header without a path.
+    text = "Scratch test\nFn [mN]\tPd [nm]\tTime [s]\n" + "".join(
+        f"{r[1] * 1e3:.6g}\t{r[2] * 1e9:.6g}\t{r[0]:.6g}\n" for r in rows)
+    out.append(("scratch_without_path", text, "layout not recognised"))
+    return out
+
+
+def check_refusal(cli, path, reason):
+    work = os.path.dirname(path)
+    args = COMMON + ["--set", "eff_emod=100", "--set", "hardness=5"]
+    run = subprocess.run([cli] + args + [os.path.basename(path)], cwd=work, capture_output=True,
+                         text=True, timeout=60)
+    if run.returncode == 0 or run.stdout.strip():
+        return f"converted ({run.stdout.strip()[:100]}) where it must be refused"
+    if reason not in run.stderr:
+        return f"refused without naming '{reason}': {run.stderr.strip()[:200]}"
+    return ""
+
+
 def main():
     cli = os.path.abspath(sys.argv[1])
     keep = sys.argv[sys.argv.index("--keep") + 1] if "--keep" in sys.argv else None
@@ -435,6 +474,16 @@ def main():
                 sep = {"\t": "tab", " ": "blank"}.get(variant[2], variant[2])
                 failures.append(f"{name} ({', '.join(map(str, variant[:2]))}, separator {sep}, "
                                 f"decimal {variant[3]}, header {variant[4]}, {encoding}): {why}")
+        for name, text, reason in refusals():
+            folder = os.path.join(root, "refused_" + name)
+            os.makedirs(folder, exist_ok=True)
+            path = os.path.join(folder, name + ".txt")
+            with open(path, "wb") as f:
+                f.write(text.encode("utf-8"))
+            count += 1
+            why = check_refusal(cli, path, reason)
+            if why:
+                failures.append(f"{name}: {why}")
     finally:
         if keep is None:
             shutil.rmtree(root, ignore_errors=True)
