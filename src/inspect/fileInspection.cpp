@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -343,6 +344,26 @@ std::optional<TResultLine> parseResultLine(std::string_view aLine) {
       const size_t start = i;
       while (i < rest.size() && !blank(rest[i])) ++i;
       if (i > start) words.push_back(rest.substr(start, i - start));
+    }
+    // A unit written right after the value ("42.484MPa"): split at the first letter that
+    // begins no exponent.
+    if (words.size() == 1 && !parseNumberField(words[0], true, v, mark)) {
+      const std::string_view w = words[0];
+      size_t at = 0;
+      while (at < w.size()) {
+        const char c = w[at];
+        const bool exponent = (c == 'e' || c == 'E') && at > 0 && at + 1 < w.size() &&
+                              (std::isdigit(static_cast<unsigned char>(w[at + 1])) ||
+                               w[at + 1] == '-' || w[at + 1] == '+');
+        if (!std::isdigit(static_cast<unsigned char>(c)) && c != '.' && c != ',' && c != '-' &&
+            c != '+' && !exponent) {
+          break;
+        }
+        at += exponent ? 2 : 1;
+      }
+      if (at > 0 && at < w.size()) {
+        words = {w.substr(0, at), w.substr(at)};
+      }
     }
     if (name.name.empty() || words.empty() || words.size() > 3 ||
         !parseNumberField(words[0], true, v, mark)) {

@@ -304,8 +304,8 @@ TEST(EvidenceInspection, CounterBeyondTheHeadOfALongFile) {
 TEST(EvidenceInspection, StatedResultLines) {
   const char* forms[] = {
       "HIT=\t42.484\tMPa\nEIT=\t120.5\tGPa\n", "HIT = 42.484 MPa\nEIT = 120.5 GPa\n",
-      "HIT [MPa] = 42.484\nEIT [GPa] = 120.5\n", "HIT\t42.484\tMPa\nEIT\t120.5\tGPa\n",
-      "HIT\t[MPa]\t42.484\nEIT\t[GPa]\t120.5\n"};
+      "HIT=42.484MPa\nEIT=120.5GPa\n",         "HIT [MPa] = 42.484\nEIT [GPa] = 120.5\n",
+      "HIT\t42.484\tMPa\nEIT\t120.5\tGPa\n",   "HIT\t[MPa]\t42.484\nEIT\t[GPa]\t120.5\n"};
   const std::string data =
       "Time (s)\tLoad (mN)\tDepth (nm)\n" + table(indentation(20, 2, 100), "tld", '\t');
   for (const char* form : forms) {
