@@ -502,15 +502,26 @@ std::vector<TCurveInfo> curvesOfTable(const TBuiltTable& aTable, int aTableIndex
   }
 
   // Measurements stacked in one run of data, the time starting again for each: a new curve
-  // where the time drops back to its smallest values (within a twentieth of its range).
-  if (aTable.segments.size() == 1 && whole.time.column >= 1 &&
-      static_cast<size_t>(whole.time.column) <= aTable.shapes.size()) {
+  // where the time drops back to its smallest values (within a twentieth of its range) while
+  // the load is low on both sides (a third of its largest value at most). A time of the
+  // segments of one measurement restarts where the load is high.
+  if (aTable.segments.size() == 1 && whole.time.column >= 1 && whole.load.column >= 1 &&
+      whole.load.column <= kCounterTracked &&
+      static_cast<size_t>(whole.time.column) <= aTable.shapes.size() &&
+      static_cast<size_t>(whole.load.column) <= aTable.shapes.size()) {
     const TColumnShape& t = aTable.shapes[static_cast<size_t>(whole.time.column) - 1];
+    const TColumnShape& f = aTable.shapes[static_cast<size_t>(whole.load.column) - 1];
+    const size_t load = static_cast<size_t>(whole.load.column) - 1;
     const double nearStart = t.minimum + (t.maximum - t.minimum) / 20;
+    const double low = f.minimum + (f.maximum - f.minimum) / 3;
+    const auto lowLoad = [&](const std::vector<double>& aRow) {
+      return load < aRow.size() && !std::isnan(aRow[load]) && aRow[load] <= low;
+    };
     const bool restarts =
         !t.drops.empty() && t.drops.size() < TColumnShape::kMaxDrops &&
-        std::all_of(t.drops.begin(), t.drops.end(),
-                    [&](const TColumnShape::TDrop& d) { return d.value <= nearStart; });
+        std::all_of(t.drops.begin(), t.drops.end(), [&](const TColumnShape::TDrop& d) {
+          return d.value <= nearStart && lowLoad(d.before) && lowLoad(d.after);
+        });
     if (restarts) {
       long first = info.firstDataLine, rowsBefore = 0;
       bool longEnough = true;

@@ -230,7 +230,9 @@ void TTableBuilder::followShapes(long aLine, const std::vector<TField>& aFields,
       // A value below the last one of the run before an empty row is a restart, no decrease.
       if (v < s.last && !aRunStart) {
         ++s.decreases;
-        if (s.drops.size() < TColumnShape::kMaxDrops) s.drops.push_back({aLine, row - 1, v});
+        if (s.drops.size() < TColumnShape::kMaxDrops && c < static_cast<size_t>(kCounterTracked)) {
+          s.drops.push_back({aLine, row - 1, v, fLastRowValues, fRowValues});
+        }
       }
       if (v > s.last) ++s.increases;
       if (v != s.last) {
@@ -279,6 +281,7 @@ void TTableBuilder::followShapes(long aLine, const std::vector<TField>& aFields,
     s.last = v;
     ++s.points;
   }
+  fLastRowValues = fRowValues;
 }
 
 void TTableBuilder::openTable(std::string_view aFirstDataRaw, int aDataColumns) {

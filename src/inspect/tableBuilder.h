@@ -35,13 +35,15 @@ struct TColumnShape {
   bool integral = true;       // whole numbers only
   long lastChangeLine = 0;    // the last line whose value differs from the line before's
   long rowsAtLastChange = 0;  // data rows of the table up to that line
-  // Where the values drop within a run of data (the first kMaxDrops): the line after the drop,
-  // the data rows of the table before it, and the value it drops to.
+  // Where the values drop within a run of data (the first kMaxDrops, in the first
+  // kCounterTracked columns): the line after the drop, the data rows of the table before it,
+  // the value it drops to, and the rows on either side (by column - 1).
   struct TDrop {
     long line = 0, rowsBefore = 0;
     double value = 0;
+    std::vector<double> before, after;
   };
-  static constexpr size_t kMaxDrops = 1000;
+  static constexpr size_t kMaxDrops = 200;
   std::vector<TDrop> drops;
 };
 
@@ -111,8 +113,9 @@ class TTableBuilder {
   };
   std::vector<TPendingRow> fPending;
   TBuiltTable fCurrent;
-  std::vector<bool> fCounterDropped;  // by column - 1: no counter of measurements
-  std::vector<double> fRowValues;     // the row's numbers by column - 1 (kCounterTracked)
+  std::vector<bool> fCounterDropped;   // by column - 1: no counter of measurements
+  std::vector<double> fRowValues;      // the row's numbers by column - 1 (kCounterTracked)
+  std::vector<double> fLastRowValues;  // the same of the row before
 };
 
 // Fills a table's columns from its title and units rows (already in info.columns as titles).

@@ -218,6 +218,17 @@ std::string stacked(const std::string& aCounterTitle) {
   return text;
 }
 
+// One measurement whose time starts again with each segment (loading, hold, unloading).
+std::string segmentTime() {
+  std::vector<Row> rows = indentation(40, 3, 200);
+  const int starts[] = {0, 16, 24};
+  for (int s = 0; s < 3; ++s) {
+    const int end = s + 1 < 3 ? starts[s + 1] : 40;
+    for (int i = starts[s]; i < end; ++i) rows[static_cast<size_t>(i)].time = 0.5 * (i - starts[s]);
+  }
+  return "Segment Time (s)\tLoad (mN)\tDepth (nm)\n" + table(rows, "tld", '\t');
+}
+
 std::string padded(const std::string& aTitles = "Depth (nm)\tLoad (mN)\tDepth (nm)\tLoad (mN)") {
   const auto a = indentation(30, 4, 250), b = indentation(18, 2, 120);
   std::ostringstream o;
@@ -244,6 +255,7 @@ TEST(EvidenceInspection, LayoutsByTheirGeneralShape) {
        {20}},
       {"measurements told apart by a counter", stacked("Test No"), 3, 3, 4, 2, {25, 30, 35}},
       {"a segment column splits no measurement", stacked("Segment"), 1, 3, 4, 2, {90}},
+      {"a time of each segment splits no measurement", segmentTime(), 1, 2, 3, 1, {40}},
       {"measurements stacked, the time starting again",
        "Time (s)\tLoad (mN)\tDepth (nm)\n" + table(indentation(20, 1, 50), "tld", '\t') +
            table(indentation(26, 2, 80), "tld", '\t'),
