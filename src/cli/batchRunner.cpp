@@ -123,7 +123,7 @@ int runInputs(const TInputPlanner& aPlanner, const std::vector<std::string>& aIn
             } else {
               const IConversionModePtr mode = modeInfo(plan.modeIndex).create();
               postReset(bus);
-              if (plan.checkValues) checkInputs(*mode, plan.values);
+              if (plan.checkValues) checkInputs(*mode, plan.values, plan.typedResultsNeeded);
               if (!queryErrorOccurred(bus)) {
                 for (const auto& w : plan.warnings) postWarning("'" + file + "': " + w, bus);
                 for (const auto& n : plan.notes) postNote("'" + file + "': " + n, bus);

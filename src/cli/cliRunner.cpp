@@ -71,6 +71,9 @@ TInputPlan autoInputPlan(const TCliOptions& aOptions, const std::string& aFile) 
   }
   plan.modeIndex = settings.modeIndex;
   plan.values = settings.values;
+  // The typed results are needed only where a curve takes them: not when every curve of the
+  // file states its modulus and hardness (or contact).
+  plan.typedResultsNeeded = !(layout && everyCurveStatesResults(*layout));
   plan.layout = std::move(layout);
   plan.checkValues = true;
   plan.warnings = std::move(settings.warnings);

@@ -92,6 +92,9 @@ struct TInputPlan {
   std::shared_ptr<const TFileLayout> layout;
   // The values are checked for this input alone (they differ from input to input).
   bool checkValues = false;
+  // Some curve takes the typed results; false when every curve states its own, so that typed
+  // values of 0 are no error.
+  bool typedResultsNeeded = true;
   // When not empty the input is not converted, and this is why ("layout not recognised, ...").
   std::string refusal;
 };

@@ -116,11 +116,51 @@ ordered_json unitJson(const TUnit& aUnit) {
 }
 
 ordered_json channelJson(const TChannel& aChannel) {
-  if (aChannel.column == 0) return nullptr;
+  if (aChannel.column == 0 && aChannel.runnerUp == 0) return nullptr;
   ordered_json j;
-  j["column"] = aChannel.column;
+  j["column"] = aChannel.column == 0 ? ordered_json(nullptr) : ordered_json(aChannel.column);
   j["unit"] = unitJson(aChannel.unit);
+  j["evidence"] = aChannel.evidence;
+  if (aChannel.runnerUp != 0) {
+    j["runner_up"] = {{"column", aChannel.runnerUp},
+                      {"title", aChannel.runnerUpTitle},
+                      {"evidence", aChannel.runnerUpReason},
+                      {"contested", aChannel.contested}};
+  } else {
+    j["runner_up"] = nullptr;
+  }
   return j;
+}
+
+// "    load        column 5 "Indent Load": word "Indent Load", unit mN; runner-up column 4 ..."
+void channelLines(std::ostream& aOut, const TTableInfo* aTable, const TCurveChannels& aChannels,
+                  bool aScratch) {
+  const std::pair<const char*, const TChannel*> all[] = {
+      {aScratch ? "normal force" : "load", &aChannels.load},
+      {aScratch ? "pen. depth" : "depth", &aChannels.depth},
+      {"time", &aChannels.time},
+      {"lateral force", &aChannels.lateralLoad},
+      {"path", &aChannels.path},
+      {"post scan", &aChannels.postScan}};
+  for (const auto& [name, ch] : all) {
+    if (ch->column == 0 && ch->runnerUp == 0) continue;
+    std::string line = "    " + pad(name, 14);
+    if (ch->column == 0) {
+      line += "unknown: " + ch->evidence;
+    } else {
+      std::string title;
+      if (aTable != nullptr && static_cast<size_t>(ch->column) <= aTable->columns.size()) {
+        title = aTable->columns[static_cast<size_t>(ch->column) - 1].title;
+      }
+      line += "column " + std::to_string(ch->column) + (title.empty() ? "" : " \"" + title + "\"") +
+              ": " + (ch->evidence.empty() ? "-" : ch->evidence);
+    }
+    if (ch->runnerUp != 0) {
+      line += "; runner-up column " + std::to_string(ch->runnerUp) + " \"" + ch->runnerUpTitle +
+              "\"" + (ch->runnerUpReason.empty() ? "" : " (" + ch->runnerUpReason + ")");
+    }
+    aOut << line << "\n";
+  }
 }
 
 // Tables whose columns the report lists: the first curve's, the summary's and those of curves
@@ -250,6 +290,15 @@ std::string inspectionReport(const TFileLayout& aLayout, const TSuggestion& aSug
       }
       o << "\n";
     }
+    {
+      const TCurveInfo& first = aLayout.curves.front();
+      const TTableInfo* table =
+          first.table >= 0 && static_cast<size_t>(first.table) < aLayout.tables.size()
+              ? &aLayout.tables[static_cast<size_t>(first.table)]
+              : nullptr;
+      o << "  channels of " << (first.name.empty() ? "the curve" : first.name) << ":\n";
+      channelLines(o, table, first.channels, aLayout.measurement == TMeasurementKind::scratch);
+    }
     for (const TCurveInfo& c : aLayout.curves) {
       if (c.results.empty()) continue;
       std::string line = "    " + (c.name.empty() ? std::string("the curve") : c.name) + " states:";
@@ -321,6 +370,9 @@ std::string inspectionJson(const TFileLayout& aLayout, const TSuggestion& aSugge
       jc["unit_text"] = c.unitText;
       jc["unit"] = unitJson(c.unit);
       jc["unit_source"] = unitSourceName(c.unitSource);
+      jc["evidence"] = c.evidence;
+      jc["evidence_weight"] = c.evidenceWeight;
+      if (c.constant) jc["constant"] = true;
       if (c.group > 0) jc["group"] = c.group;
       cols.push_back(std::move(jc));
     }

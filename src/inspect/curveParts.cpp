@@ -12,13 +12,6 @@ namespace kvt {
 
 namespace {
 
-int firstColumnOf(const TTableInfo& aTable, int aFirst, int aLast, TQuantity aQuantity) {
-  for (const TColumnInfo& c : aTable.columns) {
-    if (c.number >= aFirst && c.number <= aLast && c.quantity == aQuantity) return c.number;
-  }
-  return 0;
-}
-
 TChannel channelOf(const TTableInfo& aTable, int aColumn) {
   TChannel ch;
   ch.column = aColumn;
@@ -42,43 +35,316 @@ std::pair<std::string, int> numberedName(const std::string& aTitle) {
   return {base, std::stoi(name.substr(start, end - start))};
 }
 
+std::vector<std::string> lowerWords(const std::string& aText) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (char ch : aText) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (std::isalnum(c) || c >= 0x80) {
+      cur += static_cast<char>(std::tolower(c));
+    } else if (!cur.empty()) {
+      out.push_back(cur);
+      cur.clear();
+    }
+  }
+  if (!cur.empty()) out.push_back(cur);
+  return out;
+}
+
+// The stated rule that prefers one of two columns fitting a channel: the load on the sample
+// over the load of an actuator, spring or load cell or a raw signal; the displacement into the
+// surface over a raw, piezo or drive displacement; a measured value over a commanded one.
+// Returns +1 for the words of a sample value, -1 for those of an instrument's part, 0 neither.
+int preference(const std::string& aTitle, std::string& aWhy) {
+  static const char* const kDemoted[] = {
+      "act",        "actuator",  "raw",       "spring", "piezo",    "motor",       "cantilever",
+      "drive",      "command",   "commanded", "set",    "setpoint", "target",      "nominal",
+      "programmed", "requested", "desired",   "frame",  "loadcell", "uncorrected", "stage",
+      "coil",       "voltage",   "signal",    "sensor", "aux",      "auxiliary"};
+  static const char* const kPromoted[] = {"sample", "surface",     "measured", "corrected",
+                                          "indent", "indentation", "actual",   "specimen",
+                                          "true",   "net"};
+  const std::vector<std::string> w = lowerWords(splitTitle(aTitle).name);
+  for (const std::string& word : w) {
+    for (const char* d : kDemoted) {
+      if (word == d) {
+        aWhy = "\"" + word + "\" names an instrument's part, a set value or a raw signal";
+        return -1;
+      }
+    }
+  }
+  for (const std::string& word : w) {
+    for (const char* p : kPromoted) {
+      if (word == p) {
+        aWhy = "\"" + word + "\" names the value on the sample";
+        return 1;
+      }
+    }
+  }
+  return 0;
+}
+
+enum class TRole { load, depth, time, lateral, postScan, path };
+
+// The quantities a role takes, best first: the tier is the index.
+std::vector<TQuantity> roleQuantities(TRole aRole, TMeasurementKind aKind) {
+  const bool scratch = aKind == TMeasurementKind::scratch;
+  switch (aRole) {
+    case TRole::load:
+      return scratch ? std::vector<TQuantity>{TQuantity::normalForce, TQuantity::load}
+                     : std::vector<TQuantity>{TQuantity::load, TQuantity::normalForce};
+    case TRole::depth:
+      return scratch ? std::vector<TQuantity>{TQuantity::penetrationDepth, TQuantity::depth}
+                     : std::vector<TQuantity>{TQuantity::depth, TQuantity::penetrationDepth};
+    case TRole::time:
+      return {TQuantity::time};
+    case TRole::lateral:
+      return {TQuantity::lateralForce};
+    case TRole::postScan:
+      return {TQuantity::postScan};
+    case TRole::path:
+      return {TQuantity::path};
+  }
+  return {};
+}
+
+struct TCandidate {
+  int column = 0;
+  int weight = 0;
+  int score = 0;
+  std::string why;
+};
+
+// The column of a role among aFirst..aLast, weighed: the title's evidence (a word or symbol
+// over a unit alone), the quantity's tier, the preference rule, and the data's shape (a
+// constant column is no channel; a time never decreases but where a measurement restarts it).
+// aExclude: columns taken by roles chosen before.
+TChannel chooseColumn(const TTableInfo& aTable, int aFirst, int aLast, TRole aRole,
+                      TMeasurementKind aKind, const std::vector<int>& aExclude) {
+  const std::vector<TQuantity> quantities = roleQuantities(aRole, aKind);
+  std::vector<TCandidate> candidates;
+  for (const TColumnInfo& c : aTable.columns) {
+    if (c.number < aFirst || c.number > aLast) continue;
+    if (std::find(aExclude.begin(), aExclude.end(), c.number) != aExclude.end()) continue;
+    const auto tier = std::find(quantities.begin(), quantities.end(), c.quantity);
+    if (tier == quantities.end() || c.evidenceWeight == 0) continue;
+    // A time never decreases, but where a measurement restarts it.
+    if (aRole == TRole::time && c.points > 0 && c.decreases * 10 > c.points) continue;
+    TCandidate k;
+    k.column = c.number;
+    k.weight = c.evidenceWeight;
+    std::string rule;
+    const int pref = preference(c.title, rule);
+    k.score = c.evidenceWeight * 100 - static_cast<int>(tier - quantities.begin()) * 10 + pref * 5;
+    k.why = c.evidence;
+    if (!rule.empty()) k.why += "; " + rule;
+    if (c.constant) {
+      // A constant column is no channel; it is named as a runner-up only.
+      k.score -= 1000;
+      k.weight = 0;
+      k.why += "; constant";
+    }
+    candidates.push_back(std::move(k));
+  }
+  TChannel ch;
+  if (candidates.empty()) return ch;
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [](const TCandidate& a, const TCandidate& b) { return a.score > b.score; });
+  const TCandidate& best = candidates.front();
+  if (best.weight == 0) {
+    ch.runnerUp = best.column;
+    ch.runnerUpTitle = aTable.columns[static_cast<size_t>(best.column) - 1].title;
+    ch.runnerUpReason = best.why;
+    ch.evidence = "no column but a constant one";
+    return ch;
+  }
+  ch = channelOf(aTable, best.column);
+  ch.evidence = best.why;
+  if (candidates.size() >= 2) {
+    const TCandidate& second = candidates[1];
+    ch.runnerUp = second.column;
+    ch.runnerUpTitle = aTable.columns[static_cast<size_t>(second.column) - 1].title;
+    ch.runnerUpReason = second.why;
+    ch.contested = second.weight >= 2 && best.weight >= 2;
+    if (second.score == best.score && aRole == TRole::time) {
+      // Two times alike: the first in the file, the other named.
+      ch.contested = true;
+      ch.evidence += "; the first of two time columns";
+    } else if (second.score == best.score) {
+      // Nothing tells the two apart: the channel is left for the user to choose.
+      TChannel unknown;
+      unknown.runnerUp = second.column;
+      unknown.runnerUpTitle = ch.runnerUpTitle;
+      unknown.evidence = "columns " + std::to_string(best.column) + " and " +
+                         std::to_string(second.column) + " fit alike";
+      unknown.contested = true;
+      return unknown;
+    }
+  }
+  return ch;
+}
+
+bool hasQuantity(const TTableInfo& aTable, int aFirst, int aLast, TQuantity aQuantity,
+                 int aMinimumWeight) {
+  for (const TColumnInfo& c : aTable.columns) {
+    if (c.number >= aFirst && c.number <= aLast && c.quantity == aQuantity &&
+        c.evidenceWeight >= aMinimumWeight && !c.constant) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// A column that may count measurements: untitled, or titled as an index or number of a test
+// ("Index", "Test No", "Indent #", "Nr."), never as a segment, phase or cycle of one.
+bool counterTitle(const TTableInfo& aTable, int aColumn) {
+  if (aColumn < 1 || static_cast<size_t>(aColumn) > aTable.columns.size()) return false;
+  const TColumnInfo& c = aTable.columns[static_cast<size_t>(aColumn) - 1];
+  if (c.quantity != TQuantity::unknown) return false;
+  const std::vector<std::string> w = lowerWords(c.title);
+  static const char* const kPart[] = {"segment", "phase",  "step", "cycle",  "zyklus", "stage",
+                                      "stufe",   "marker", "flag", "status", "mode"};
+  for (const std::string& word : w) {
+    for (const char* p : kPart) {
+      if (word.find(p) != std::string::npos) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
-TMeasurementKind tableMeasurement(const TTableInfo& aTable, int aFirstColumn, int aLastColumn) {
-  bool load = false, depth = false, normal = false, lateral = false, path = false;
-  for (const TColumnInfo& c : aTable.columns) {
-    if (c.number < aFirstColumn || c.number > aLastColumn) continue;
-    load = load || c.quantity == TQuantity::load;
-    depth = depth || c.quantity == TQuantity::depth;
-    normal = normal || c.quantity == TQuantity::normalForce;
-    lateral = lateral || c.quantity == TQuantity::lateralForce;
-    path = path || c.quantity == TQuantity::path;
+TMeasurementKind tableMeasurement(const TTableInfo& aTable, int aFirstColumn, int aLastColumn,
+                                  TMeasurementKind aHint) {
+  auto has = [&](TQuantity q, int w) {
+    return hasQuantity(aTable, aFirstColumn, aLastColumn, q, w);
+  };
+  const bool load = has(TQuantity::load, 2), normal = has(TQuantity::normalForce, 2);
+  const bool depth = has(TQuantity::depth, 2), pen = has(TQuantity::penetrationDepth, 2);
+  const bool lateral = has(TQuantity::lateralForce, 2), path = has(TQuantity::path, 2);
+  const bool force = load || normal;
+  if (aHint == TMeasurementKind::scratch && force && (path || lateral)) {
+    return TMeasurementKind::scratch;
   }
-  if (normal || lateral || (path && load && !depth)) return TMeasurementKind::scratch;
-  if (load && depth) return TMeasurementKind::indentation;
+  if (aHint == TMeasurementKind::indentation && force && (depth || pen)) {
+    return TMeasurementKind::indentation;
+  }
+  if (lateral || (normal && path) || (path && load && !depth)) return TMeasurementKind::scratch;
+  if (load && (depth || pen)) return TMeasurementKind::indentation;
+  // A normal force and a depth without path or lateral force: an indentation where the load
+  // rises to its maximum and falls back.
+  const auto fallsBack = [&](TQuantity q, int w) {
+    for (const TColumnInfo& c : aTable.columns) {
+      if (c.number >= aFirstColumn && c.number <= aLastColumn && c.quantity == q &&
+          c.evidenceWeight >= w && c.risesAndFallsBack) {
+        return true;
+      }
+    }
+    return false;
+  };
+  if (aHint != TMeasurementKind::scratch && normal && (depth || pen) &&
+      fallsBack(TQuantity::normalForce, 2)) {
+    return TMeasurementKind::indentation;
+  }
+  // A force and a length known by their units alone: an indentation when the force rises and
+  // falls back and a length peaks with it (within a third of the rows: a hold between).
+  if (aHint == TMeasurementKind::scratch) return TMeasurementKind::unknown;
+  for (const TColumnInfo& f : aTable.columns) {
+    if (f.number < aFirstColumn || f.number > aLastColumn || !f.risesAndFallsBack ||
+        f.evidenceWeight < 1 ||
+        (f.quantity != TQuantity::load && f.quantity != TQuantity::normalForce)) {
+      continue;
+    }
+    for (const TColumnInfo& d : aTable.columns) {
+      if (d.number < aFirstColumn || d.number > aLastColumn || d.constant || d.evidenceWeight < 1 ||
+          (d.quantity != TQuantity::depth && d.quantity != TQuantity::penetrationDepth)) {
+        continue;
+      }
+      if (std::labs(d.maximumRow - f.maximumRow) * 3 <= std::max(f.points, d.points)) {
+        return TMeasurementKind::indentation;
+      }
+    }
+  }
+  return TMeasurementKind::unknown;
+}
+
+TMeasurementKind measurementHint(const std::vector<std::string>& aLines) {
+  // Parts of words (lower case) and whole words.
+  static const char* const kIndentationParts[] = {
+      "indentation",
+      "indentaci",
+      "indentazion",
+      "indenta\xC3\xA7",
+      "eindring",
+      "eindruck",
+      "oliver",
+      "pharr",
+      "h\xC3\xA4rtepr",
+      "microhardness",
+      "nanohardness",
+      "\xE5\x8E\x8B\xE7\x97\x95",                           // 压痕
+      "\xE6\x8A\xBC\xE8\xBE\xBC",                           // 押込
+      "\xE3\x82\xA4\xE3\x83\xB3\xE3\x83\x87\xE3\x83\xB3"};  // インデン
+  static const char* const kIndentationWords[] = {"hit", "eit", "er", "hmax", "o&p"};
+  static const char* const kScratchParts[] = {
+      "scratch",
+      "ritztest",
+      "ritzpr",
+      "rayure",
+      "rayado",
+      "graffiatura",
+      "riscamento",
+      "\xE5\x88\x92\xE7\x97\x95",                                       // 划痕
+      "\xE3\x82\xB9\xE3\x82\xAF\xE3\x83\xA9\xE3\x83\x83\xE3\x83\x81"};  // スクラッチ
+  int indentation = 0, scratch = 0;
+  for (const std::string& line : aLines) {
+    std::string low(line);
+    for (char& c : low) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* p : kIndentationParts) indentation += low.find(p) != std::string::npos;
+    for (const char* p : kScratchParts) scratch += low.find(p) != std::string::npos;
+    // A stated result: the word first on its line, followed by a value.
+    const std::vector<std::string> w = lowerWords(line);
+    if (w.size() >= 2) {
+      for (const char* k : kIndentationWords) indentation += w.front() == k;
+    }
+  }
+  if (indentation > 0 && scratch == 0) return TMeasurementKind::indentation;
+  if (scratch > 0 && indentation == 0) return TMeasurementKind::scratch;
   return TMeasurementKind::unknown;
 }
 
 TCurveChannels pickChannels(const TTableInfo& aTable, int aFirst, int aLast,
                             TMeasurementKind aKind) {
   TCurveChannels ch;
-  auto first = [&](TQuantity q) { return firstColumnOf(aTable, aFirst, aLast, q); };
-  ch.time = channelOf(aTable, first(TQuantity::time));
+  std::vector<int> taken;
+  auto pick = [&](TRole aRole) {
+    TChannel c = chooseColumn(aTable, aFirst, aLast, aRole, aKind, taken);
+    if (c.column > 0) taken.push_back(c.column);
+    return c;
+  };
+  ch.load = pick(TRole::load);
   if (aKind == TMeasurementKind::scratch) {
-    int normal = first(TQuantity::normalForce);
-    if (normal == 0) normal = first(TQuantity::load);
-    ch.load = channelOf(aTable, normal);
-    ch.lateralLoad = channelOf(aTable, first(TQuantity::lateralForce));
-    int depth = first(TQuantity::penetrationDepth);
-    if (depth == 0) depth = first(TQuantity::depth);
-    ch.depth = channelOf(aTable, depth);
-    ch.path = channelOf(aTable, first(TQuantity::path));
-    ch.postScan = channelOf(aTable, first(TQuantity::postScan));
+    ch.path = pick(TRole::path);
+    ch.lateralLoad = pick(TRole::lateral);
+    ch.postScan = pick(TRole::postScan);
+    ch.depth = pick(TRole::depth);
   } else {
-    ch.load = channelOf(aTable, first(TQuantity::load));
-    ch.depth = channelOf(aTable, first(TQuantity::depth));
+    ch.depth = pick(TRole::depth);
   }
+  ch.time = pick(TRole::time);
   return ch;
+}
+
+int possibleCounterColumn(const TBuiltTable& aTable, const TCurveChannels& aChannels) {
+  for (size_t k = 0; k < aTable.counterRuns.size(); ++k) {
+    const int column = static_cast<int>(k) + 1;
+    if (!aTable.counterRuns[k].empty() && column != aChannels.load.column &&
+        column != aChannels.depth.column && column != aChannels.time.column &&
+        counterTitle(aTable.info, column)) {
+      return column;
+    }
+  }
+  return 0;
 }
 
 std::vector<TCurveInfo> curvesOfTable(const TBuiltTable& aTable, int aTableIndex,
@@ -98,6 +364,31 @@ std::vector<TCurveInfo> curvesOfTable(const TBuiltTable& aTable, int aTableIndex
     c.lastColumn = aLastCol;
     c.channels = pickChannels(info, aFirstCol, aLastCol, aKind);
     return c;
+  };
+
+  // A group of side-by-side columns ends where its values last change: curves of different
+  // lengths are padded to the longest by repeating their last row, which is no part of them.
+  auto groupCurve = [&](int aFirstCol, int aLastCol) {
+    long lastLine = 0, rows = 0;
+    for (int col = aFirstCol; col <= aLastCol; ++col) {
+      if (col < 1 || static_cast<size_t>(col) > aTable.shapes.size()) continue;
+      const TColumnShape& s = aTable.shapes[static_cast<size_t>(col) - 1];
+      if (s.points == 0) continue;
+      lastLine = std::max(lastLine, s.lastChangeLine);
+      rows = std::max(rows, s.rowsAtLastChange);
+    }
+    if (lastLine == 0 || lastLine >= info.lastDataLine || aTable.segments.size() > 1) {
+      return makeCurve(info.firstDataLine, info.lastDataLine, info.pointCount, aFirstCol, aLastCol);
+    }
+    return makeCurve(info.firstDataLine, lastLine, rows, aFirstCol, aLastCol);
+  };
+  auto notePadding = [&] {
+    bool padded = false;
+    for (const TCurveInfo& c : curves) padded = padded || c.lastLine < info.lastDataLine;
+    aNotes.push_back(padded ? "columns side by side; a curve ends where its values last change "
+                              "(rows repeating its last one are padding)"
+                            : "columns side by side: each group's point count is the table's "
+                              "row count");
   };
 
   // Side-by-side groups of numbered columns ("Depth 1", "Load 1", "Depth 2", ...).
@@ -129,14 +420,14 @@ std::vector<TCurveInfo> curvesOfTable(const TBuiltTable& aTable, int aTableIndex
           lo = std::min(lo, e.second);
           hi = std::max(hi, e.second);
         }
-        if (tableMeasurement(info, lo, hi) == TMeasurementKind::unknown) continue;
-        TCurveInfo c = makeCurve(info.firstDataLine, info.lastDataLine, info.pointCount, lo, hi);
+        if (tableMeasurement(info, lo, hi, aKind) == TMeasurementKind::unknown) continue;
+        TCurveInfo c = groupCurve(lo, hi);
         c.name = "Curve " + std::to_string(curves.size() + 1);
         curves.push_back(std::move(c));
       }
       if (curves.size() >= 2) {
         aSeparation = TCurveSeparation::columnGroups;
-        aNotes.push_back("columns side by side: each group's point count is the table's row count");
+        notePadding();
         return curves;
       }
       curves.clear();
@@ -144,35 +435,117 @@ std::vector<TCurveInfo> curvesOfTable(const TBuiltTable& aTable, int aTableIndex
   }
 
   // Groups of columns whose titles repeat without numbers ("Depth (nm)", "Load (mN)", "Depth
-  // (nm)", "Load (mN)"): the shortest period whose every group holds a curve.
+  // (nm)", "Load (mN)"), or whose channels do under names of their own ("S1 Depth (nm)", "S1
+  // Load (mN)", "S2 Depth (nm)", ...): the shortest period whose every group holds a curve.
   std::vector<std::string> titles;
-  for (const TColumnInfo& c : info.columns) titles.push_back(splitTitle(c.title).name);
+  for (const TColumnInfo& c : info.columns) {
+    const bool channel = c.evidenceWeight > 0 && dimensionOf(c.quantity) != TDimension::none &&
+                         dimensionOf(c.quantity) != TDimension::pressure &&
+                         dimensionOf(c.quantity) != TDimension::area;
+    titles.push_back(channel ? "\x01" + std::string(quantityName(c.quantity)) + " " + c.unit.name
+                             : splitTitle(c.title).name);
+  }
   while (!titles.empty() && titles.back().empty()) titles.pop_back();
+  // Untitled columns in front (data indented by blanks) belong to no group.
+  int skipped = 0;
+  while (skipped < static_cast<int>(titles.size()) && titles[static_cast<size_t>(skipped)].empty())
+    ++skipped;
+  titles.erase(titles.begin(), titles.begin() + skipped);
   const int titled = static_cast<int>(titles.size());
   for (int period = 2; period <= titled / 2; ++period) {
     if (titled % period != 0) continue;
     bool repeats = true;
     for (int i = period; i < titled && repeats; ++i) repeats = titles[i] == titles[i % period];
     if (!repeats) continue;
-    for (int lo = 1; lo + period - 1 <= titled; lo += period) {
-      if (tableMeasurement(info, lo, lo + period - 1) == TMeasurementKind::unknown) break;
-      TCurveInfo c =
-          makeCurve(info.firstDataLine, info.lastDataLine, info.pointCount, lo, lo + period - 1);
+    for (int lo = skipped + 1; lo + period - 1 <= skipped + titled; lo += period) {
+      if (tableMeasurement(info, lo, lo + period - 1, aKind) == TMeasurementKind::unknown) break;
+      TCurveInfo c = groupCurve(lo, lo + period - 1);
       c.name = "Curve " + std::to_string(curves.size() + 1);
       curves.push_back(std::move(c));
     }
     if (static_cast<int>(curves.size()) == titled / period) {
       aSeparation = TCurveSeparation::columnGroups;
-      aNotes.push_back("columns side by side: each group's point count is the table's row count");
+      notePadding();
       return curves;
     }
     curves.clear();
     break;
   }
 
+  const TCurveChannels whole = pickChannels(info, 1, width, aKind);
+  // Measurements stacked in one table and told apart only by a counter column: whole numbers
+  // that step up, each run long, and the load rising and falling back within every run.
+  if (aKind == TMeasurementKind::indentation && whole.load.column >= 1 &&
+      whole.load.column <= kCounterTracked) {
+    const size_t load = static_cast<size_t>(whole.load.column - 1);
+    for (size_t k = 0; k < aTable.counterRuns.size(); ++k) {
+      const std::vector<TCounterRun>& runs = aTable.counterRuns[k];
+      const int column = static_cast<int>(k) + 1;
+      if (runs.size() < 2 || column == whole.load.column || column == whole.depth.column ||
+          column == whole.time.column || !counterTitle(info, column)) {
+        continue;
+      }
+      const bool measurements = std::all_of(runs.begin(), runs.end(), [&](const TCounterRun& r) {
+        if (r.points < 5 || load >= r.maximum.size()) return false;
+        const double first = r.first[load], last = r.last[load], top = r.maximum[load];
+        return !std::isnan(top) && top > first && top - last >= (top - first) / 3;
+      });
+      if (!measurements) continue;
+      for (const TCounterRun& r : runs) {
+        curves.push_back(makeCurve(r.firstLine, r.lastLine, r.points, 1, width));
+      }
+      aSeparation = TCurveSeparation::counter;
+      aNotes.push_back("column " + std::to_string(column) + " \"" + info.columns[k].title +
+                       "\" counts the measurements: one curve each");
+      return curves;
+    }
+  }
+
+  // Measurements stacked in one run of data, the time starting again for each: a new curve
+  // where the time drops back to its smallest values (within a twentieth of its range) while
+  // the load is low on both sides (a third of its largest value at most). A time of the
+  // segments of one measurement restarts where the load is high.
+  if (aTable.segments.size() == 1 && whole.time.column >= 1 && whole.load.column >= 1 &&
+      whole.load.column <= kCounterTracked &&
+      static_cast<size_t>(whole.time.column) <= aTable.shapes.size() &&
+      static_cast<size_t>(whole.load.column) <= aTable.shapes.size()) {
+    const TColumnShape& t = aTable.shapes[static_cast<size_t>(whole.time.column) - 1];
+    const TColumnShape& f = aTable.shapes[static_cast<size_t>(whole.load.column) - 1];
+    const size_t load = static_cast<size_t>(whole.load.column) - 1;
+    const double nearStart = t.minimum + (t.maximum - t.minimum) / 20;
+    const double low = f.minimum + (f.maximum - f.minimum) / 3;
+    const auto lowLoad = [&](const std::vector<double>& aRow) {
+      return load < aRow.size() && !std::isnan(aRow[load]) && aRow[load] <= low;
+    };
+    const bool restarts =
+        !t.drops.empty() && t.drops.size() < TColumnShape::kMaxDrops &&
+        std::all_of(t.drops.begin(), t.drops.end(), [&](const TColumnShape::TDrop& d) {
+          return d.value <= nearStart && lowLoad(d.before) && lowLoad(d.after);
+        });
+    if (restarts) {
+      long first = info.firstDataLine, rowsBefore = 0;
+      bool longEnough = true;
+      std::vector<TCurveInfo> pieces;
+      for (const TColumnShape::TDrop& d : t.drops) {
+        longEnough = longEnough && d.rowsBefore - rowsBefore >= 5;
+        pieces.push_back(makeCurve(first, d.line - 1, d.rowsBefore - rowsBefore, 1, width));
+        first = d.line;
+        rowsBefore = d.rowsBefore;
+      }
+      longEnough = longEnough && info.pointCount - rowsBefore >= 5;
+      pieces.push_back(makeCurve(first, info.lastDataLine, info.pointCount - rowsBefore, 1, width));
+      if (longEnough) {
+        aSeparation = TCurveSeparation::restarts;
+        aNotes.push_back("the time starts again " + std::to_string(t.drops.size()) +
+                         (t.drops.size() == 1 ? " time" : " times") +
+                         " within the data: one curve each");
+        return pieces;
+      }
+    }
+  }
+
   // Runs of data between empty rows: a new curve where the time starts again below the last
   // time of the run before.
-  const TCurveChannels whole = pickChannels(info, 1, width, aKind);
   const int time = whole.time.column;
   if (aTable.segments.size() > 1) {
     if (time == 0 || time > 32) {

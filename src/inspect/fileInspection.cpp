@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -124,6 +125,28 @@ bool indentedData(const TTextLines& aLines, char aSeparator) {
     ++data;
   }
   return data > 0;
+}
+
+// Where a comment line's marker ("//", "#", "%") starts after leading blanks; npos for any other
+// line. A marker that is a field of its own between tabs, semicolons or commas ("#\ts\tmN", a
+// units row's cell of a counter) is no comment marker.
+size_t commentMarker(std::string_view aLine, char aSeparator) {
+  size_t i = 0;
+  while (i < aLine.size() && (aLine[i] == ' ' || aLine[i] == '\t')) ++i;
+  const std::string_view rest = aLine.substr(i);
+  size_t length = 0;
+  if (rest.substr(0, 2) == "//") {
+    length = 2;
+  } else if (!rest.empty() && (rest.front() == '#' || rest.front() == '%')) {
+    length = 1;
+  } else {
+    return std::string_view::npos;
+  }
+  if (aSeparator != ' ' && aSeparator != '\0' && rest.size() > length &&
+      rest[length] == aSeparator) {
+    return std::string_view::npos;
+  }
+  return i;
 }
 
 std::string encodingName(TTextEncoding aEncoding, std::string_view aRaw) {
@@ -284,36 +307,105 @@ void unitsFromBlockText(TBuiltTable& aTable, const std::vector<std::string>& aPr
   }
 }
 
-// Result lines of a block: "name [unit] value ...".
-std::vector<std::string> resultLinesOf(const std::vector<std::string>& aHeader) {
-  std::vector<std::string> out;
+// A result stated on a line, in one of the forms exports write: "name<tab>[unit]<tab>value"
+// ("HIT\t[N/mm²]\t8553.6"), "name=value unit" ("EIT = 120.5 GPa", "HIT=\t42.484\tMPa", the
+// unit also in brackets or after the name: "HIT [MPa] = 42.484") and "name<tab>value<tab>unit".
+struct TResultLine {
+  std::string name;
+  std::string unitText;
+  double value = 0;
+  bool bracketed = false;  // the "name<tab>[unit]<tab>value" form
+};
+
+bool isResultQuantity(TQuantity aQuantity) {
+  return aQuantity == TQuantity::effectiveModulus || aQuantity == TQuantity::reducedModulus ||
+         aQuantity == TQuantity::planeStrainModulus || aQuantity == TQuantity::hardness ||
+         aQuantity == TQuantity::contactArea || aQuantity == TQuantity::contactRadius;
+}
+
+std::optional<TResultLine> parseResultLine(std::string_view aLine) {
   std::vector<std::string_view> fields;
-  for (const std::string& line : aHeader) {
-    splitFields(line, '\t', fields);
-    if (fields.size() < 3) continue;
-    const std::string_view unit = fields[1];
-    if (unit.size() < 3 || unit.front() != '[' || unit.back() != ']') continue;
-    double v = 0;
-    char mark = '\0';
-    if (parseNumberField(fields[2], true, v, mark)) out.push_back(line);
+  double v = 0;
+  char mark = '\0';
+  // The unit's text without brackets, when it is a unit.
+  const auto unitOf = [](std::string_view aText) -> std::optional<std::string> {
+    const std::string_view u = unbracketed(aText);
+    if (u.empty() || parseUnit(u).dimension == TDimension::none) return std::nullopt;
+    return std::string(u);
+  };
+  const size_t eq = aLine.find('=');
+  if (eq != std::string_view::npos && eq > 0) {
+    // "name [unit] = value" or "name = value unit".
+    const TTitleParts name = splitTitle(trimView(aLine.substr(0, eq)));
+    std::vector<std::string_view> words;
+    const std::string_view rest = aLine.substr(eq + 1);
+    for (size_t i = 0; i < rest.size();) {
+      while (i < rest.size() && blank(rest[i])) ++i;
+      const size_t start = i;
+      while (i < rest.size() && !blank(rest[i])) ++i;
+      if (i > start) words.push_back(rest.substr(start, i - start));
+    }
+    // A unit written right after the value ("42.484MPa"): split at the first letter that
+    // begins no exponent.
+    if (words.size() == 1 && !parseNumberField(words[0], true, v, mark)) {
+      const std::string_view w = words[0];
+      size_t at = 0;
+      while (at < w.size()) {
+        const char c = w[at];
+        const bool exponent = (c == 'e' || c == 'E') && at > 0 && at + 1 < w.size() &&
+                              (std::isdigit(static_cast<unsigned char>(w[at + 1])) ||
+                               w[at + 1] == '-' || w[at + 1] == '+');
+        if (!std::isdigit(static_cast<unsigned char>(c)) && c != '.' && c != ',' && c != '-' &&
+            c != '+' && !exponent) {
+          break;
+        }
+        at += exponent ? 2 : 1;
+      }
+      if (at > 0 && at < w.size()) {
+        words = {w.substr(0, at), w.substr(at)};
+      }
+    }
+    if (name.name.empty() || words.empty() || words.size() > 3 ||
+        !parseNumberField(words[0], true, v, mark)) {
+      return std::nullopt;
+    }
+    TResultLine r{name.name, name.unitText, v};
+    if (words.size() >= 2) {
+      const auto unit = unitOf(words[1]);
+      if (!unit) return std::nullopt;
+      r.unitText = *unit;
+    }
+    if (r.unitText.empty()) return std::nullopt;
+    return r;
   }
-  return out;
+  splitFields(aLine, '\t', fields);
+  if (fields.size() < 3 || trimView(fields[0]).empty()) return std::nullopt;
+  const std::string_view unit = fields[1];
+  if (unit.size() >= 3 && unit.front() == '[' && unit.back() == ']' &&
+      parseNumberField(fields[2], true, v, mark)) {
+    return TResultLine{std::string(trimView(fields[0])),
+                       std::string(unit.substr(1, unit.size() - 2)), v, true};
+  }
+  if (fields.size() == 3 && parseNumberField(fields[1], true, v, mark)) {
+    if (const auto u = unitOf(fields[2]))
+      return TResultLine{std::string(trimView(fields[0])), *u, v};
+  }
+  return std::nullopt;
 }
 
 void setResultLines(TCurveInfo& aCurve, const std::vector<std::string>& aHeader) {
-  aCurve.resultLines = resultLinesOf(aHeader);
-  std::vector<std::string_view> fields;
-  for (const std::string& line : aCurve.resultLines) {
-    splitFields(line, '\t', fields);
-    const std::string_view unitText = fields[1].substr(1, fields[1].size() - 2);
+  aCurve.resultLines.clear();
+  for (const std::string& line : aHeader) {
+    const std::optional<TResultLine> parsed = parseResultLine(line);
+    if (!parsed) continue;
+    aCurve.resultLines.push_back(line);
     TCurveInfo::TStatedResult r;
-    r.unit = parseUnit(unitText);
-    r.quantity = quantityOfName(fields[0], r.unit);
-    char mark = '\0';
-    if (r.quantity == TQuantity::unknown || r.quantity == TQuantity::other ||
-        !parseNumberField(fields[2], true, r.value, mark)) {
-      continue;
-    }
+    r.unit = parseUnit(parsed->unitText);
+    r.quantity = quantityOfName(parsed->name, r.unit);
+    r.value = parsed->value;
+    if (r.quantity == TQuantity::unknown || r.quantity == TQuantity::other) continue;
+    // The other forms are read for the results a curve file holds only.
+    if (!parsed->bracketed && !isResultQuantity(r.quantity)) continue;
     aCurve.results.push_back(r);
   }
 }
@@ -328,12 +420,17 @@ std::vector<std::string> titlesOf(const TTableInfo& aTable) {
 
 void assembleCurves(std::vector<TBuiltTable>& aTables, int aTableOffset, TFileLayout& aLayout,
                     TCurveSeparation& aSeparation, TMeasurementKind& aKind) {
+  std::vector<std::string> header;
+  for (const TBuiltTable& t : aTables) {
+    header.insert(header.end(), t.info.headerLines.begin(), t.info.headerLines.end());
+  }
+  const TMeasurementKind hint = measurementHint(header);
   std::vector<int> candidates;
   for (size_t i = 0; i < aTables.size(); ++i) {
     const TTableInfo& t = aTables[i].info;
     // A lone data line without titles is no table of a curve (a number among header lines).
-    const bool recognisedKind =
-        tableMeasurement(t, 1, static_cast<int>(t.columns.size())) != TMeasurementKind::unknown;
+    const bool recognisedKind = tableMeasurement(t, 1, static_cast<int>(t.columns.size()), hint) !=
+                                TMeasurementKind::unknown;
     if (t.pointCount >= 2 || (recognisedKind && t.pointCount >= 1)) {
       candidates.push_back(static_cast<int>(i));
     }
@@ -341,7 +438,8 @@ void assembleCurves(std::vector<TBuiltTable>& aTables, int aTableOffset, TFileLa
   std::vector<int> recognised;
   for (int i : candidates) {
     const TTableInfo& t = aTables[i].info;
-    if (tableMeasurement(t, 1, static_cast<int>(t.columns.size())) != TMeasurementKind::unknown) {
+    if (tableMeasurement(t, 1, static_cast<int>(t.columns.size()), hint) !=
+        TMeasurementKind::unknown) {
       recognised.push_back(i);
     }
   }
@@ -368,7 +466,7 @@ void assembleCurves(std::vector<TBuiltTable>& aTables, int aTableOffset, TFileLa
     return;
   }
   aKind = tableMeasurement(aTables[recognised[0]].info, 1,
-                           static_cast<int>(aTables[recognised[0]].info.columns.size()));
+                           static_cast<int>(aTables[recognised[0]].info.columns.size()), hint);
   // Several tables with the same titles: blocks, one curve each.
   bool sameTitles = recognised.size() > 1;
   for (size_t k = 1; k < recognised.size() && sameTitles; ++k) {
@@ -392,6 +490,9 @@ void assembleCurves(std::vector<TBuiltTable>& aTables, int aTableOffset, TFileLa
   const int chosen = recognised[0];
   TCurveSeparation inner = TCurveSeparation::single;
   auto curves = curvesOfTable(aTables[chosen], aTableOffset + chosen, aKind, inner, aLayout.notes);
+  if (curves.size() == 1) {
+    aLayout.possibleCounter = possibleCounterColumn(aTables[chosen], curves.front().channels);
+  }
   if (inner == TCurveSeparation::columnGroups) {
     std::vector<TColumnInfo>& columns = aTables[chosen].info.columns;
     for (size_t k = 0; k < curves.size(); ++k) {
@@ -424,6 +525,7 @@ void inspectText(std::string_view aRaw, TFileLayout& aLayout) {
   aLayout.lineEnds = lines.lineEnds();
   detectSeparator(lines, aLayout);
   TTableBuilder builder("", false);
+  builder.setBlankSeparated(aLayout.separator == ' ');
   std::vector<std::string_view> parts;
   std::vector<TField> fields;
   const char sep = aLayout.separator;
@@ -431,10 +533,26 @@ void inspectText(std::string_view aRaw, TFileLayout& aLayout) {
   // conversion counts as a column: titles written flush left then stand above the columns
   // one to the right.
   const bool indented = (sep == ' ' || sep == '\t') && indentedData(lines, sep);
+  std::string uncommented;
   forEachLine(lines, [&](long aNumber, std::string_view aLine) {
     if (trimView(aLine).empty()) {
       builder.addEmpty(aNumber);
       return;
+    }
+    // A comment line ("// Time [s]  Load [mN]", "# ====") is header text whatever it holds; its
+    // marker is blanked so that its words keep their positions above the data.
+    const size_t commentAt = commentMarker(aLine, sep);
+    const bool comment = commentAt != std::string_view::npos;
+    std::string_view raw = aLine;
+    if (comment) {
+      uncommented.assign(aLine);
+      size_t end = commentAt;
+      while (end < uncommented.size() &&
+             (uncommented[end] == '/' || uncommented[end] == '#' || uncommented[end] == '%')) {
+        uncommented[end++] = ' ';
+      }
+      raw = uncommented;
+      aLine = trimView(raw.substr(end));
     }
     splitFields(aLine, sep, parts);
     const int shift = indented && !parts.empty() && !parts.front().empty() && isHeaderLine(aLine);
@@ -447,7 +565,7 @@ void inspectText(std::string_view aRaw, TFileLayout& aLayout) {
       f.isNumber = !parts[i].empty() && parseNumberField(parts[i], sep != ',', f.value, mark);
       fields.push_back(f);
     }
-    builder.addRow(aNumber, fields, aLine);
+    builder.addRow(aNumber, fields, raw, comment);
   });
   aLayout.lineCount = lines.count();
   std::vector<TBuiltTable> tables = builder.finish();

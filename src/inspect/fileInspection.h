@@ -59,6 +59,19 @@ struct TColumnInfo {
   TQuantity quantity = TQuantity::unknown;
   TUnit unit;
   int group = 0;  // side-by-side curves: the curve's group, from 1 in column order; 0 otherwise
+  // How strongly the title says the quantity: 3 a word ("Kraft", "Depth"), 2 a symbol ("Fn",
+  // "h"), 1 only the unit's dimension ("Foo (nN)": a force), 0 nothing.
+  int evidenceWeight = 0;
+  std::string evidence;  // what was seen: "word \"Tiefe\"", "unit nN (force)"; "" none
+  // The data's shape, where the column's values were followed (the first 256 columns).
+  bool constant = false;         // every value the same: no channel
+  bool neverDecreasing = false;  // each value at least the one before (a time, a counter)
+  long decreases = 0;            // steps down from one value to the next
+  // The values rise from the first to a largest one inside the column and fall back at least a
+  // third of the way: an indentation's load (and depth).
+  bool risesAndFallsBack = false;
+  long maximumRow = 0;  // the data row (from 1, counted over the table) of the largest value
+  long points = 0;      // numbers in the column
 };
 
 // One table: a title line (optional), an optional units line and a run of data lines or rows.
@@ -82,12 +95,24 @@ enum class TCurveSeparation {
   tables,        // several tables of which one holds the curve
   columnGroups,  // side-by-side groups of numbered columns
   sheets,        // one curve per measurement sheet
+  counter,       // measurements stacked in one table, told apart by a counter column
+  restarts,      // measurements stacked in one table, the time starting again for each
 };
 
 // A panel channel's column and unit for one curve; column 0 when the file has none.
 struct TChannel {
   int column = 0;
   TUnit unit;
+  // Why this column: its title's evidence and the rule that preferred it ("the sample's load
+  // over an actuator or raw load"); "" when nothing was weighed.
+  std::string evidence;
+  // Another column that fits the channel, not chosen (0 none), with why it lost.
+  int runnerUp = 0;
+  std::string runnerUpTitle;
+  std::string runnerUpReason;
+  // The runner-up's title names the channel as well as the chosen one's: a choice the user
+  // is told of.
+  bool contested = false;
 };
 
 // Channels in the panel's terms: in scratch files `load` is the normal force and `depth` the
@@ -171,6 +196,9 @@ struct TFileLayout {
   // Doubts about the file that a conversion repeats as warnings (a sheet read under another
   // name).
   std::vector<std::string> warnings;
+  // A column that may count measurements stacked in one table although the rows inspected show
+  // no whole measurement apart (a file inspected by its head may show them further down); 0 none.
+  int possibleCounter = 0;
 };
 
 // Reads and inspects the file (see the contract above).

@@ -82,6 +82,10 @@ std::string_view separationName(TCurveSeparation aSeparation) {
       return "column groups side by side";
     case TCurveSeparation::sheets:
       return "one sheet per curve";
+    case TCurveSeparation::counter:
+      return "stacked, told apart by a counter column";
+    case TCurveSeparation::restarts:
+      return "stacked, the time starting again";
   }
   return "none";
 }

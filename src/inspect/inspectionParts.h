@@ -20,7 +20,16 @@ bool parseNumberField(std::string_view aText, bool aAllowComma, double& aValue, 
 
 // True when the table holds the channels of an indentation curve (load and depth) or of a
 // scratch curve (a normal or lateral force column, or a load and a path column).
-TMeasurementKind tableMeasurement(const TTableInfo& aTable, int aFirstColumn, int aLastColumn);
+// aHint: what the file's header says (indentation or scratch words, stated O&P results);
+// unknown when it says nothing. A file that says indentation is one whatever its forces are
+// called ("Fn", "Pd"); columns known by their units alone count where the data's shape fits.
+TMeasurementKind tableMeasurement(const TTableInfo& aTable, int aFirstColumn, int aLastColumn,
+                                  TMeasurementKind aHint = TMeasurementKind::unknown);
+
+// What header lines say of the measurement: indentation words ("Indentation", "Eindring",
+// "压痕") and results of an indentation ("HIT", "Er"), or scratch words; unknown when neither
+// or both.
+TMeasurementKind measurementHint(const std::vector<std::string>& aLines);
 
 // The panel channels for the columns aFirstColumn .. aLastColumn of the table.
 TCurveChannels pickChannels(const TTableInfo& aTable, int aFirstColumn, int aLastColumn,
@@ -31,6 +40,11 @@ TCurveChannels pickChannels(const TTableInfo& aTable, int aFirstColumn, int aLas
 std::vector<TCurveInfo> curvesOfTable(const TBuiltTable& aTable, int aTableIndex,
                                       TMeasurementKind aKind, TCurveSeparation& aSeparation,
                                       std::vector<std::string>& aNotes);
+
+// A column of whole numbers that never decrease, titled as a counter (or untitled), that did not
+// split the table: it may count measurements that the rows read do not show whole (the head of
+// a long file); 0 none.
+int possibleCounterColumn(const TBuiltTable& aTable, const TCurveChannels& aChannels);
 
 // Curves of the tables of one text file or one sheet, appended to aLayout.curves; the tables
 // are aLayout.tables[aTableOffset + i]. aSeparation and aKind receive how they are separated

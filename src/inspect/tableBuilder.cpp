@@ -23,11 +23,90 @@ bool isUnitsRow(const std::vector<std::string>& aCells) {
   for (const std::string& c : aCells) {
     if (c.find_first_not_of(" \t") == std::string::npos) continue;
     ++filled;
-    const TUnit u = parseUnit(c);
+    const TUnit u = parseUnit(unbracketed(c));
+    // A channel's name among the cells ("Time (s)" split at its blank): titles, not units.
+    if (u.dimension == TDimension::none && quantityOfName(c, u) != TQuantity::unknown) return false;
     if (u.dimension != TDimension::none) ++units;
     if (u.dimension != TDimension::none && u.dimension != TDimension::other) ++channelUnits;
   }
   return filled > 0 && channelUnits > 0 && 2 * units >= filled;
+}
+
+// A row of rule characters only ("=====", "-----", "*****").
+bool isRuleRow(const std::vector<std::string>& aCells) {
+  bool any = false;
+  for (const std::string& c : aCells) {
+    for (char ch : c) {
+      if (ch == ' ' || ch == '\t') continue;
+      if (ch != '=' && ch != '-' && ch != '_' && ch != '*' && ch != '~' && ch != '+' && ch != '#' &&
+          ch != '|' && ch != '/') {
+        return false;
+      }
+      any = true;
+    }
+  }
+  return any;
+}
+
+// Spans [start, end) of the blank-separated words of a line.
+std::vector<std::pair<size_t, size_t>> wordSpans(std::string_view aLine) {
+  std::vector<std::pair<size_t, size_t>> spans;
+  size_t i = 0;
+  while (i < aLine.size()) {
+    while (i < aLine.size() && static_cast<unsigned char>(aLine[i]) <= ' ') ++i;
+    const size_t start = i;
+    while (i < aLine.size() && static_cast<unsigned char>(aLine[i]) > ' ') ++i;
+    if (i > start) spans.emplace_back(start, i);
+  }
+  return spans;
+}
+
+// The cells of a header row whose words are more than the data's columns. Words apart by one
+// blank make one title ("Time [s]"), by more blanks two; when the titles are as many as the
+// columns they stand above them in order, else each goes to the data column it overlaps most
+// (the nearest when it overlaps none). Data indented by blanks starts with an empty column, as
+// the conversion counts it.
+std::vector<std::string> alignByPosition(std::string_view aHeader, std::string_view aData) {
+  const auto data = wordSpans(aData);
+  const auto words = wordSpans(aHeader);
+  const size_t shift =
+      !aData.empty() && static_cast<unsigned char>(aData.front()) <= ' ' && !data.empty() ? 1 : 0;
+  std::vector<std::string> cells(data.size() + shift);
+  if (data.empty()) return cells;
+  std::vector<std::pair<size_t, size_t>> titles;
+  for (const auto& w : words) {
+    if (!titles.empty() && w.first == titles.back().second + 1 && aHeader[w.first - 1] == ' ') {
+      titles.back().second = w.second;
+    } else {
+      titles.push_back(w);
+    }
+  }
+  if (words.size() == data.size()) titles = words;
+  if (titles.size() == data.size()) {
+    for (size_t k = 0; k < titles.size(); ++k) {
+      cells[k + shift] =
+          std::string(aHeader.substr(titles[k].first, titles[k].second - titles[k].first));
+    }
+    return cells;
+  }
+  for (const auto& [ws, we] : titles) {
+    size_t best = 0;
+    long bestScore = std::numeric_limits<long>::min();
+    for (size_t k = 0; k < data.size(); ++k) {
+      const long lo = static_cast<long>(std::max(ws, data[k].first));
+      const long hi = static_cast<long>(std::min(we, data[k].second));
+      // Overlap when positive; otherwise minus the gap between them.
+      const long score = hi - lo;
+      if (score > bestScore) {
+        bestScore = score;
+        best = k;
+      }
+    }
+    std::string& cell = cells[best + shift];
+    if (!cell.empty()) cell += ' ';
+    cell += std::string(aHeader.substr(ws, we - ws));
+  }
+  return cells;
 }
 
 }  // namespace
@@ -46,7 +125,8 @@ void TTableBuilder::addEmpty(long aLine) {
   fPending.push_back(std::move(row));
 }
 
-void TTableBuilder::addRow(long aLine, const std::vector<TField>& aFields, std::string_view aRaw) {
+void TTableBuilder::addRow(long aLine, const std::vector<TField>& aFields, std::string_view aRaw,
+                           bool aHeaderOnly) {
   int numbers = 0, texts = 0;
   for (const TField& f : aFields) {
     if (f.isNumber) {
@@ -59,7 +139,8 @@ void TTableBuilder::addRow(long aLine, const std::vector<TField>& aFields, std::
     addEmpty(aLine);
     return;
   }
-  const bool data = (numbers >= 1 && texts == 0) || (fSheetRows && numbers >= 2 && texts <= 1);
+  const bool data =
+      !aHeaderOnly && ((numbers >= 1 && texts == 0) || (fSheetRows && numbers >= 2 && texts <= 1));
   if (!data) {
     if (fOpen) closeTable();
     TPendingRow row;
@@ -75,7 +156,13 @@ void TTableBuilder::addRow(long aLine, const std::vector<TField>& aFields, std::
     fPending.push_back(std::move(row));
     return;
   }
-  if (!fOpen) openTable(aLine);
+  if (!fOpen) {
+    int dataColumns = 0;
+    for (const TField& f : aFields) {
+      if (f.text.find_first_not_of(" \t") != std::string_view::npos) ++dataColumns;
+    }
+    openTable(aRaw, dataColumns);
+  }
   if (!fOpen) return;  // too many tables: the rest is not inspected
   TTableInfo& info = fCurrent.info;
   if (fGap || fCurrent.segments.empty()) {
@@ -114,26 +201,112 @@ void TTableBuilder::addRow(long aLine, const std::vector<TField>& aFields, std::
   if (static_cast<int>(info.columns.size()) < std::min(width, kMaxListedColumns)) {
     info.columns.resize(std::min(width, kMaxListedColumns));
   }
+  followShapes(aLine, aFields, seg.points == 1);
 }
 
-void TTableBuilder::openTable(long aLine) {
+void TTableBuilder::followShapes(long aLine, const std::vector<TField>& aFields, bool aRunStart) {
+  const long row = fCurrent.info.pointCount;
+  std::vector<TColumnShape>& shapes = fCurrent.shapes;
+  auto& runs = fCurrent.counterRuns;
+  if (fRowValues.size() < static_cast<size_t>(kCounterTracked)) {
+    fRowValues.assign(kCounterTracked, kNaN);
+  } else {
+    std::fill(fRowValues.begin(), fRowValues.end(), kNaN);
+  }
+  for (const TField& f : aFields) {
+    if (f.isNumber && f.column >= 1 && f.column <= kCounterTracked) {
+      fRowValues[static_cast<size_t>(f.column - 1)] = f.value;
+    }
+  }
+  for (const TField& f : aFields) {
+    if (!f.isNumber || f.column < 1 || f.column > kTrackedColumns) continue;
+    const size_t c = static_cast<size_t>(f.column - 1);
+    if (shapes.size() <= c) shapes.resize(c + 1);
+    TColumnShape& s = shapes[c];
+    const double v = f.value;
+    if (s.points == 0) {
+      s.first = s.minimum = s.maximum = v;
+      s.maximumRow = row;
+      s.lastChangeLine = aLine;
+      s.rowsAtLastChange = row;
+    } else {
+      // A value below the last one of the run before an empty row is a restart, no decrease.
+      if (v < s.last && !aRunStart) {
+        ++s.decreases;
+        if (s.drops.size() < TColumnShape::kMaxDrops && c < static_cast<size_t>(kCounterTracked)) {
+          s.drops.push_back({aLine, row - 1, v, fLastRowValues, fRowValues});
+        }
+      }
+      if (v > s.last) ++s.increases;
+      if (v != s.last) {
+        s.lastChangeLine = aLine;
+        s.rowsAtLastChange = row;
+      }
+      s.minimum = std::min(s.minimum, v);
+      if (v > s.maximum) {
+        s.maximum = v;
+        s.maximumRow = row;
+      }
+    }
+    if (s.integral && (v != std::floor(v) || std::fabs(v) > 1e9)) s.integral = false;
+    // Runs of a counter candidate: dropped when the column stops being one.
+    if (c < static_cast<size_t>(kCounterTracked)) {
+      if (runs.size() <= c) runs.resize(c + 1);
+      if (fCounterDropped.size() <= c) fCounterDropped.resize(c + 1, false);
+      std::vector<TCounterRun>& r = runs[c];
+      if (!fCounterDropped[c] && (!s.integral || s.decreases > 0 || r.size() > kMaxCounterRuns)) {
+        fCounterDropped[c] = true;
+        r.clear();
+        r.shrink_to_fit();
+      }
+      if (!fCounterDropped[c]) {
+        if (r.empty() || r.back().value != v) {
+          TCounterRun run;
+          run.value = v;
+          run.firstLine = aLine;
+          run.first = fRowValues;
+          run.last = fRowValues;
+          run.maximum = fRowValues;
+          r.push_back(std::move(run));
+        }
+        TCounterRun& run = r.back();
+        run.lastLine = aLine;
+        ++run.points;
+        for (size_t k = 0; k < fRowValues.size(); ++k) {
+          const double x = fRowValues[k];
+          if (std::isnan(x)) continue;
+          if (std::isnan(run.first[k])) run.first[k] = x;
+          run.last[k] = x;
+          if (std::isnan(run.maximum[k]) || x > run.maximum[k]) run.maximum[k] = x;
+        }
+      }
+    }
+    s.last = v;
+    ++s.points;
+  }
+  fLastRowValues = fRowValues;
+}
+
+void TTableBuilder::openTable(std::string_view aFirstDataRaw, int aDataColumns) {
   if (fTables.size() >= kMaxTables) {
     fTruncated = true;
     return;
   }
-  (void)aLine;
   fOpen = true;
   fGap = false;
   fCurrent = TBuiltTable();
+  fCounterDropped.clear();
   TTableInfo& info = fCurrent.info;
   info.sheet = fSheet;
-  // The last non-empty rows above: titles, or titles and units.
+  // The last non-empty rows above: titles, or titles and units; a rule line ("====", "----")
+  // between them and the data, or between titles and units, is passed over.
   int last = static_cast<int>(fPending.size()) - 1;
-  while (last >= 0 && fPending[last].empty) --last;
+  while (last >= 0 && (fPending[last].empty || isRuleRow(fPending[last].cells))) --last;
   int titleIdx = -1, unitIdx = -1;
   if (last >= 0) {
     if (isUnitsRow(fPending[last].cells)) {
       int before = last - 1;
+      while (before >= 0 && !fPending[before].empty && isRuleRow(fPending[before].cells)) --before;
       if (before >= 0 && !fPending[before].empty) {
         unitIdx = last;
         titleIdx = before;
@@ -142,6 +315,15 @@ void TTableBuilder::openTable(long aLine) {
       }
     } else {
       titleIdx = last;
+    }
+  }
+  // Titles of fixed-width columns that hold blanks ("Time [s]") stand above their data by
+  // position, not by their count of words.
+  if (fBlankSeparated && aDataColumns > 0) {
+    for (int idx : {titleIdx, unitIdx}) {
+      if (idx >= 0 && fPending[idx].raw.find('\t') == std::string::npos) {
+        fPending[idx].cells = alignByPosition(fPending[idx].raw, aFirstDataRaw);
+      }
     }
   }
   if (titleIdx >= 0) {
@@ -189,6 +371,19 @@ void TTableBuilder::closeTable() {
   }
   for (size_t i = 0; i < info.columns.size(); ++i) info.columns[i].number = static_cast<int>(i) + 1;
   recogniseColumns(info);
+  for (size_t i = 0; i < info.columns.size() && i < fCurrent.shapes.size(); ++i) {
+    const TColumnShape& shape = fCurrent.shapes[i];
+    info.columns[i].constant = shape.points >= 2 && shape.minimum == shape.maximum;
+    info.columns[i].neverDecreasing = shape.points >= 2 && shape.decreases == 0;
+    info.columns[i].decreases = shape.decreases;
+    info.columns[i].maximumRow = shape.maximumRow;
+    info.columns[i].points = shape.points;
+    const double range = shape.maximum - shape.minimum;
+    const double size = std::max(std::fabs(shape.maximum), std::fabs(shape.minimum));
+    info.columns[i].risesAndFallsBack = shape.points >= 5 && range > 0 && range >= 0.2 * size &&
+                                        shape.maximum > shape.first &&
+                                        shape.maximum - shape.last >= range / 3;
+  }
   fTables.push_back(std::move(fCurrent));
   fCurrent = TBuiltTable();
 }
@@ -206,7 +401,7 @@ void recogniseColumns(TTableInfo& aTable) {
     TUnitSource source =
         unit.dimension != TDimension::none ? TUnitSource::title : TUnitSource::none;
     if (!c.unitText.empty() && source == TUnitSource::none) {
-      const TUnit rowUnit = parseUnit(c.unitText);
+      const TUnit rowUnit = parseUnit(unbracketed(c.unitText));
       if (rowUnit.dimension != TDimension::none) {
         unit = rowUnit;
         unitText = c.unitText;
@@ -216,7 +411,30 @@ void recogniseColumns(TTableInfo& aTable) {
     c.unitText = unitText;
     c.unit = unit;
     c.unitSource = source;
-    c.quantity = quantityOfName(parts.name, unit);
+    const TTitleEvidence e = titleEvidence(parts.name, unit);
+    c.quantity = e.quantity;
+    c.evidenceWeight = e.weight;
+    c.evidence = e.reason;
+  }
+  // Columns titled "X" and "Y" in one table are the axes of a plot (a curve as X/Y pairs):
+  // their units alone tell what they hold.
+  auto axis = [](const TColumnInfo& c) {
+    std::string name = splitTitle(c.title).name;
+    for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return name;
+  };
+  const bool x = std::any_of(aTable.columns.begin(), aTable.columns.end(),
+                             [&](const TColumnInfo& c) { return axis(c) == "x"; });
+  const bool y = std::any_of(aTable.columns.begin(), aTable.columns.end(),
+                             [&](const TColumnInfo& c) { return axis(c) == "y"; });
+  if (!x || !y) return;
+  for (TColumnInfo& c : aTable.columns) {
+    const std::string name = axis(c);
+    if (name != "x" && name != "y") continue;
+    const TTitleEvidence e = titleEvidence("", c.unit);
+    c.quantity = e.quantity;
+    c.evidenceWeight = e.weight;
+    c.evidence = e.weight > 0 ? "axis \"" + c.title + "\" of X/Y pairs, " + e.reason : "";
   }
 }
 

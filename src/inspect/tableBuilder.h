@@ -27,10 +27,45 @@ struct TDataSegment {
   std::vector<double> first, last, maximum;
 };
 
+// The shape of one column's values over the whole table (empty rows between runs ignored).
+struct TColumnShape {
+  long points = 0;  // numbers seen
+  double first = 0, last = 0, minimum = 0, maximum = 0;
+  long maximumRow = 0;  // the data row (from 1, counted over the table) of the first maximum
+  long decreases = 0, increases = 0;
+  bool integral = true;       // whole numbers only
+  long lastChangeLine = 0;    // the last line whose value differs from the line before's
+  long rowsAtLastChange = 0;  // data rows of the table up to that line
+  // Where the values drop within a run of data (the first kMaxDrops, in the first
+  // kCounterTracked columns): the line after the drop, the data rows of the table before it,
+  // the value it drops to, and the rows on either side (by column - 1).
+  struct TDrop {
+    long line = 0, rowsBefore = 0;
+    double value = 0;
+    std::vector<double> before, after;
+  };
+  static constexpr size_t kMaxDrops = 200;
+  std::vector<TDrop> drops;
+};
+
+// A run of equal values in a column that may count measurements (whole numbers that never
+// decrease), with the first, last and largest value of the other columns within the run.
+struct TCounterRun {
+  double value = 0;
+  long firstLine = 0, lastLine = 0, points = 0;
+  std::vector<double> first, last, maximum;  // by column - 1, the first kCounterTracked
+};
+
 struct TBuiltTable {
   TTableInfo info;
   std::vector<TDataSegment> segments;
+  std::vector<TColumnShape> shapes;  // by column - 1, the first kTrackedColumns
+  // By column - 1 (the first kCounterTracked): the runs of a column that may count
+  // measurements; empty for any other column.
+  std::vector<std::vector<TCounterRun>> counterRuns;
 };
+
+inline constexpr int kCounterTracked = 32;
 
 class TTableBuilder {
  public:
@@ -46,22 +81,31 @@ class TTableBuilder {
   TTableBuilder(std::string aSheet, bool aSheetRows);
 
   // Rows in ascending order. aRaw is the row as it stands (for header lines).
-  void addRow(long aLine, const std::vector<TField>& aFields, std::string_view aRaw);
+  // aHeaderOnly: a row that is never data (a comment line of a text, "# 1 2 3").
+  void addRow(long aLine, const std::vector<TField>& aFields, std::string_view aRaw,
+              bool aHeaderOnly = false);
   void addEmpty(long aLine);
   // Closes the open table; returns every table found with at least one data row.
   std::vector<TBuiltTable> finish();
   // Some rows were not told apart as the file has them: more tables than kMaxTables (the rest
   // is not inspected) or more runs than kMaxSegments (later runs join the run before them).
   bool truncated() const { return fTruncated; }
+  // Text lines whose fields are separated by blanks: header rows stand above the data by the
+  // position of their words (fixed-width columns, titles holding blanks, comment markers).
+  void setBlankSeparated(bool aBlank) { fBlankSeparated = aBlank; }
 
  private:
+  static constexpr size_t kMaxCounterRuns = 2000;
+
   void closeTable();
-  void openTable(long aLine);
+  void openTable(std::string_view aFirstDataRaw, int aDataColumns);
+  void followShapes(long aLine, const std::vector<TField>& aFields, bool aRunStart);
   std::string fSheet;
   bool fSheetRows;
   std::vector<TBuiltTable> fTables;
   bool fOpen = false;
   bool fTruncated = false;
+  bool fBlankSeparated = false;
   bool fGap = false;  // an empty row since the last data row of the open table
   // Rows above the next table: the last kMaxHeaderLines, each with its fields (texts copied).
   struct TPendingRow {
@@ -73,6 +117,9 @@ class TTableBuilder {
   std::deque<TPendingRow> fPending;
   size_t fSegments = 0;
   TBuiltTable fCurrent;
+  std::vector<bool> fCounterDropped;   // by column - 1: no counter of measurements
+  std::vector<double> fRowValues;      // the row's numbers by column - 1 (kCounterTracked)
+  std::vector<double> fLastRowValues;  // the same of the row before
 };
 
 // Fills a table's columns from its title and units rows (already in info.columns as titles).

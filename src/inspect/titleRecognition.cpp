@@ -151,10 +151,160 @@ bool oneOf(std::string_view aWord, std::initializer_list<std::string_view> aList
   return std::find(aList.begin(), aList.end(), aWord) != aList.end();
 }
 
+bool endsWith(std::string_view aText, std::string_view aSuffix) {
+  return aText.size() >= aSuffix.size() && aText.substr(aText.size() - aSuffix.size()) == aSuffix;
+}
+
+// Channel names in other languages than English, lower case: a whole word, a phrase of
+// words, a word ending (German compounds: "Eindringtiefe", "Normalkraft") or, for Chinese and
+// Japanese, a part of the name (they write no blanks between words).
+enum class TMatch { word, phrase, ending, part };
+struct TVocable {
+  std::string_view text;
+  TMatch match;
+  TQuantity quantity;
+};
+
+// Forces of a scratch come first: "force normale" is no generic force.
+constexpr TVocable kScratchForces[] = {
+    {"normalkraft", TMatch::ending, TQuantity::normalForce},
+    {"force normale", TMatch::phrase, TQuantity::normalForce},
+    {"charge normale", TMatch::phrase, TQuantity::normalForce},
+    {"fuerza normal", TMatch::phrase, TQuantity::normalForce},
+    {"carga normal", TMatch::phrase, TQuantity::normalForce},
+    {"forza normale", TMatch::phrase, TQuantity::normalForce},
+    {"carico normale", TMatch::phrase, TQuantity::normalForce},
+    {"for\xC3\xA7"
+     "a normal",
+     TMatch::phrase, TQuantity::normalForce},
+    {"\xE6\xB3\x95\xE5\x90\x91", TMatch::part, TQuantity::normalForce},  // 法向
+    {"\xE5\x9E\x82\xE7\x9B\xB4\xE8\x8D\xB7\xE9\x87\x8D", TMatch::part,
+     TQuantity::normalForce},  // 垂直荷重
+    {"querkraft", TMatch::ending, TQuantity::lateralForce},
+    {"tangentialkraft", TMatch::ending, TQuantity::lateralForce},
+    {"reibkraft", TMatch::ending, TQuantity::lateralForce},
+    {"lateralkraft", TMatch::ending, TQuantity::lateralForce},
+    {"reibungskraft", TMatch::ending, TQuantity::lateralForce},
+    {"force tangentielle", TMatch::phrase, TQuantity::lateralForce},
+    {"force lat\xC3\xA9rale", TMatch::phrase, TQuantity::lateralForce},
+    {"fuerza tangencial", TMatch::phrase, TQuantity::lateralForce},
+    {"fuerza lateral", TMatch::phrase, TQuantity::lateralForce},
+    {"forza tangenziale", TMatch::phrase, TQuantity::lateralForce},
+    {"forza laterale", TMatch::phrase, TQuantity::lateralForce},
+    {"for\xC3\xA7"
+     "a tangencial",
+     TMatch::phrase, TQuantity::lateralForce},
+    {"for\xC3\xA7"
+     "a lateral",
+     TMatch::phrase, TQuantity::lateralForce},
+    {"\xE5\x88\x87\xE5\x90\x91", TMatch::part, TQuantity::lateralForce},  // 切向
+    {"\xE6\x91\xA9\xE6\x93\xA6", TMatch::part, TQuantity::lateralForce},  // 摩擦
+    {"\xE6\xA8\xAA\xE5\x90\x91", TMatch::part, TQuantity::lateralForce},  // 横向
+};
+
+constexpr TVocable kChannels[] = {
+    // Time.
+    {"zeit", TMatch::ending, TQuantity::time},
+    {"temps", TMatch::word, TQuantity::time},
+    {"tiempo", TMatch::word, TQuantity::time},
+    {"tempo", TMatch::word, TQuantity::time},
+    {"\xE6\x97\xB6\xE9\x97\xB4", TMatch::part, TQuantity::time},  // 时间
+    {"\xE6\x99\x82\xE9\x96\x93", TMatch::part, TQuantity::time},  // 時間
+    // Scratch path.
+    {"ritzweg", TMatch::ending, TQuantity::path},
+    {"ritzl\xC3\xA4nge", TMatch::ending, TQuantity::path},
+    {"distanz", TMatch::word, TQuantity::path},
+    {"distancia", TMatch::word, TQuantity::path},
+    {"distanza", TMatch::word, TQuantity::path},
+    {"dist\xC3\xA2ncia", TMatch::word, TQuantity::path},
+    {"longueur", TMatch::word, TQuantity::path},
+    {"\xE8\xB7\x9D\xE7\xA6\xBB", TMatch::part, TQuantity::path},  // 距离
+    {"\xE8\xB7\x9D\xE9\x9B\xA2", TMatch::part, TQuantity::path},  // 距離
+    // Depth and displacement.
+    {"tiefe", TMatch::ending, TQuantity::depth},
+    {"eindringung", TMatch::word, TQuantity::depth},
+    {"verschiebung", TMatch::ending, TQuantity::depth},
+    {"weg", TMatch::word, TQuantity::depth},
+    {"eindringweg", TMatch::word, TQuantity::depth},
+    {"profondeur", TMatch::word, TQuantity::depth},
+    {"enfoncement", TMatch::word, TQuantity::depth},
+    {"p\xC3\xA9n\xC3\xA9tration", TMatch::word, TQuantity::depth},
+    {"d\xC3\xA9placement", TMatch::word, TQuantity::depth},
+    {"profundidad", TMatch::word, TQuantity::depth},
+    {"penetraci\xC3\xB3n", TMatch::word, TQuantity::depth},
+    {"desplazamiento", TMatch::word, TQuantity::depth},
+    {"profondit\xC3\xA0", TMatch::word, TQuantity::depth},
+    {"penetrazione", TMatch::word, TQuantity::depth},
+    {"spostamento", TMatch::word, TQuantity::depth},
+    {"profundidade", TMatch::word, TQuantity::depth},
+    {"penetra\xC3\xA7\xC3\xA3o", TMatch::word, TQuantity::depth},
+    {"deslocamento", TMatch::word, TQuantity::depth},
+    {"\xE6\xB7\xB1\xE5\xBA\xA6", TMatch::part, TQuantity::depth},  // 深度
+    {"\xE4\xBD\x8D\xE7\xA7\xBB", TMatch::part, TQuantity::depth},  // 位移
+    {"\xE6\xB7\xB1\xE3\x81\x95", TMatch::part, TQuantity::depth},  // 深さ
+    {"\xE5\xA4\x89\xE4\xBD\x8D", TMatch::part, TQuantity::depth},  // 変位
+    // Load and force.
+    {"kraft", TMatch::ending, TQuantity::load},
+    {"last", TMatch::word, TQuantity::load},
+    {"belastung", TMatch::word, TQuantity::load},
+    {"charge", TMatch::word, TQuantity::load},
+    {"fuerza", TMatch::word, TQuantity::load},
+    {"carga", TMatch::word, TQuantity::load},
+    {"forza", TMatch::word, TQuantity::load},
+    {"carico", TMatch::word, TQuantity::load},
+    {"for\xC3\xA7"
+     "a",
+     TMatch::word, TQuantity::load},
+    {"\xE8\xBD\xBD\xE8\x8D\xB7", TMatch::part, TQuantity::load},              // 载荷
+    {"\xE8\x8D\xB7\xE8\xBD\xBD", TMatch::part, TQuantity::load},              // 荷载
+    {"\xE8\xB4\x9F\xE8\xBD\xBD", TMatch::part, TQuantity::load},              // 负载
+    {"\xE8\x8D\xB7\xE9\x87\x8D", TMatch::part, TQuantity::load},              // 荷重
+    {"\xE8\xA9\xA6\xE9\xA8\x93\xE5\x8A\x9B", TMatch::part, TQuantity::load},  // 試験力
+    {"\xE8\xAF\x95\xE9\xAA\x8C\xE5\x8A\x9B", TMatch::part, TQuantity::load},  // 试验力
+};
+
+// "力" (force) alone or at the end of a Chinese or Japanese name ("压入力"); "压力" is a
+// pressure.
+bool cjkForce(std::string_view aName) {
+  constexpr std::string_view force = "\xE5\x8A\x9B";                 // 力
+  constexpr std::string_view pressure = "\xE5\x8E\x8B\xE5\x8A\x9B";  // 压力
+  return endsWith(aName, force) && !endsWith(aName, pressure);
+}
+
+TQuantity vocableQuantity(const TVocable* aBegin, const TVocable* aEnd,
+                          const std::vector<std::string>& w, std::string_view aLower) {
+  for (const TVocable* v = aBegin; v != aEnd; ++v) {
+    switch (v->match) {
+      case TMatch::word:
+        if (w.size() <= 3 && hasWord(w, v->text)) return v->quantity;
+        break;
+      case TMatch::phrase: {
+        const size_t blank = v->text.find(' ');
+        if (hasPhrase(w, v->text.substr(0, blank), v->text.substr(blank + 1))) return v->quantity;
+        break;
+      }
+      case TMatch::ending:
+        for (const std::string& word : w) {
+          if (endsWith(word, v->text)) return v->quantity;
+        }
+        break;
+      case TMatch::part:
+        if (aLower.find(v->text) != std::string_view::npos) return v->quantity;
+        break;
+    }
+  }
+  return TQuantity::unknown;
+}
+
 // The quantity the words name, before the unit is checked.
 TQuantity quantityOfWords(const std::vector<std::string>& w, std::string_view aRaw) {
   if (w.empty()) return TQuantity::unknown;
   const std::string& first = w.front();
+  std::string lower(aRaw);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const TQuantity scratchForce =
+      vocableQuantity(std::begin(kScratchForces), std::end(kScratchForces), w, lower);
+  if (scratchForce != TQuantity::unknown) return scratchForce;
   // Exact short symbols keep their case: "H" hardness, "h" depth is settled by the unit.
   if (hasPhrase(w, "reduced", "modulus") || first == "er" || first == "e_r") {
     return TQuantity::reducedModulus;
@@ -209,7 +359,15 @@ TQuantity quantityOfWords(const std::vector<std::string>& w, std::string_view aR
   if (hasPhrase(w, "scratch", "distance") || hasPhrase(w, "scratch", "length")) {
     return TQuantity::path;
   }
-  (void)aRaw;
+  // Symbols of instrument software: "Fz" the vertical (normal) force, "Pd" and "Rd" the
+  // penetration and residual depth of a scratch, "d" and "s" a displacement.
+  if (w.size() == 1 && first == "fz") return TQuantity::normalForce;
+  if (w.size() == 1 && first == "rd") return TQuantity::postScan;
+  if (w.size() == 1 && first == "l") return TQuantity::load;
+  if (w.size() == 1 && oneOf(first, {"d", "s"})) return TQuantity::depth;
+  const TQuantity other = vocableQuantity(std::begin(kChannels), std::end(kChannels), w, lower);
+  if (other != TQuantity::unknown) return other;
+  if (cjkForce(trim(aRaw))) return TQuantity::load;
   return TQuantity::unknown;
 }
 
@@ -374,6 +532,55 @@ TQuantity quantityOfName(std::string_view aName, const TUnit& aUnit) {
   // A depth or position name with an area unit, a load name with a pressure unit and the
   // like: the unit names another quantity than the title.
   return TQuantity::other;
+}
+
+TTitleEvidence titleEvidence(std::string_view aName, const TUnit& aUnit) {
+  TTitleEvidence e;
+  const std::string_view name = trim(aName);
+  e.quantity = quantityOfName(name, aUnit);
+  if (e.quantity != TQuantity::unknown && e.quantity != TQuantity::other) {
+    // Up to three characters of ASCII letters: a symbol rather than a word.
+    const bool symbol = name.size() <= 3 && std::all_of(name.begin(), name.end(), [](char c) {
+                          return std::isalpha(static_cast<unsigned char>(c)) != 0;
+                        });
+    e.weight = symbol ? 2 : 3;
+    e.reason = std::string(symbol ? "symbol \"" : "word \"") + std::string(name) + "\"";
+    if (aUnit.dimension != TDimension::none) e.reason += ", unit " + aUnit.name;
+    return e;
+  }
+  if (e.quantity == TQuantity::unknown) {
+    const char* dimension = nullptr;
+    switch (aUnit.dimension) {
+      case TDimension::force:
+        e.quantity = TQuantity::load;
+        dimension = "force";
+        break;
+      case TDimension::length:
+        e.quantity = TQuantity::depth;
+        dimension = "length";
+        break;
+      case TDimension::time:
+        e.quantity = TQuantity::time;
+        dimension = "time";
+        break;
+      default:
+        break;
+    }
+    if (dimension != nullptr) {
+      e.weight = 1;
+      e.reason = "unit " + aUnit.name + " (" + dimension + ")";
+    }
+  }
+  return e;
+}
+
+std::string_view unbracketed(std::string_view aText) {
+  const std::string_view t = trim(aText);
+  if (t.size() >= 2 &&
+      ((t.front() == '[' && t.back() == ']') || (t.front() == '(' && t.back() == ')'))) {
+    return trim(t.substr(1, t.size() - 2));
+  }
+  return t;
 }
 
 bool isUnitText(std::string_view aText) {

@@ -32,6 +32,21 @@ TTitleParts splitTitle(std::string_view aTitle);
 // TQuantity::other when it contradicts it ("Load (V)").
 TQuantity quantityOfName(std::string_view aName, const TUnit& aUnit);
 
+// What a title says of its column's quantity, and how strongly: weight 3 a word of any of the
+// languages known ("Load", "Kraft", "profondeur", "深度"), 2 a short symbol ("Fn", "h", "Pd"),
+// 1 only its unit's dimension (a force unit a load, a length unit a depth, a time unit a time,
+// whatever the name), 0 nothing. aReason tells what was seen ("word \"Kraft\"").
+struct TTitleEvidence {
+  TQuantity quantity = TQuantity::unknown;
+  int weight = 0;
+  std::string reason;
+};
+TTitleEvidence titleEvidence(std::string_view aName, const TUnit& aUnit);
+
+// The text inside one pair of enclosing brackets ("[s]", "(mN)"), else the text itself; both
+// trimmed.
+std::string_view unbracketed(std::string_view aText);
+
 // True when every non-blank character of the text could be part of a unit and parseUnit
 // recognises it with a dimension other than none (a cell of a units row).
 bool isUnitText(std::string_view aText);

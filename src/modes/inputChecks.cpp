@@ -79,10 +79,11 @@ void checkPositionColumns(const TPanelValues& v, bool& aOk) {
 
 }  // namespace
 
-bool checkInputs(const IConversionMode& aMode, const TPanelValues& aValues) {
+bool checkInputs(const IConversionMode& aMode, const TPanelValues& aValues,
+                 bool aTypedResultsNeeded) {
   bool ok = true;
   if (aMode.showDataSettings()) checkDataColumns(aMode, aValues, ok);
-  if (aMode.usesResultInputs()) checkResultInputs(aValues, ok);
+  if (aMode.usesResultInputs() && aTypedResultsNeeded) checkResultInputs(aValues, ok);
   if (aMode.usesResultColumns()) checkResultColumns(aValues, ok);
   if (aMode.showExperimentalSettings()) checkExperimentalSettings(aValues, ok);
   if (aMode.usesPositionColumns()) checkPositionColumns(aValues, ok);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "modes/layoutSettings.h"
 
+#include <algorithm>
+
 #include "inspect/titleRecognition.h"
 #include "modes/modeTable.h"
 
@@ -55,13 +57,31 @@ const TChannel& channelOf(const TCurveChannels& aChannels, const TChannelRow& aR
   return aChannels.load;
 }
 
+// A column chosen over another whose title names the channel too: the user is told which
+// was taken and which was not.
+void contestedChannel(TSuggestion& aSuggestion, const TChannel& aChannel, const std::string& aKey,
+                      const std::string& aWhat) {
+  if (aChannel.column == 0 || !aChannel.contested || aChannel.runnerUp == 0) return;
+  aSuggestion.warnings.push_back(
+      "the " + aWhat + " is column " + std::to_string(aChannel.column) + " (" + aChannel.evidence +
+      "); column " + std::to_string(aChannel.runnerUp) + " \"" + aChannel.runnerUpTitle +
+      "\" fits too (" + aChannel.runnerUpReason + "): --set " + aKey + "=" +
+      std::to_string(aChannel.runnerUp) + " takes it");
+}
+
+// A channel no column of which is sure: two fit alike.
+std::string undecided(const TChannel& aChannel) {
+  return aChannel.contested ? " (" + aChannel.evidence + ")" : std::string();
+}
+
 // A channel that the mode needs: its column and unit, or what is missing.
 void requiredChannel(TSuggestion& aSuggestion, const TChannel& aChannel, const TChannelRow& aRow,
                      const std::string& aWhat) {
   if (aChannel.column == 0) {
-    aSuggestion.missing.push_back(aWhat + " column");
+    aSuggestion.missing.push_back(aWhat + " column" + undecided(aChannel));
     return;
   }
+  contestedChannel(aSuggestion, aChannel, aRow.columnKey, aWhat);
   addColumn(aSuggestion, aRow.columnKey, aChannel.column, aWhat + " column");
   addUnit(aSuggestion, aRow.unitKey, aChannel.unit, aWhat);
 }
@@ -76,9 +96,12 @@ void absentColumn(TSuggestion& aSuggestion, const std::string& aKey, const std::
 void optionalChannel(TSuggestion& aSuggestion, const TChannel& aChannel, const TChannelRow& aRow,
                      const std::string& aWhat) {
   if (aChannel.column == 0) {
-    absentColumn(aSuggestion, aRow.columnKey, "the file has no " + aWhat + " column");
+    absentColumn(aSuggestion, aRow.columnKey,
+                 !aChannel.contested ? "the file has no " + aWhat + " column"
+                                     : "no " + aWhat + " column is chosen" + undecided(aChannel));
     return;
   }
+  contestedChannel(aSuggestion, aChannel, aRow.columnKey, aWhat);
   addColumn(aSuggestion, aRow.columnKey, aChannel.column, aWhat + " column");
   addUnit(aSuggestion, aRow.unitKey, aChannel.unit, aWhat);
 }
@@ -169,6 +192,11 @@ bool statesModulusAndContact(const TCurveInfo& aCurve) {
 }
 
 }  // namespace
+
+bool everyCurveStatesResults(const TFileLayout& aLayout) {
+  return !aLayout.curves.empty() &&
+         std::all_of(aLayout.curves.begin(), aLayout.curves.end(), statesModulusAndContact);
+}
 
 namespace {
 
@@ -283,6 +311,8 @@ void fillSuggestion(const TFileLayout& aLayout, TSuggestion& s) {
     const TChannel& channel = channelOf(ch, row);
     if (scratch ? row.requiredInScratch : row.requiredInIndentation) {
       requiredChannel(s, channel, row, name);
+    } else if (channel.column == 0 && !scratch && channel.contested) {
+      s.missing.push_back(name + " column" + undecided(channel));
     } else if (channel.column == 0 && !scratch) {
       // Many exports hold depth and load only: the time is written as zeros.
       const std::string note =

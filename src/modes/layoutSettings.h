@@ -73,4 +73,8 @@ struct TSuggestion {
 
 TSuggestion suggestSettings(const TFileLayout& aLayout);
 
+// True when the layout has curves and each states a modulus and a hardness, contact area or
+// contact radius of its own (result lines), so that no curve takes the typed results.
+bool everyCurveStatesResults(const TFileLayout& aLayout);
+
 }  // namespace kvt

@@ -444,7 +444,8 @@ TFileLayout inspectBeforeConversion(const std::string& aFileName, bool aWorkbook
     }
     if (scan.plain) {
       TFileLayout layout = inspectBytes(scan.prefix, aFileName);
-      if (curveBlocksOf(layout).empty()) return layout;
+      // A counter column whose value has not changed yet may still tell measurements apart.
+      if (curveBlocksOf(layout).empty() && layout.possibleCounter == 0) return layout;
     }
   }
   return inspectFile(aFileName);

@@ -168,6 +168,41 @@ TEST_F(CliAuto, BlockResultLinesAreReadIntoEachCurveFile) {
   }
 }
 
+// Typed results of 0 (as on a first start) are an input error only where a curve takes them:
+// not when every curve states its own modulus and hardness.
+TEST_F(CliAuto, TypedResultsAreNeededOnlyWhereACurveTakesThem) {
+  std::string block;
+  for (int i = 0; i < 12; ++i) {
+    const double f = i < 6 ? i / 6.0 : (11 - i) / 5.0;
+    block += std::to_string(i * 0.5) + "\t" + std::to_string(4 * f) + "\t" +
+             std::to_string(i < 6 ? 200 * f : 200 - 15 * (i - 6)) + "\n";
+  }
+  const std::string head = "Time (s)\tLoad (mN)\tDepth (nm)\n";
+  writeFile(fWork.path() / "stated.txt", "Indent 1\nHIT=\t42.484\tMPa\nEIT=\t120.5\tGPa\n" + head +
+                                             block + "\nIndent 2\nHIT = 40 MPa\n" +
+                                             "EIT = 110 GPa\n" + head + block);
+  writeFile(fWork.path() / "partly.txt", "Indent 1\nHIT=\t42.484\tMPa\nEIT=\t120.5\tGPa\n" + head +
+                                             block + "\nIndent 2\n" + head + block);
+  const std::vector<std::string> zero{"--auto",     "--settings", dataFile("cli/kvt.ini"),
+                                      "--set",      "eff_emod=0", "--set",
+                                      "hardness=0", "--set",      "red_emod=0"};
+  auto args = [&](const std::string& aFile) {
+    std::vector<std::string> a = zero;
+    a.push_back(aFile);
+    return a;
+  };
+  const TCliRun stated = run(args("stated.txt"));
+  EXPECT_EQ(stated.exitCode, 0) << stated.err;
+  EXPECT_EQ(stated.out, "stated Curve 1.qvop\nstated Curve 2.qvop\n");
+  EXPECT_EQ(stated.err.find("input error"), std::string::npos) << stated.err;
+  EXPECT_NEAR(curveFileValue(written("stated Curve 2.qvop"), "hardness_value"), 0.040, 1e-12);
+  const TCliRun partly = run(args("partly.txt"));
+  EXPECT_EQ(partly.exitCode, 1);
+  EXPECT_EQ(partly.out, "");
+  EXPECT_NE(partly.err.find("input error 2"), std::string::npos) << partly.err;
+  EXPECT_NE(partly.err.find("input error 4"), std::string::npos) << partly.err;
+}
+
 // --strict fails on doubts about the data, not on the note that typed results stand in.
 TEST_F(CliAuto, StrictCountsWarningsButNotNotes) {
   struct Case {

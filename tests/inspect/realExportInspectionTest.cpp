@@ -197,7 +197,11 @@ TEST(RealExportInspection, ScratchWorkbook) {
   const TCurveChannels& ch = l.curves[0].channels;
   EXPECT_EQ(ch.path.column, 1);
   EXPECT_EQ(ch.path.unit.name, "mm");
-  EXPECT_EQ(ch.load.column, 2);  // "Fn (N)", the first normal force column
+  // "Measured Fn (N)" over the commanded "Fn (N)", which holds 12 N throughout: a constant
+  // column is no channel, named as the runner-up only.
+  EXPECT_EQ(ch.load.column, 3);
+  EXPECT_EQ(ch.load.runnerUp, 2);
+  EXPECT_FALSE(ch.load.contested);
   EXPECT_EQ(ch.lateralLoad.column, 4);
   EXPECT_EQ(ch.depth.column, 0);
   EXPECT_EQ(ch.postScan.column, 0);

@@ -102,7 +102,67 @@ INSTANTIATE_TEST_SUITE_P(
         TitleCase{"Harmonic Contact Stiffness", TQuantity::unknown, "", -1},
         TitleCase{"Piezo (nm)", TQuantity::unknown, "nm", 3},
         TitleCase{"LoadCell_nm", TQuantity::unknown, "nm", 3},
-        TitleCase{"", TQuantity::unknown, "", -1}));
+        TitleCase{"", TQuantity::unknown, "", -1},
+        // Channel names in other languages and the symbols of instrument software.
+        TitleCase{"Kraft (nN)", TQuantity::load, "nN", 4},
+        TitleCase{"Eindringtiefe [\xC2\xB5m]", TQuantity::depth, "\xC2\xB5m", 2},
+        TitleCase{"Zeit (s)", TQuantity::time, "s", 0},
+        TitleCase{"Normalkraft (N)", TQuantity::normalForce, "N", 1},
+        TitleCase{"Tangentialkraft (N)", TQuantity::lateralForce, "N", 1},
+        TitleCase{"Ritzweg (mm)", TQuantity::path, "mm", 1},
+        TitleCase{"Charge (mN)", TQuantity::load, "mN", 2},
+        TitleCase{"Force normale (N)", TQuantity::normalForce, "N", 1},
+        TitleCase{"Profondeur (nm)", TQuantity::depth, "nm", 3},
+        TitleCase{"Temps (s)", TQuantity::time, "s", 0},
+        TitleCase{"Carga (mN)", TQuantity::load, "mN", 2},
+        TitleCase{"Profundidad (nm)", TQuantity::depth, "nm", 3},
+        TitleCase{"Tiempo (s)", TQuantity::time, "s", 0},
+        TitleCase{"Carico (mN)", TQuantity::load, "mN", 2},
+        TitleCase{"Profondit\xC3\xA0 (nm)", TQuantity::depth, "nm", 3},
+        TitleCase{"For\xC3\xA7"
+                  "a (mN)",
+                  TQuantity::load, "mN", 2},
+        TitleCase{"Profundidade (nm)", TQuantity::depth, "nm", 3},
+        TitleCase{"Tempo (s)", TQuantity::time, "s", 0},
+        TitleCase{"\xE8\xBD\xBD\xE8\x8D\xB7 (mN)", TQuantity::load, "mN", 2},       // 载荷
+        TitleCase{"\xE5\x8A\x9B (mN)", TQuantity::load, "mN", 2},                   // 力
+        TitleCase{"\xE5\x8E\x8B\xE5\x8A\x9B (MPa)", TQuantity::unknown, "MPa", 2},  // 压力
+        TitleCase{"\xE5\x8E\x8B\xE5\x85\xA5\xE6\xB7\xB1\xE5\xBA\xA6 (nm)", TQuantity::depth, "nm",
+                  3},                                                           // 压入深度
+        TitleCase{"\xE6\x97\xB6\xE9\x97\xB4 (s)", TQuantity::time, "s", 0},     // 时间
+        TitleCase{"\xE8\x8D\xB7\xE9\x87\x8D (mN)", TQuantity::load, "mN", 2},   // 荷重
+        TitleCase{"\xE5\xA4\x89\xE4\xBD\x8D (nm)", TQuantity::depth, "nm", 3},  // 変位
+        TitleCase{"\xE6\x99\x82\xE9\x96\x93 (s)", TQuantity::time, "s", 0},     // 時間
+        TitleCase{"Fz (N)", TQuantity::normalForce, "N", 1},
+        TitleCase{"Pd (\xC2\xB5m)", TQuantity::penetrationDepth, "\xC2\xB5m", 2},
+        TitleCase{"Rd (\xC2\xB5m)", TQuantity::postScan, "\xC2\xB5m", 2},
+        TitleCase{"d (nm)", TQuantity::depth, "nm", 3},
+        TitleCase{"P (mN)", TQuantity::load, "mN", 2}));
+
+struct EvidenceCase {
+  const char* title;
+  TQuantity quantity;
+  int weight;
+};
+
+// How strongly a title says its quantity: a word over a symbol over a unit alone.
+TEST(TitleEvidence, WordSymbolOrUnitAlone) {
+  const EvidenceCase cases[] = {
+      {"Tiefe (nm)", TQuantity::depth, 3},  {"Fn (mN)", TQuantity::normalForce, 2},
+      {"h", TQuantity::depth, 2},           {"Foo (\xC2\xB5m)", TQuantity::depth, 1},
+      {"Kanal 3 (nN)", TQuantity::load, 1}, {"Channel (ms)", TQuantity::time, 1},
+      {"Foo (V)", TQuantity::unknown, 0},   {"Foo", TQuantity::unknown, 0},
+      {"Load (V)", TQuantity::other, 0},
+  };
+  for (const EvidenceCase& c : cases) {
+    SCOPED_TRACE(c.title);
+    const TTitleParts parts = splitTitle(c.title);
+    const TTitleEvidence e = titleEvidence(parts.name, parts.unit);
+    EXPECT_EQ(e.quantity, c.quantity);
+    EXPECT_EQ(e.weight, c.weight);
+    EXPECT_EQ(e.reason.empty(), c.weight == 0);
+  }
+}
 
 struct UnitCase {
   const char* text;

@@ -1,0 +1,348 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Channels chosen from weighed evidence (title words, symbols, units, the data's shape), the
+// runner-up named and the measurement decided from the whole file; the layouts of exports from
+// instruments never seen: comment headers, fixed-width titles, units lines, counters, padding.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/inspectCommand.h"
+#include "inspect/fileInspection.h"
+#include "modes/multiCurveConversion.h"
+#include "testSupport.h"
+
+namespace kvt {
+namespace {
+
+// One indentation: the load rises to aMaxLoad, is held and falls back; the depth follows it.
+struct Row {
+  double time, load, depth;
+};
+std::vector<Row> indentation(int aPoints, double aMaxLoad, double aMaxDepth, double aTime0 = 0) {
+  std::vector<Row> rows;
+  const int loading = aPoints * 2 / 5, hold = aPoints / 5;
+  for (int i = 0; i < aPoints; ++i) {
+    double f = 1, depth = aMaxDepth;
+    if (i < loading) {
+      f = static_cast<double>(i) / loading;
+      depth = aMaxDepth * f;
+    } else if (i >= loading + hold) {
+      const double k = static_cast<double>(i - loading - hold) / (aPoints - loading - hold - 1);
+      f = 1 - k;
+      depth = aMaxDepth * (1 - 0.4 * k);
+    }
+    rows.push_back({aTime0 + 0.5 * i, aMaxLoad * f, depth});
+  }
+  return rows;
+}
+
+// The rows as text: each line from aFormat's columns (t, l, d) joined by aSeparator.
+std::string table(const std::vector<Row>& aRows, const std::string& aColumns, char aSeparator,
+                  const std::string& aFirst = "") {
+  std::ostringstream o;
+  for (const Row& r : aRows) {
+    o << aFirst;
+    for (size_t k = 0; k < aColumns.size(); ++k) {
+      if (k > 0 || !aFirst.empty()) o << aSeparator;
+      o << (aColumns[k] == 't' ? r.time : aColumns[k] == 'l' ? r.load : r.depth);
+    }
+    o << '\n';
+  }
+  return o.str();
+}
+
+const TTableInfo& tableOf(const TFileLayout& aLayout, const TCurveInfo& aCurve) {
+  return aLayout.tables.at(static_cast<size_t>(aCurve.table));
+}
+
+// Where two columns fit one channel, a stated rule prefers the value on the sample and names the
+// other as the runner-up, in the suggestion's warnings and in inspect's report and JSON.
+TEST(EvidenceInspection, SampleLoadOverActuatorLoadWithTheRunnerUpNamed) {
+  const std::string text =
+      "Time (s)\tIndent Act. Load (mN)\tIndent Load (mN)\tRaw Displacement (nm)\t"
+      "Displacement Into Surface (nm)\n" +
+      [] {
+        std::ostringstream o;
+        for (const Row& r : indentation(40, 5, 300)) {
+          o << r.time << '\t' << r.load * 1.3 + 0.2 << '\t' << r.load << '\t' << r.depth + 7 << '\t'
+            << r.depth << '\n';
+        }
+        return o.str();
+      }();
+  const TFileLayout l = inspectBytes(text, "act.txt");
+  ASSERT_EQ(l.curves.size(), 1u);
+  const TCurveChannels& ch = l.curves[0].channels;
+  EXPECT_EQ(ch.load.column, 3);
+  EXPECT_EQ(ch.load.runnerUp, 2);
+  EXPECT_TRUE(ch.load.contested);
+  EXPECT_EQ(ch.depth.column, 5);
+  EXPECT_EQ(ch.depth.runnerUp, 4);
+  const TSuggestion s = suggestSettings(l);
+  EXPECT_TRUE(s.missing.empty());
+  int named = 0;
+  for (const std::string& w : s.warnings) {
+    if (w.find("--set load_column=2") != std::string::npos ||
+        w.find("--set depth_column=4") != std::string::npos) {
+      ++named;
+    }
+  }
+  EXPECT_EQ(named, 2) << ::testing::PrintToString(s.warnings);
+  const std::string report = inspectionReport(l, s);
+  EXPECT_NE(report.find("runner-up column 2 \"Indent Act. Load (mN)\""), std::string::npos)
+      << report;
+  const nlohmann::json j = nlohmann::json::parse(inspectionJson(l, s));
+  EXPECT_EQ(j["curves"][0]["channels"]["load"]["column"], 3);
+  EXPECT_EQ(j["curves"][0]["channels"]["load"]["runner_up"]["column"], 2);
+  EXPECT_FALSE(j["curves"][0]["channels"]["load"]["evidence"].get<std::string>().empty());
+}
+
+// Where the evidence does not tell two columns apart, the channel is unknown and the user asked;
+// a constant column is no channel.
+TEST(EvidenceInspection, ColumnsAlikeLeaveTheChannelUnknown) {
+  const TFileLayout alike = inspectBytes("Time (s)\tLoad A (mN)\tLoad B (mN)\tDepth (nm)\n" +
+                                             table(indentation(30, 4, 200), "tlld", '\t'),
+                                         "alike.txt");
+  ASSERT_EQ(alike.curves.size(), 1u);
+  EXPECT_EQ(alike.curves[0].channels.load.column, 0);
+  const TSuggestion s = suggestSettings(alike);
+  ASSERT_EQ(s.missing.size(), 1u);
+  EXPECT_NE(s.missing[0].find("columns 2 and 3"), std::string::npos) << s.missing[0];
+
+  // Two times alike: the first, with the other named in a warning.
+  const TFileLayout times = inspectBytes("Time (s)\tTest Time (s)\tLoad (mN)\tDepth (nm)\n" +
+                                             table(indentation(30, 4, 200), "ttld", '\t'),
+                                         "times.txt");
+  ASSERT_EQ(times.curves.size(), 1u);
+  EXPECT_EQ(times.curves[0].channels.time.column, 1);
+  EXPECT_EQ(times.curves[0].channels.time.runnerUp, 2);
+  const TSuggestion ts = suggestSettings(times);
+  EXPECT_TRUE(ts.missing.empty());
+  ASSERT_EQ(ts.warnings.size(), 1u);
+  EXPECT_NE(ts.warnings[0].find("--set time_column=2"), std::string::npos) << ts.warnings[0];
+
+  const TFileLayout constant =
+      inspectBytes("Time (s)\tLoad (mN)\tDepth (nm)\n1\t5\t10\n2\t5\t20\n3\t5\t30\n", "c.txt");
+  EXPECT_EQ(constant.measurement, TMeasurementKind::unknown);
+}
+
+struct KindCase {
+  const char* name;
+  std::string header;  // lines above the titles
+  std::string titles;  // tab-separated
+  bool fallsBack;      // the force rises and falls back (else a ramp)
+  TMeasurementKind kind;
+};
+
+// The measurement is decided from the whole file: indentation words above the table make "Fn"
+// and "Pd" an indentation's load and depth; without them, a normal force without path or lateral
+// force is one only where it rises and falls back; names no list holds count by their units when
+// the data's shape fits.
+TEST(EvidenceInspection, MeasurementFromTheWholeFile) {
+  const KindCase cases[] = {
+      {"Fn Pd under Indentation", "Indentation\n", "Fn [uN]\tPd [nm]\tTime [s]", false,
+       TMeasurementKind::indentation},
+      {"Fn Pd falling back", "", "Fn [uN]\tPd [nm]\tTime [s]", true, TMeasurementKind::indentation},
+      {"Fn Pd ramp", "", "Fn [uN]\tPd [nm]\tTime [s]", false, TMeasurementKind::unknown},
+      {"Fn Pd under Scratch", "Scratch test\n", "Fn [uN]\tPd [nm]\tTime [s]", true,
+       TMeasurementKind::unknown},
+      {"units alone", "", "Kanal A (nN)\tKanal B (\xC2\xB5m)\tKanal C (s)", true,
+       TMeasurementKind::indentation},
+      {"units alone, ramp", "", "Kanal A (nN)\tKanal B (\xC2\xB5m)\tKanal C (s)", false,
+       TMeasurementKind::unknown},
+      {"German words", "", "Kraft (nN)\tTiefe (\xC2\xB5m)\tZeit (s)", false,
+       TMeasurementKind::indentation},
+      {"Chinese words", "",
+       "\xE8\xBD\xBD\xE8\x8D\xB7 (mN)\t\xE6\xB7\xB1\xE5\xBA\xA6 (nm)\t"
+       "\xE6\x97\xB6\xE9\x97\xB4 (s)",
+       false, TMeasurementKind::indentation},
+      {"X Y pairs with units", "", "Y (mN)\tX (nm)\tTime (s)", true, TMeasurementKind::indentation},
+      {"X Y pairs without units", "", "Y\tX\tTime", true, TMeasurementKind::unknown},
+  };
+  for (const KindCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Row> rows = indentation(40, 8, 500);
+    if (!c.fallsBack) {
+      for (size_t i = 0; i < rows.size(); ++i) rows[i].load = 0.2 * static_cast<double>(i + 1);
+    }
+    const TFileLayout l =
+        inspectBytes(c.header + c.titles + "\n" + table(rows, "ldt", '\t'), "kind.txt");
+    EXPECT_EQ(l.measurement, c.kind);
+    if (c.kind == TMeasurementKind::indentation) {
+      ASSERT_EQ(l.curves.size(), 1u);
+      EXPECT_EQ(l.curves[0].channels.load.column, 1);
+      EXPECT_EQ(l.curves[0].channels.depth.column, 2);
+      EXPECT_EQ(l.curves[0].channels.time.column, 3);
+      EXPECT_TRUE(suggestSettings(l).missing.empty());
+    }
+  }
+}
+
+struct LayoutCase {
+  const char* name;
+  std::string text;
+  size_t curves;
+  int load, depth, time;  // columns of the first curve
+  std::vector<long> points;
+};
+
+std::string commented() {
+  return "// ==========================\n// 2024-11-04, 16:59:17\n// Indentation\n"
+         "// Index [#]\tTime [s]\tForce A [uN]\tDisplacement [um]\n"
+         "// ==========================\n" +
+         table(indentation(30, 50, 0.4), "tld", '\t', "1");
+}
+
+std::string fixedWidth() {
+  std::ostringstream o;
+  o << "    Time [s]      Load [mN]    Depth [nm]\n";
+  for (const Row& r : indentation(25, 3, 150)) {
+    char line[80];
+    std::snprintf(line, sizeof line, "%12.3f %14.5f %13.4f\n", r.time, r.load, r.depth);
+    o << line;
+  }
+  return o.str();
+}
+
+std::string stacked(const std::string& aCounterTitle) {
+  std::string text = aCounterTitle + "\tTime (s)\tLoad (mN)\tDepth (nm)\n";
+  double t0 = 0;
+  for (int k = 1; k <= 3; ++k) {
+    const auto rows = indentation(20 + 5 * k, k, 100.0 * k, t0);
+    text += table(rows, "tld", '\t', std::to_string(k));
+    t0 = rows.back().time + 1;  // the time runs on
+  }
+  return text;
+}
+
+// One measurement whose time starts again with each segment (loading, hold, unloading).
+std::string segmentTime() {
+  std::vector<Row> rows = indentation(40, 3, 200);
+  const int starts[] = {0, 16, 24};
+  for (int s = 0; s < 3; ++s) {
+    const int end = s + 1 < 3 ? starts[s + 1] : 40;
+    for (int i = starts[s]; i < end; ++i) rows[static_cast<size_t>(i)].time = 0.5 * (i - starts[s]);
+  }
+  return "Segment Time (s)\tLoad (mN)\tDepth (nm)\n" + table(rows, "tld", '\t');
+}
+
+std::string padded(const std::string& aTitles = "Depth (nm)\tLoad (mN)\tDepth (nm)\tLoad (mN)") {
+  const auto a = indentation(30, 4, 250), b = indentation(18, 2, 120);
+  std::ostringstream o;
+  o << aTitles << "\n";
+  for (size_t i = 0; i < a.size(); ++i) {
+    const Row& r = b[std::min(i, b.size() - 1)];
+    o << a[i].depth << '\t' << a[i].load << '\t' << r.depth << '\t' << r.load << '\n';
+  }
+  return o.str();
+}
+
+TEST(EvidenceInspection, LayoutsByTheirGeneralShape) {
+  const LayoutCase cases[] = {
+      {"titles in a comment header above a rule line", commented(), 1, 3, 4, 2, {30}},
+      // Titles holding blanks above fixed-width columns; the data indented by blanks starts
+      // with an empty column, as the conversion counts it.
+      {"fixed-width titles with blanks", fixedWidth(), 1, 3, 4, 2, {25}},
+      {"units line below the titles",
+       "Time;Load;Depth\n[s];[mN];[nm]\n" + table(indentation(20, 1, 90), "tld", ';'),
+       1,
+       2,
+       3,
+       1,
+       {20}},
+      {"measurements told apart by a counter", stacked("Test No"), 3, 3, 4, 2, {25, 30, 35}},
+      {"a segment column splits no measurement", stacked("Segment"), 1, 3, 4, 2, {90}},
+      {"a time of each segment splits no measurement", segmentTime(), 1, 2, 3, 1, {40}},
+      {"measurements stacked, the time starting again",
+       "Time (s)\tLoad (mN)\tDepth (nm)\n" + table(indentation(20, 1, 50), "tld", '\t') +
+           table(indentation(26, 2, 80), "tld", '\t'),
+       2,
+       2,
+       3,
+       1,
+       {20, 26}},
+      {"pairs without time, padded by the last row", padded(), 2, 2, 1, 0, {30, 18}},
+      {"pairs named by specimen",
+       padded("S1 Depth (nm)\tS1 Load (mN)\tS2 Depth (nm)\tS2 Load (mN)"),
+       2,
+       2,
+       1,
+       0,
+       {30, 18}},
+  };
+  for (const LayoutCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TFileLayout l = inspectBytes(c.text, "layout.txt");
+    EXPECT_EQ(l.measurement, TMeasurementKind::indentation);
+    ASSERT_EQ(l.curves.size(), c.curves);
+    const TCurveChannels& ch = l.curves[0].channels;
+    EXPECT_EQ(ch.load.column, c.load);
+    EXPECT_EQ(ch.depth.column, c.depth);
+    EXPECT_EQ(ch.time.column, c.time);
+    for (size_t k = 0; k < c.curves && k < c.points.size(); ++k) {
+      EXPECT_EQ(l.curves[k].pointCount, c.points[k]) << "curve " << k + 1;
+    }
+    const TSuggestion s = suggestSettings(l);
+    EXPECT_TRUE(s.missing.empty()) << ::testing::PrintToString(s.missing);
+    EXPECT_EQ(tableOf(l, l.curves[0]).columns.at(static_cast<size_t>(c.load) - 1).quantity,
+              TQuantity::load);
+  }
+}
+
+// A long file whose head shows only the first measurement of a counter column is inspected
+// whole before it is converted, so that the measurements further down are found.
+TEST(EvidenceInspection, CounterBeyondTheHeadOfALongFile) {
+  test::TempDir dir;
+  std::string text = "Indent No\tTime (s)\tLoad (mN)\tDepth (nm)\n";
+  double t0 = 0;
+  for (int k = 1; k <= 3; ++k) {
+    const auto rows = indentation(6000, k, 300.0 * k, t0);
+    text += table(rows, "tld", '\t', std::to_string(k));
+    t0 = rows.back().time + 1;
+  }
+  ASSERT_GT(text.size(), 300000u);
+  const auto path = dir.path() / "long.txt";
+  test::writeFile(path, text);
+  const TFileLayout l = inspectBeforeConversion(path.string(), false);
+  EXPECT_EQ(l.separation, TCurveSeparation::counter);
+  ASSERT_EQ(l.curves.size(), 3u);
+  EXPECT_EQ(l.curves[2].lastLine, 18001);
+}
+
+// Results stated in the forms exports write, and whether every curve states its own.
+TEST(EvidenceInspection, StatedResultLines) {
+  const char* forms[] = {
+      "HIT=\t42.484\tMPa\nEIT=\t120.5\tGPa\n", "HIT = 42.484 MPa\nEIT = 120.5 GPa\n",
+      "HIT=42.484MPa\nEIT=120.5GPa\n",         "HIT [MPa] = 42.484\nEIT [GPa] = 120.5\n",
+      "HIT\t42.484\tMPa\nEIT\t120.5\tGPa\n",   "HIT\t[MPa]\t42.484\nEIT\t[GPa]\t120.5\n"};
+  const std::string data =
+      "Time (s)\tLoad (mN)\tDepth (nm)\n" + table(indentation(20, 2, 100), "tld", '\t');
+  for (const char* form : forms) {
+    SCOPED_TRACE(form);
+    const TFileLayout one = inspectBytes(std::string("Indent 1\n") + form + data, "r.txt");
+    ASSERT_EQ(one.curves.size(), 1u);
+    const auto& results = one.curves[0].results;
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0].quantity, TQuantity::hardness);
+    EXPECT_DOUBLE_EQ(results[0].value, 42.484);
+    EXPECT_EQ(results[0].unit.name, "MPa");
+    EXPECT_EQ(results[1].quantity, TQuantity::effectiveModulus);
+    EXPECT_TRUE(everyCurveStatesResults(one));
+    // A second block that states nothing: the typed results are needed for it.
+    const TFileLayout two =
+        inspectBytes(std::string("Indent 1\n") + form + data + "\nIndent 2\n" + data, "r2.txt");
+    ASSERT_EQ(two.curves.size(), 2u);
+    EXPECT_FALSE(everyCurveStatesResults(two));
+  }
+  // A stated count or a date is no result.
+  const TFileLayout none =
+      inspectBytes("Number of Points = 20\nDate = 2024-11-04\n" + data, "n.txt");
+  ASSERT_EQ(none.curves.size(), 1u);
+  EXPECT_TRUE(none.curves[0].results.empty());
+}
+
+}  // namespace
+}  // namespace kvt
