@@ -481,34 +481,6 @@ TTitleParts splitTitle(std::string_view aTitle) {
   return parts;
 }
 
-TDimension dimensionOf(TQuantity aQuantity) {
-  switch (aQuantity) {
-    case TQuantity::load:
-    case TQuantity::normalForce:
-    case TQuantity::lateralForce:
-      return TDimension::force;
-    case TQuantity::depth:
-    case TQuantity::penetrationDepth:
-    case TQuantity::postScan:
-    case TQuantity::path:
-    case TQuantity::contactRadius:
-    case TQuantity::xPosition:
-    case TQuantity::yPosition:
-      return TDimension::length;
-    case TQuantity::time:
-      return TDimension::time;
-    case TQuantity::effectiveModulus:
-    case TQuantity::reducedModulus:
-    case TQuantity::planeStrainModulus:
-    case TQuantity::hardness:
-      return TDimension::pressure;
-    case TQuantity::contactArea:
-      return TDimension::area;
-    default:
-      return TDimension::none;
-  }
-}
-
 TQuantity quantityOfName(std::string_view aName, const TUnit& aUnit) {
   const std::vector<std::string> w = words(aName);
   // Case matters for the one-letter symbols: "H" is hardness, "h" depth.

@@ -51,9 +51,6 @@ std::string_view unbracketed(std::string_view aText);
 // recognises it with a dimension other than none (a cell of a units row).
 bool isUnitText(std::string_view aText);
 
-// The dimension a quantity's unit has (force for loads, length for depths and positions...).
-TDimension dimensionOf(TQuantity aQuantity);
-
 // The panel's name of a unit index of a dimension ("mN" for force 2); "" outside the list.
 std::string panelUnitName(TDimension aDimension, int aIndex);
 

@@ -40,6 +40,34 @@ double getValueInUnit(double aValue, int aChosenIndex, int aTargetIndex, int aSt
   return scaleByPowerOfTen(aValue, aStep * (aTargetIndex - aChosenIndex));
 }
 
+TDimension dimensionOf(TQuantity aQuantity) {
+  switch (aQuantity) {
+    case TQuantity::load:
+    case TQuantity::normalForce:
+    case TQuantity::lateralForce:
+      return TDimension::force;
+    case TQuantity::depth:
+    case TQuantity::penetrationDepth:
+    case TQuantity::postScan:
+    case TQuantity::path:
+    case TQuantity::contactRadius:
+    case TQuantity::xPosition:
+    case TQuantity::yPosition:
+      return TDimension::length;
+    case TQuantity::time:
+      return TDimension::time;
+    case TQuantity::effectiveModulus:
+    case TQuantity::reducedModulus:
+    case TQuantity::planeStrainModulus:
+    case TQuantity::hardness:
+      return TDimension::pressure;
+    case TQuantity::contactArea:
+      return TDimension::area;
+    default:
+      return TDimension::none;
+  }
+}
+
 const std::vector<std::string>& unitItemsOf(TDimension aDimension) {
   static const std::vector<std::string> none;
   switch (aDimension) {

@@ -107,6 +107,10 @@ struct TPanelValues {
   bool eachSheet = false;
 };
 
+// The dimension of a quantity's unit (force, length, time, pressure, area); none for the
+// quantities no unit belongs to.
+TDimension dimensionOf(TQuantity aQuantity);
+
 // One column control of the panel and what it means.
 enum class TChannelRole { curve, result, position };
 

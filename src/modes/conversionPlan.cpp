@@ -389,34 +389,6 @@ TPanelValues startingValues(const TPanelValues& aPanel, int aModeIndex) {
 
 namespace {
 
-TDimension dimensionOf(TQuantity aQuantity) {
-  switch (aQuantity) {
-    case TQuantity::load:
-    case TQuantity::normalForce:
-    case TQuantity::lateralForce:
-      return TDimension::force;
-    case TQuantity::depth:
-    case TQuantity::penetrationDepth:
-    case TQuantity::postScan:
-    case TQuantity::path:
-    case TQuantity::contactRadius:
-    case TQuantity::xPosition:
-    case TQuantity::yPosition:
-      return TDimension::length;
-    case TQuantity::time:
-      return TDimension::time;
-    case TQuantity::effectiveModulus:
-    case TQuantity::reducedModulus:
-    case TQuantity::planeStrainModulus:
-    case TQuantity::hardness:
-      return TDimension::pressure;
-    case TQuantity::contactArea:
-      return TDimension::area;
-    default:
-      return TDimension::none;
-  }
-}
-
 const char* dimensionName(TDimension aDimension) {
   switch (aDimension) {
     case TDimension::force:
