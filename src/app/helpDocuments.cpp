@@ -20,6 +20,22 @@ QString installedDocFolder() {
 
 }  // namespace
 
+QString sourceTreeFolder() {
+  // Only the desktop program itself: other programs of the build (the tests) stand for an
+  // installed program.
+  if (QFileInfo(QCoreApplication::applicationFilePath()).fileName() != QStringLiteral("kurvato")) {
+    return QString();
+  }
+  QDir dir(programFolder());
+  for (int level = 0; level < 4 && dir.cdUp(); ++level) {
+    if (QFileInfo(dir.filePath(QStringLiteral("docs/manual.md"))).isFile() &&
+        QFileInfo(dir.filePath(QStringLiteral("data/profiles"))).isDir()) {
+      return dir.absolutePath();
+    }
+  }
+  return QString();
+}
+
 QString findDocument(const QString& aName, const QStringList& aFolders) {
   for (const QString& folder : aFolders) {
     const QFileInfo file(QDir(folder).filePath(aName));
@@ -29,7 +45,9 @@ QString findDocument(const QString& aName, const QStringList& aFolders) {
 }
 
 QStringList releaseNotesFolders() {
-  return {QDir::currentPath(), programFolder(), installedDocFolder()};
+  QStringList folders{QDir::currentPath(), programFolder(), installedDocFolder()};
+  if (const QString tree = sourceTreeFolder(); !tree.isEmpty()) folders << tree;
+  return folders;
 }
 
 QString releaseNotesPath() {
@@ -38,7 +56,12 @@ QString releaseNotesPath() {
 }
 
 QStringList manualFolders() {
-  return {QDir::current().filePath(QStringLiteral("docs")), installedDocFolder(), programFolder()};
+  QStringList folders{QDir::current().filePath(QStringLiteral("docs")), installedDocFolder(),
+                      programFolder()};
+  if (const QString tree = sourceTreeFolder(); !tree.isEmpty()) {
+    folders << QDir(tree).filePath(QStringLiteral("docs"));
+  }
+  return folders;
 }
 
 QString manualPath() { return findDocument(QStringLiteral("manual.md"), manualFolders()); }

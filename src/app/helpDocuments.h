@@ -8,17 +8,23 @@
 
 namespace kvt {
 
+// The source tree the desktop program run from its build folder belongs to: the nearest folder
+// above the program's folder (at most four levels up) that holds docs/manual.md and
+// data/profiles; empty for an installed program and for any other program.
+QString sourceTreeFolder();
+
 // The first existing file aName in aFolders, in order; empty when none has it.
 QString findDocument(const QString& aName, const QStringList& aFolders);
 
 // Where the release notes are looked for: the working folder, the program's folder, the
-// installed documentation folder (../share/doc/kurvato beside the program's folder).
+// installed documentation folder (../share/doc/kurvato beside the program's folder), the
+// source tree of a program run from its build folder.
 QStringList releaseNotesFolders();
 // The release notes found there; "release.md" of the working folder when there are none.
 QString releaseNotesPath();
 
 // Where the user manual is looked for: docs/ of the working folder, the installed
-// documentation folder, the program's folder.
+// documentation folder, the program's folder, docs/ of the source tree.
 QStringList manualFolders();
 // The manual ("manual.md") found there; empty when there is none.
 QString manualPath();

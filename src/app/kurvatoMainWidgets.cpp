@@ -20,6 +20,7 @@
 
 #include "app/formStyle.h"
 #include "app/kurvatoMain.h"
+#include "app/kvtBuildConfig.h"
 #include "app/panelWidgets.h"
 #include "app/profilesMenu.h"
 #include "app/recentFilesMenu.h"
@@ -395,6 +396,13 @@ void TForm1::createMenu() {
   MenuItemRelease = MainMenu1->addAction(QStringLiteral("&Release Notes"));
   MenuItemAddFormat = MainMenu1->addAction(QStringLiteral("Missing format"));
   MenuItemReportBug = MainMenu1->addAction(QStringLiteral("Report Bug"));
+  // A build without the maker's addresses (the placeholders of the build settings) offers no
+  // e-mail that would go nowhere.
+  const auto configured = [](const char* aAddress) {
+    return !QString::fromUtf8(aAddress).endsWith(QStringLiteral(".invalid"));
+  };
+  MenuItemAddFormat->setVisible(configured(build::kFormatRequestEmail));
+  MenuItemReportBug->setVisible(configured(build::kBugReportEmail));
   MenuItemAbout = MainMenu1->addAction(QStringLiteral("About"));
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/profiles.h"
 
+#include "app/helpDocuments.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -57,9 +59,14 @@ TProfileStore::TProfileStore(QString aUserFolder, QStringList aShippedFolders)
 QStringList TProfileStore::shippedProfileFolders() {
   QString program = QCoreApplication::applicationDirPath();
   if (program.isEmpty()) program = QDir::currentPath();
-  return {QDir::current().filePath(QStringLiteral("data/profiles")),
-          QDir::cleanPath(program + QStringLiteral("/../share/kurvato/profiles")),
-          QDir(program).filePath(QStringLiteral("profiles"))};
+  QStringList folders{QDir::current().filePath(QStringLiteral("data/profiles")),
+                      QDir::cleanPath(program + QStringLiteral("/../share/kurvato/profiles")),
+                      QDir(program).filePath(QStringLiteral("profiles"))};
+  // A program run from its build folder takes the profiles of its source tree.
+  if (const QString tree = sourceTreeFolder(); !tree.isEmpty()) {
+    folders << QDir(tree).filePath(QStringLiteral("data/profiles"));
+  }
+  return folders;
 }
 
 std::vector<TProfile> TProfileStore::userProfiles() const { return profilesIn(fUserFolder, false); }
