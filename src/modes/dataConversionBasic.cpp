@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <memory>
 
 #include "curvefiles/curveFileFormat.h"
@@ -29,6 +30,16 @@ std::vector<std::string> fileNamesOf(const std::vector<std::shared_ptr<TWriter>>
     names.push_back(aWithFolder ? writer->getFileName() : extractFileName(writer->getFileName()));
   }
   return names;
+}
+
+template <class TWriter>
+void moveIntoFolder(const std::vector<std::shared_ptr<TWriter>>& aWriters,
+                    const std::string& aFolder) {
+  for (const auto& writer : aWriters) {
+    writer->setFileName(
+        (std::filesystem::path(aFolder) / std::filesystem::path(writer->getFileName()).filename())
+            .string());
+  }
 }
 
 // Curve files prepared ahead of the one being committed, per thread.
@@ -176,6 +187,10 @@ std::vector<std::string> TConversionModeIndentation::getCurveFileNames() const {
   return fileNamesOf(fCurves, true);
 }
 
+void TConversionModeIndentation::setCurveFileFolder(const std::string& aFolder) {
+  moveIntoFolder(fCurves, aFolder);
+}
+
 void TConversionModeIndentation::cleanCurves() {
   const bool removeSurface = fInputAccess && fInputAccess->removeSurfaceDetection();
   for (const auto& writer : fCurves) writer->cleanCurve(removeSurface);
@@ -229,6 +244,10 @@ std::vector<std::string> TConversionModeScratch::getCurveNames() const {
 
 std::vector<std::string> TConversionModeScratch::getCurveFileNames() const {
   return fileNamesOf(fCurves, true);
+}
+
+void TConversionModeScratch::setCurveFileFolder(const std::string& aFolder) {
+  moveIntoFolder(fCurves, aFolder);
 }
 
 void TConversionModeScratch::applyInputData(TCurveQVSKQ& aWriter,
