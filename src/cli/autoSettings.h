@@ -28,13 +28,15 @@ struct TAutoSettings {
 bool typedResultsGiven(const TPanelValues& aValues);
 
 // The values in this order: the settings file, the suggestion of aSuggestion (mode, columns,
-// units, result rows), then what the command line gives (--mode, --modulus, --contact, every
-// --set, --keep-surface-detection, --skip-missing). The suggestion's warning about a column the
-// file lacks is left out when a --set gives that column: the user chose for it. Channels, positions
-// and result columns the file does not hold are set to "none": zeros for optional channels and
-// positions, the typed results for result columns. Returns false with aError naming what is missing
-// when the layout was not recognised (no mode without --mode, or a channel the mode needs), or when
-// a setting is refused.
+// units, result rows) for what the user leaves open, then what the command line gives
+// (--mode, --profile, every --set, --modulus, --contact, --keep-surface-detection,
+// --skip-missing). The mode is --mode's, else the one the profile's or --set's mode keys
+// select, else the suggestion's. The suggestion's warning about a column the file lacks is
+// left out when the user gives that column. Channels, positions and result columns that
+// neither the file nor the user gives are "none": zeros for optional channels and positions,
+// the typed results for result columns. Returns false with aError naming what is still
+// missing (no mode, or a channel the mode needs without column or unit, each with the key to
+// set) or why a setting or the profile is refused.
 bool buildAutoSettings(const TCliOptions& aOptions, const TSuggestion& aSuggestion,
                        TAutoSettings& aSettings, std::string& aError);
 

@@ -110,7 +110,10 @@ int runInputs(const TInputPlanner& aPlanner, const std::vector<std::string>& aIn
           std::size_t doubts = 0;
           const TSubscription warnings = subscribeWarningKinds(
               [&err, &doubts, &aOptions](const std::string& aText, TWarningKind aKind) {
-                err << warningPrefix(aKind, aOptions.strict) << aText << '\n';
+                const bool error = aOptions.strict && aKind == TWarningKind::doubt;
+                if (!aOptions.quiet || error) {
+                  err << warningPrefix(aKind, aOptions.strict) << aText << '\n';
+                }
                 if (aKind == TWarningKind::doubt) ++doubts;
               },
               bus);
@@ -129,9 +132,11 @@ int runInputs(const TInputPlanner& aPlanner, const std::vector<std::string>& aIn
                 for (const auto& n : plan.notes) postNote("'" + file + "': " + n, bus);
                 report.outcome = convertOneInput(
                     *mode, createPanelInputAccess(plan.values, file, plan.layout), file, out, err,
-                    aOptions.nullSeparated, [&](const std::vector<std::string>& aFiles) {
+                    aOptions.nullSeparated,
+                    [&](const std::vector<std::string>& aFiles) {
                       saveOrder.beforeSave(i, aFiles);
-                    });
+                    },
+                    aOptions.output);
                 if (aOptions.strict && doubts > 0) report.outcome.ok = false;
               }
             }
@@ -173,7 +178,7 @@ int runConversionsInParallel(int aModeIndex, const TPanelValues& aValues,
   plan.modeIndex = aModeIndex;
   plan.values = aValues;
   return runInputs([&plan](const std::string&) { return plan; }, aInputs, aOut, aErr,
-                   {aProgress, aNullSeparated, false, aJobs});
+                   {aProgress, aNullSeparated, false, aJobs, false, {}});
 }
 
 }  // namespace kvt

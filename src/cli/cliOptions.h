@@ -12,11 +12,21 @@
 
 namespace kvt {
 
-enum class TCliAction { convert, help, version };
+// What the command line asks for: the convert command (also when no command is named), the
+// inspect and list-keys commands, or the help and version texts.
+enum class TCliAction { convert, inspect, listKeys, help, version };
 
 struct TCliOptions {
   TCliAction action = TCliAction::convert;
   std::optional<std::string> settingsFile;
+  bool noSettings = false;             // --no-settings: ./kvt.ini is not read
+  std::optional<std::string> profile;  // --profile NAME: a user or shipped profile
+  // Output control: --output-dir, --no-clobber, --dry-run, --quiet.
+  std::optional<std::string> outputDir;
+  bool noClobber = false;
+  bool dryRun = false;
+  bool quiet = false;
+  bool json = false;  // inspect --json
   // Index into createModes() chosen with --mode; unset: the mode the settings select.
   std::optional<int> modeIndex;
   // --set KEY=VALUE pairs in command-line order.
@@ -33,8 +43,22 @@ struct TCliOptions {
   bool nullSeparated = false;
   // -j: inputs converted at the same time; 0 (not given): one per core.
   unsigned jobs = 0;
+  // The INPUTs of convert, the FILEs of inspect.
   std::vector<std::string> inputs;
 };
+
+// One option as the help text and the manual page show it: its synopsis ("--set KEY=VALUE",
+// "-j, --jobs N") and what it does (one paragraph, unwrapped).
+struct TOptionDoc {
+  std::string synopsis;
+  std::string description;
+};
+
+// The options of the convert command (also given without naming it) and of list-keys, in
+// the order --help lists them; read from the parser's own option table.
+std::vector<TOptionDoc> cliOptionDocs();
+// The options of the inspect command.
+std::vector<TOptionDoc> inspectOptionDocs();
 
 // The --mode names, indexed like createModes().
 const std::vector<std::string>& cliModeNames();
@@ -43,7 +67,9 @@ int cliModeIndex(const std::string& aName);
 
 // Parses the arguments (without the program name). Returns false with aError (one line, no
 // program name) on a usage error: an unknown option, a missing or bad option value, or no
-// INPUT for a conversion. --help and --version need no INPUT.
+// INPUT for a conversion. --help and --version need no INPUT. "inspect" and "list-keys" as
+// the first argument name those commands ("convert" names the default one); --list-keys is
+// the same as list-keys and combines with --settings, --profile, --set and --no-settings.
 bool parseCommandLine(const std::vector<std::string>& aArgs, TCliOptions& aOptions,
                       std::string& aError);
 
@@ -51,13 +77,28 @@ bool parseCommandLine(const std::vector<std::string>& aArgs, TCliOptions& aOptio
 // checked mode of that type; the indentation text mode when none of that type is checked.
 int defaultModeIndex(const TPanelValues& aValues);
 
+// One --set over aValues: a unit name of a unit key is taken as its item. Returns false with
+// aError naming the key, its range, what it is and an example.
+bool applySetOption(TPanelValues& aValues, const std::string& aKey, const std::string& aText,
+                    std::string& aError);
+
+// Loads the user or shipped profile aName over aValues; aKeys (when given) receives the keys
+// it holds. Returns false with aError naming the profile and the known ones when there is no
+// such profile, or why it cannot be read.
+bool loadNamedProfile(const std::string& aName, TPanelValues& aValues,
+                      std::vector<std::string>* aKeys, std::string& aError);
+
 // Panel values for a conversion: the settings file (--settings, else "kvt.ini" in the current
-// folder when it exists, else the settings defaults), then every --set, then the result-row
-// choices and the surface-detection switch. Returns false with aError when the settings file
+// folder when it exists and --no-settings is not given, else the settings defaults), then the
+// profile (--profile), then every --set, then the result-row choices and the
+// surface-detection switch. Returns false with aError when the settings file or the profile
 // cannot be read or a --set is rejected.
 bool buildPanelValues(const TCliOptions& aOptions, TPanelValues& aValues, std::string& aError);
 
 std::string cliHelpText();
+// The paragraph of --help (and the manual page) on what an inspection finds and what the user
+// gives.
+std::string cliDetectionText();
 // "kurvato-cli " + major.minor.patch of the build.
 std::string cliVersionText();
 

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <filesystem>
+#include <map>
 #include <new>
 #include <optional>
 #include <streambuf>
@@ -15,6 +17,7 @@
 #include "cli/autoSettings.h"
 #include "cli/cliOptions.h"
 #include "cli/inspectCommand.h"
+#include "cli/settingsKeys.h"
 #include "errors/errorUtil.h"
 #include "errors/standardErrorHandler.h"
 #include "errors/warnings.h"
@@ -101,13 +104,20 @@ void TStreamMessageDialog::displayInputError(int aNumber, const std::string& aTe
     shown.push_back(text[i]);
     if (text[i] == '\n' && i + 1 < text.size() && text[i + 1] == '\r') ++i;
   }
+  // What to type follows the message: the key, its range and an example.
+  const std::string hint = inputErrorHint(aNumber, aText);
+  if (!hint.empty()) {
+    while (!shown.empty() && (shown.back() == '\n' || shown.back() == ' ')) shown.pop_back();
+    shown += ' ' + hint;
+  }
   fStream << shown << '\n';
   fStream.flush();
 }
 
 TInputOutcome convertOneInput(IConversionMode& aMode, const IConversionInputAccessPtr& aInput,
                               const std::string& aFile, std::ostream& aOut, std::ostream& aErr,
-                              bool aNullSeparated, const TBeforeSave& aBeforeSave) {
+                              bool aNullSeparated, const TBeforeSave& aBeforeSave,
+                              const TOutputControl& aOutput) {
   TInputOutcome outcome;
   const std::string reason = unpickableReason(aFile);
   if (!reason.empty()) {
@@ -117,7 +127,32 @@ TInputOutcome convertOneInput(IConversionMode& aMode, const IConversionInputAcce
   try {
     TFixedFileDialog dialog(aFile);
     if (aMode.loadData(dialog, aInput)) {
+      if (!aOutput.folder.empty()) aMode.setCurveFileFolder(aOutput.folder);
       const std::vector<std::string> curveFiles = aMode.getCurveFileNames();
+      if (aOutput.dryRun) {
+        for (const std::string& file : curveFiles) {
+          if (aNullSeparated) {
+            aOut << file << '\0';
+          } else {
+            aOut << nameAsLine(file) << '\n';
+          }
+        }
+        outcome.ok = true;
+        outcome.dryRun = true;
+        outcome.written = curveFiles.size();
+        return outcome;
+      }
+      if (aOutput.noClobber) {
+        for (const std::string& file : curveFiles) {
+          struct stat st {};
+          if (::lstat(file.c_str(), &st) == 0) {
+            aErr << kProgramName << ": '" << file
+                 << "' exists and --no-clobber replaces no file; nothing of '" << aFile
+                 << "' written\n";
+            return outcome;
+          }
+        }
+      }
       try {
         if (aBeforeSave) aBeforeSave(curveFiles);
         aMode.saveCurves();
@@ -152,7 +187,9 @@ TInputOutcome convertOneInput(IConversionMode& aMode, const IConversionInputAcce
 void writeProgressLine(std::ostream& aErr, size_t aIndex, size_t aCount, const std::string& aFile,
                        const TInputOutcome& aOutcome) {
   aErr << "[" << (aIndex + 1) << "/" << aCount << "] " << aFile << ": "
-       << (aOutcome.ok ? std::to_string(aOutcome.written) + " curve file(s) written"
+       << (aOutcome.ok ? std::to_string(aOutcome.written) + (aOutcome.dryRun
+                                                                 ? " curve file(s) would be written"
+                                                                 : " curve file(s) written")
                        : std::string("failed"))
        << '\n';
 }
@@ -200,25 +237,41 @@ int runConversions(IConversionMode& aMode, const TPanelValues& aValues,
 
 namespace {
 
+std::string outputFolderConflict(const std::vector<std::string>& aInputs) {
+  namespace fs = std::filesystem;
+  std::map<std::string, std::pair<std::string, std::string>> byName;  // stem: folder, input
+  for (const std::string& input : aInputs) {
+    const fs::path path(input);
+    std::error_code ec;
+    fs::path folder = fs::weakly_canonical(fs::absolute(path, ec).parent_path(), ec);
+    if (ec) folder = fs::absolute(path).parent_path().lexically_normal();
+    const std::string stem = path.stem().string();
+    const auto [it, inserted] = byName.emplace(stem, std::make_pair(folder.string(), input));
+    if (!inserted && it->second.first != folder.string()) {
+      return "'" + it->second.second + "' and '" + input +
+             "' come from different folders but would write curve files of the same names; "
+             "nothing written (convert them into different folders)";
+    }
+  }
+  return std::string();
+}
+
 int runCommand(const std::vector<std::string>& aArgs, std::ostream& aOut, std::ostream& aErr,
                bool aProgress) {
-  if (!aArgs.empty() && aArgs.front() == "inspect") {
-    return runInspectCommand({aArgs.begin() + 1, aArgs.end()}, aOut, aErr);
-  }
-  if (aArgs.size() == 1 && aArgs.front() == "--list-keys") {
-    aOut << listKeysText();
-    return kCliExitOk;
-  }
+  const bool inspect = !aArgs.empty() && aArgs.front() == "inspect";
   TCliOptions options;
   std::string error;
   if (!parseCommandLine(aArgs, options, error)) {
     aErr << kProgramName << ": " << error << "\nTry '" << kProgramName
-         << " --help' for more information.\n";
+         << (inspect ? " inspect" : "") << " --help' for more information.\n";
     return kCliExitUsage;
   }
   if (options.action == TCliAction::help) {
-    aOut << cliHelpText();
+    aOut << (inspect ? inspectHelpText() : cliHelpText());
     return kCliExitOk;
+  }
+  if (options.action == TCliAction::inspect) {
+    return inspectFiles(options.inputs, options.json, aOut, aErr);
   }
   if (options.action == TCliAction::version) {
     aOut << cliVersionText() << '\n';
@@ -229,10 +282,35 @@ int runCommand(const std::vector<std::string>& aArgs, std::ostream& aOut, std::o
     aErr << kProgramName << ": " << error << '\n';
     return kCliExitUsage;
   }
+  if (options.action == TCliAction::listKeys) {
+    aOut << listKeysText(values);
+    return kCliExitOk;
+  }
+  TOutputControl output{options.outputDir.value_or(std::string()), options.noClobber,
+                        options.dryRun};
+  if (!output.folder.empty()) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(output.folder, ec)) {
+      aErr << kProgramName << ": --output-dir '" << output.folder << "': "
+           << (std::filesystem::exists(output.folder, ec) ? "not a folder" : "no such folder")
+           << '\n';
+      return kCliExitUsage;
+    }
+    const std::string conflict = outputFolderConflict(options.inputs);
+    if (!conflict.empty()) {
+      aErr << kProgramName << ": --output-dir: " << conflict << '\n';
+      return kCliExitUsage;
+    }
+  }
   TStandardErrorHandler handler(std::make_shared<TStreamMessageDialog>(aErr));
   const unsigned jobs =
       options.jobs != 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
-  const TRunOptions run{aProgress, options.nullSeparated, options.strict, jobs};
+  const TRunOptions run{aProgress && !options.quiet,
+                        options.nullSeparated,
+                        options.strict,
+                        jobs,
+                        options.quiet,
+                        output};
   if (options.autoDetect) {
     return runInputs([&options](const std::string& aFile) { return autoInputPlan(options, aFile); },
                      options.inputs, aOut, aErr, run);

@@ -42,6 +42,14 @@ class TStreamMessageDialog : public IMessageDialog {
 struct TInputOutcome {
   bool ok = false;
   size_t written = 0;
+  bool dryRun = false;  // nothing written: "written" counts the files that would be
+};
+
+// Where and whether curve files are written: --output-dir, --no-clobber, --dry-run.
+struct TOutputControl {
+  std::string folder;  // empty: beside the input
+  bool noClobber = false;
+  bool dryRun = false;
 };
 
 // Called with the paths of the curve files just before they are saved; a CurveFileRefused it
@@ -53,7 +61,8 @@ using TBeforeSave = std::function<void(const std::vector<std::string>&)>;
 // to aErr (numbered errors go to the handler on the bus). Call postReset before.
 TInputOutcome convertOneInput(IConversionMode& aMode, const IConversionInputAccessPtr& aInput,
                               const std::string& aFile, std::ostream& aOut, std::ostream& aErr,
-                              bool aNullSeparated = false, const TBeforeSave& aBeforeSave = {});
+                              bool aNullSeparated = false, const TBeforeSave& aBeforeSave = {},
+                              const TOutputControl& aOutput = {});
 // "[i/n] file: k curve file(s) written" or "... failed".
 void writeProgressLine(std::ostream& aErr, size_t aIndex, size_t aCount, const std::string& aFile,
                        const TInputOutcome& aOutcome);
@@ -108,6 +117,8 @@ struct TRunOptions {
   bool nullSeparated = false;
   bool strict = false;  // warnings count as errors: the input they came with fails
   unsigned jobs = 1;    // inputs converted at the same time
+  bool quiet = false;   // no warnings and notes (a warning that --strict makes an error stays)
+  TOutputControl output;
 };
 
 // The one conversion flow: each input planned by aPlanner and converted with a mode of its
@@ -128,6 +139,10 @@ int runConversionsInParallel(int aModeIndex, const TPanelValues& aValues,
 // The plan of --auto for one input (autoSettings.h): its inspection decides the mode and the
 // settings the command line leaves open; an input whose layout is not recognised is refused.
 TInputPlan autoInputPlan(const TCliOptions& aOptions, const std::string& aFile);
+
+// Why the inputs cannot go into one output folder: two inputs of one name (without extension)
+// from different folders would write curve files of the same names. "" when they can.
+std::string outputFolderConflict(const std::vector<std::string>& aInputs);
 
 // The whole program behind main(): options, settings, error handler, modes, conversions.
 int runCli(const std::vector<std::string>& aArgs, std::ostream& aOut, std::ostream& aErr,

@@ -6,12 +6,16 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
+#include <cstdint>
 #include <iomanip>
 #include <new>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <sstream>
 
+#include "cli/cliOptions.h"
+#include "cli/settingsKeys.h"
 #include "curvefiles/textFileAccess.h"
 #include "inspect/titleRecognition.h"
 #include "model/exceptions.h"
@@ -28,6 +32,43 @@ using nlohmann::ordered_json;
 
 // Columns listed per table in the readable report.
 constexpr size_t kReportedColumns = 60;
+
+// Whether aText is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
+bool isValidUtf8(const std::string& aText) {
+  size_t i = 0;
+  while (i < aText.size()) {
+    const auto c = static_cast<unsigned char>(aText[i]);
+    size_t extra = 0;
+    std::uint32_t value = 0;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if (c >= 0xC2 && c <= 0xDF) {
+      extra = 1;
+      value = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      extra = 2;
+      value = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      extra = 3;
+      value = c & 0x07;
+    } else {
+      return false;
+    }
+    if (i + extra >= aText.size()) return false;
+    for (size_t k = 1; k <= extra; ++k) {
+      const auto d = static_cast<unsigned char>(aText[i + k]);
+      if ((d & 0xC0) != 0x80) return false;
+      value = (value << 6) | (d & 0x3F);
+    }
+    if ((extra == 2 && (value < 0x800 || (value >= 0xD800 && value <= 0xDFFF))) ||
+        (extra == 3 && (value < 0x10000 || value > 0x10FFFF))) {
+      return false;
+    }
+    i += extra + 1;
+  }
+  return true;
+}
 
 std::string separatorName(char aSeparator) {
   switch (aSeparator) {
@@ -338,7 +379,14 @@ std::string inspectionReport(const TFileLayout& aLayout, const TSuggestion& aSug
 
 std::string inspectionJson(const TFileLayout& aLayout, const TSuggestion& aSuggestion) {
   ordered_json j;
+  j["schema"] = kInspectJsonSchema;
   j["path"] = aLayout.path;
+  // A name that is not UTF-8 is shown with U+FFFD in "path" and given whole as its bytes.
+  if (!isValidUtf8(aLayout.path)) {
+    ordered_json bytes = ordered_json::array();
+    for (const char c : aLayout.path) bytes.push_back(static_cast<unsigned char>(c));
+    j["path_bytes"] = std::move(bytes);
+  }
   j["kind"] = std::string(kindName(aLayout.kind));
   j["format"] = aLayout.format;
   if (!aLayout.problem.empty()) j["problem"] = aLayout.problem;
@@ -451,9 +499,17 @@ std::string inspectionJson(const TFileLayout& aLayout, const TSuggestion& aSugge
   ordered_json sj;
   sj["mode"] =
       aSuggestion.modeName.empty() ? ordered_json(nullptr) : ordered_json(aSuggestion.modeName);
-  sj["mode_index"] = aSuggestion.modeIndex;
   ordered_json settings = ordered_json::object();
-  for (const auto& [key, value] : aSuggestion.settings) settings[key] = value;
+  for (const auto& [key, value] : aSuggestion.settings) {
+    double number = 0;
+    if (tryStringToDouble(value, number)) {
+      settings[key] = number == std::floor(number) && std::fabs(number) < 1e15
+                          ? ordered_json(static_cast<std::int64_t>(number))
+                          : ordered_json(number);
+    } else {
+      settings[key] = value;
+    }
+  }
   sj["settings"] = std::move(settings);
   if (!aSuggestion.modulusChoice.empty()) sj["modulus"] = aSuggestion.modulusChoice;
   if (!aSuggestion.contactChoice.empty()) sj["contact"] = aSuggestion.contactChoice;
@@ -514,107 +570,108 @@ bool translateUnitSetting(const std::string& aKey, std::string& aValue, std::str
   return false;
 }
 
-std::string listKeysText() {
+std::string listKeysText(const TPanelValues& aValues) {
   std::ostringstream o;
-  o << pad("key", 28) << pad("kind", 8) << pad("range", 20) << pad("default", 9) << "units\n";
+  o << "Settings keys, for --set KEY=VALUE and the section [settings] of kvt.ini, profiles and\n"
+       "--settings files. value: what this command line gives (the settings file, --profile,\n"
+       "--set; else the defaults). Material constants and typed results are never detected:\n"
+       "give them.\n\n";
+  o << pad("key", 27) << pad("value", 11) << pad("range", 18) << "description\n";
   for (const TSettingInfo& info : panelSettingTable()) {
-    std::string kind, range;
-    switch (info.kind) {
-      case TSettingKind::number:
-        kind = "number";
-        break;
-      case TSettingKind::unitIndex:
-        kind = "unit";
-        break;
-      case TSettingKind::column:
-        kind = "column";
-        break;
-      case TSettingKind::flag:
-        kind = "flag";
-        break;
-    }
-    range = formatDouble(info.minimum, '.') + " .. " + formatDouble(info.maximum, '.');
-    std::string line = pad(info.key, 28) + pad(kind, 8) + pad(range, 20) +
-                       pad(formatDouble(info.defaultValue, '.'), 9);
-    if (const std::vector<std::string>* items = unitItemsOfKey(info.key)) {
+    const double value = panelSettingValue(aValues, info.key);
+    std::string valueText = formatDouble(value, '.');
+    std::string description = settingDescription(info.key);
+    const std::vector<std::string>* items = unitItemsOfKey(info.key);
+    if (items != nullptr) {
+      const auto index = static_cast<size_t>(value);
+      if (index < items->size()) valueText += " (" + (*items)[index] + ")";
+      description += ":";
       for (size_t i = 0; i < items->size(); ++i) {
-        line += (i ? " " : "") + std::to_string(i) + "=" + (*items)[i];
+        description += " " + std::to_string(i) + "=" + (*items)[i];
       }
     }
+    const std::string range = items != nullptr ? formatDouble(info.minimum, '.') + " to " +
+                                                     formatDouble(info.maximum, '.')
+                                               : settingRangeShort(info);
+    std::string line = pad(info.key, 27) + pad(valueText, 11) + pad(range, 18) + description;
     while (!line.empty() && line.back() == ' ') line.pop_back();
     o << line << "\n";
   }
-  o << "Unit keys take the item number or the unit name: --set load_column_unit=mN\n";
+  o << "\nUnit keys take the item number or the unit name: --set load_column_unit=mN\n";
   return o.str();
 }
 
 std::string inspectHelpText() {
-  return "usage: kurvato-cli inspect [--json] FILE...\n"
+  std::string options;
+  for (const TOptionDoc& doc : inspectOptionDocs()) {
+    std::string synopsis = "  " + doc.synopsis;
+    synopsis.resize(std::max<size_t>(synopsis.size() + 2, 20), ' ');
+    options += synopsis + doc.description + "\n";
+  }
+  return "Usage: kurvato-cli inspect [--json] FILE...\n"
          "Shows what each file holds (encoding, separator, tables, columns with their quantity\n"
          "and unit, curves, summary sheet) and the panel settings it suggests. Columns are\n"
-         "numbered from 1 as the panel counts them. --json prints one JSON array.\n"
+         "numbered from 1 as the panel counts them. Material constants and typed results are\n"
+         "never suggested: they are given with --set when converting.\n"
+         "Options:\n" +
+         options +
          "Exit status: 0 every file recognised, 1 a file unreadable or a setting missing,\n"
          "2 usage error.\n";
 }
 
-int runInspectCommand(const std::vector<std::string>& aArgs, std::ostream& aOut,
-                      std::ostream& aErr) {
-  bool json = false;
-  std::vector<std::string> files;
-  bool optionsEnded = false;
-  for (const std::string& a : aArgs) {
-    if (!optionsEnded && a == "--") {
-      optionsEnded = true;
-    } else if (!optionsEnded && a == "--json") {
-      json = true;
-    } else if (!optionsEnded && (a == "--help" || a == "-h")) {
-      aOut << inspectHelpText();
-      return 0;
-    } else if (!optionsEnded && a.size() > 1 && a[0] == '-') {
-      aErr << "kurvato-cli inspect: unknown option '" << a << "'\n" << inspectHelpText();
-      return 2;
-    } else {
-      files.push_back(a);
-    }
-  }
-  if (files.empty()) {
-    aErr << "kurvato-cli inspect: no FILE given\n" << inspectHelpText();
-    return 2;
-  }
+int inspectFiles(const std::vector<std::string>& aFiles, bool aJson, std::ostream& aOut,
+                 std::ostream& aErr) {
   int status = 0;
-  if (json) aOut << "[\n";
-  for (size_t i = 0; i < files.size(); ++i) {
+  if (aJson) aOut << "[\n";
+  for (size_t i = 0; i < aFiles.size(); ++i) {
     TFileLayout layout;
     std::string problem;
     try {
       // Only a regular file is read, and opening it never waits (a FIFO would).
-      const int fd = openRegularFile(files[i]);
+      const int fd = openRegularFile(aFiles[i]);
       if (fd >= 0) ::close(fd);
-      layout = inspectFile(files[i]);
+      layout = inspectFile(aFiles[i]);
     } catch (const std::bad_alloc&) {
-      problem = describeFileError("cannot inspect", files[i], ENOMEM);
+      problem = describeFileError("cannot inspect", aFiles[i], ENOMEM);
     } catch (const std::exception& e) {
       problem = e.what();
     } catch (...) {
-      problem = describeFileError("cannot inspect", files[i], 0) + ": unknown failure";
+      problem = describeFileError("cannot inspect", aFiles[i], 0) + ": unknown failure";
     }
     if (!problem.empty()) {
       aErr << "kurvato-cli: " << problem << "\n";
       status = 1;
       layout = TFileLayout();
-      layout.path = files[i];
+      layout.path = aFiles[i];
       layout.problem = problem;
     }
     const TSuggestion suggestion = suggestSettings(layout);
     if (layout.kind == TInspectedKind::unknown || !suggestion.missing.empty()) status = 1;
-    if (json) {
-      aOut << inspectionJson(layout, suggestion) << (i + 1 < files.size() ? ",\n" : "\n");
+    if (aJson) {
+      aOut << inspectionJson(layout, suggestion) << (i + 1 < aFiles.size() ? ",\n" : "\n");
     } else {
       aOut << (i > 0 ? "\n" : "") << inspectionReport(layout, suggestion);
     }
   }
-  if (json) aOut << "]\n";
+  if (aJson) aOut << "]\n";
   return status;
+}
+
+int runInspectCommand(const std::vector<std::string>& aArgs, std::ostream& aOut,
+                      std::ostream& aErr) {
+  std::vector<std::string> args{"inspect"};
+  args.insert(args.end(), aArgs.begin(), aArgs.end());
+  TCliOptions options;
+  std::string error;
+  if (!parseCommandLine(args, options, error)) {
+    aErr << "kurvato-cli " << error << "\nTry 'kurvato-cli inspect --help' for more information.\n";
+    return 2;
+  }
+  if (options.action == TCliAction::help) {
+    aOut << inspectHelpText();
+    return 0;
+  }
+  return inspectFiles(options.inputs, options.json, aOut, aErr);
 }
 
 }  // namespace kvt

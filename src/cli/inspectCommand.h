@@ -9,6 +9,7 @@
 
 #include "inspect/fileInspection.h"
 #include "modes/layoutSettings.h"
+#include "modes/panelValues.h"
 
 namespace kvt {
 
@@ -17,6 +18,13 @@ namespace kvt {
 // files are still reported), 2 usage error (unknown option, no FILE).
 int runInspectCommand(const std::vector<std::string>& aArgs, std::ostream& aOut,
                       std::ostream& aErr);
+// The command on parsed arguments: each of aFiles reported (aJson: as one JSON array).
+int inspectFiles(const std::vector<std::string>& aFiles, bool aJson, std::ostream& aOut,
+                 std::ostream& aErr);
+
+// The version of the JSON that inspect --json prints (docs/inspect-json.md); raised when a
+// field changes its meaning or goes away.
+inline constexpr int kInspectJsonSchema = 1;
 
 // The report of one file as text, and as one JSON object (UTF-8, two-space indent).
 std::string inspectionReport(const TFileLayout& aLayout, const TSuggestion& aSuggestion);
@@ -24,9 +32,10 @@ std::string inspectionJson(const TFileLayout& aLayout, const TSuggestion& aSugge
 
 std::string inspectHelpText();
 
-// Settings keys for the command line: every key of the settings section with its range,
-// default and, for unit keys, the unit names (the text of --list-keys).
-std::string listKeysText();
+// Settings keys for the command line (the text of list-keys): every key of the settings
+// section with its value in aValues, its range and a description; unit keys with their
+// unit names.
+std::string listKeysText(const TPanelValues& aValues = TPanelValues());
 
 // The unit names of a unit-index settings key ("load_column_unit": kN, N, mN, µN, nN); nullptr
 // for every other key.

@@ -51,6 +51,9 @@ class IConversionMode {
   virtual bool showPostScanInputs() const = 0;
   // Full paths of the files saveCurves writes, in order (for reports and the command line).
   virtual std::vector<std::string> getCurveFileNames() const = 0;
+  // Moves the curve files of the last loadData into aFolder, their names kept; saveCurves
+  // then writes them there.
+  virtual void setCurveFileFolder(const std::string& aFolder) = 0;
 };
 
 using IConversionModePtr = std::shared_ptr<IConversionMode>;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <memory>
 
 #include "curvefiles/curveFileFormat.h"
@@ -49,6 +50,16 @@ void separateRepeated(const std::vector<std::shared_ptr<TWriter>>& aWriters,
 std::string blockDescription(const TCurveBlock& aBlock) {
   if (!aBlock.sheet.empty()) return "sheet \"" + aBlock.sheet + "\"";
   return aBlock.name.empty() ? std::string() : "\"" + aBlock.name + "\"";
+}
+
+template <class TWriter>
+void moveIntoFolder(const std::vector<std::shared_ptr<TWriter>>& aWriters,
+                    const std::string& aFolder) {
+  for (const auto& writer : aWriters) {
+    writer->setFileName(
+        (std::filesystem::path(aFolder) / std::filesystem::path(writer->getFileName()).filename())
+            .string());
+  }
 }
 
 // Curve files prepared ahead of the one being committed, per thread.
@@ -205,6 +216,10 @@ std::vector<std::string> TConversionModeIndentation::getCurveFileNames() const {
   return fileNamesOf(fCurves, true);
 }
 
+void TConversionModeIndentation::setCurveFileFolder(const std::string& aFolder) {
+  moveIntoFolder(fCurves, aFolder);
+}
+
 void TConversionModeIndentation::cleanCurves() {
   const bool removeSurface = fInputAccess && fInputAccess->removeSurfaceDetection();
   for (const auto& writer : fCurves) writer->cleanCurve(removeSurface);
@@ -263,6 +278,10 @@ std::vector<std::string> TConversionModeScratch::getCurveNames() const {
 
 std::vector<std::string> TConversionModeScratch::getCurveFileNames() const {
   return fileNamesOf(fCurves, true);
+}
+
+void TConversionModeScratch::setCurveFileFolder(const std::string& aFolder) {
+  moveIntoFolder(fCurves, aFolder);
 }
 
 void TConversionModeScratch::applyInputData(TCurveQVSKQ& aWriter,

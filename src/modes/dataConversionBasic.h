@@ -68,6 +68,7 @@ class TConversionModeIndentation : public TDataConversionBasic {
   std::vector<ICurveIndentationPtr> getIndentationCurves() const override;
   std::vector<std::string> getCurveNames() const final;
   std::vector<std::string> getCurveFileNames() const final;
+  void setCurveFileFolder(const std::string& aFolder) final;
   bool isIndentationMode() const final { return true; }
   std::string getLoadDisplayName() const final { return "load"; }
   std::string getDepthDisplayName() const final { return "depth"; }
@@ -105,6 +106,7 @@ class TConversionModeScratch : public TDataConversionBasic {
   std::vector<ICurveScratchPtr> getScratchCurves() const override;
   std::vector<std::string> getCurveNames() const final;
   std::vector<std::string> getCurveFileNames() const final;
+  void setCurveFileFolder(const std::string& aFolder) final;
   bool isIndentationMode() const final { return false; }
   std::string getLoadDisplayName() const final { return "normal load"; }
   std::string getDepthDisplayName() const final { return "penetration depth"; }

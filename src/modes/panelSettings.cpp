@@ -246,6 +246,13 @@ bool applyPanelSetting(TPanelValues& aValues, const std::string& aKey, const std
   return true;
 }
 
+double panelSettingValue(const TPanelValues& aValues, const std::string& aKey) {
+  for (const TBinding& binding : bindings()) {
+    if (equalIgnoringAsciiCase(binding.info.key, aKey)) return readValue(aValues, binding);
+  }
+  return 0;
+}
+
 std::vector<std::string> overlayPanelSettings(TPanelValues& aValues, IUVOIniFile& aIni) {
   std::vector<std::string> problems;
   aIni.setActiveSection(kSettingsSection);

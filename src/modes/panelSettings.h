@@ -49,6 +49,10 @@ void savePanelSettings(const std::string& aFileName, const TPanelValues& aValues
 bool applyPanelSetting(TPanelValues& aValues, const std::string& aKey, const std::string& aText,
                        std::string& aError);
 
+// The value of a key in aValues as the settings file stores it (flags 0 or 1); 0 for an
+// unknown key.
+double panelSettingValue(const TPanelValues& aValues, const std::string& aKey);
+
 // The allowed values of a key as the messages name them: "0 or 1", "a number from 0 to 0.5",
 // "a unit index from 0 to 4", "a column from 1 to 20".
 std::string panelSettingRangeText(const TSettingInfo& aInfo);

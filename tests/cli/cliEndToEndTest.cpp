@@ -54,15 +54,23 @@ std::string cliData(const std::string& aName) { return dataFile("cli/" + aName);
 TFixture same(const std::string& aName) { return {aName, aName}; }
 const TFixture kSettings = same("kvt.ini");
 
+// Each input error names the keys that clear it, their range and an example.
 const std::string kError1 =
     "input error 1: All selected columns for the indentation measurement data must have a "
-    "different column index.\n";
+    "different column index. (--set load_column=2 --set depth_column=1 --set time_column=3; "
+    "different columns, 1 to 20; time_column=0: none; or --auto to find them from the "
+    "titles)\n";
 const std::string kErrors2To9 =
-    "input error 2: The effective modulus must be greater than zero.\n"
-    "input error 4: The hardness must be greater than zero.\n"
-    "input error 7: The indenter modulus must be greater than zero.\n"
-    "input error 8: The indenter Poisson's ratio must be greater than zero.\n"
-    "input error 9: The sample Poisson's ratio must be greater than zero.\n";
+    "input error 2: The effective modulus must be greater than zero. (--set eff_emod=200 "
+    "--set eff_emod_unit=GPa; 0 to 1e9; the sample's value, never detected)\n"
+    "input error 4: The hardness must be greater than zero. (--set hardness=5 --set "
+    "hardness_unit=GPa; 0 to 1e9; the sample's value, never detected)\n"
+    "input error 7: The indenter modulus must be greater than zero. (--set ind_emod=1141 "
+    "--set ind_emod_unit=GPa; 0 to 1e9; a material constant, never detected)\n"
+    "input error 8: The indenter Poisson's ratio must be greater than zero. (--set "
+    "ind_ny=0.07; 0 to 0.5; a material constant, never detected)\n"
+    "input error 9: The sample Poisson's ratio must be greater than zero. (--set "
+    "sample_ny=0.3; 0 to 0.5; a material constant, never detected)\n";
 const std::string kTryHelp = "Try 'kurvato-cli --help' for more information.\n";
 
 // The table names only the fields a case needs; the others keep their defaults.
@@ -99,7 +107,8 @@ std::vector<TCliCase> cases() {
        .args = {"--mode", "indent-series-excel-text", "./exports/indent_series_text.xlsx"},
        .exitCode = 1,
        .err = "input error 14: Text file does not exist: \n"
-              "Message: {work}/exports/probe_1.txt\n",
+              "Message: {work}/exports/probe_1.txt (--skip-missing converts the measurements "
+              "that are present)\n",
        .folders = {"exports"}},
       {.name = "IndentSeriesExcelTextHeadingOnly",
        .fixtures = {kSettings, same("indent_series_text_empty.xlsx")},
@@ -153,9 +162,12 @@ std::vector<TCliCase> cases() {
                 "hardness_column=5", "indent_series.xlsx"},
        .exitCode = 1,
        .err = "input error 10: The selected columns for the modulus and the contact "
-              "size/hardness must have a different column index.\n"
+              "size/hardness must have a different column index. (--set eff_emod_column=2 "
+              "--set hardness_column=3; different columns, 1 to 20; 0: the typed value; or "
+              "--auto to find them from the titles)\n"
               "input error 11: The selected columns for the x-and y-position must have a "
-              "different column index.\n"},
+              "different column index. (--set x_pos_column=4 --set y_pos_column=5; different "
+              "columns, 1 to 20; 0: none; or --auto to find them from the titles)\n"},
       {.name = "InputCheckStopsBeforeMissingInput",
        .fixtures = {kSettings},
        .args = {"--set", "time_column=2", "missing.txt"},
@@ -224,18 +236,21 @@ std::vector<TCliCase> cases() {
        .args = {"--set", "load_column=21", "indent.txt"},
        .exitCode = 2,
        .err = "kurvato-cli: --set load_column=21: invalid value \"21\" for \"load_column\": "
-              "expected a column from 1 to 20\n"},
+              "expected a column from 1 to 20 (column of the load (scratch: normal force); e.g. "
+              "--set load_column=2)\n"},
       {.name = "SetUnitIndexOutOfList",
        .fixtures = {kSettings, same("indent.txt")},
        .args = {"--set", "time_column_unit=3", "indent.txt"},
        .exitCode = 2,
        .err = "kurvato-cli: --set time_column_unit=3: invalid value \"3\" for "
-              "\"time_column_unit\": expected a unit index from 0 to 2\n"},
+              "\"time_column_unit\": expected a unit index from 0 to 2 (unit of the time column: "
+              "s, ms, \xC2\xB5s; e.g. --set time_column_unit=s)\n"},
       {.name = "SetUnknownKey",
        .fixtures = {kSettings, same("indent.txt")},
        .args = {"--set", "load_colum=2", "indent.txt"},
        .exitCode = 2,
-       .err = "kurvato-cli: --set load_colum=2: unknown settings key \"load_colum\"\n"},
+       .err = "kurvato-cli: --set load_colum=2: unknown settings key \"load_colum\" "
+              "('kurvato-cli list-keys' lists the keys)\n"},
       {.name = "SetWithoutValue",
        .fixtures = {kSettings, same("indent.txt")},
        .args = {"--set", "load_column", "indent.txt"},

@@ -194,13 +194,15 @@ TEST(CliPanelValues, RejectedSettings) {
        "cannot read settings file '" + dir.path().string() + "': not a regular file"},
       {{"--set", "ind_ny=0.6", "f"},
        "--set ind_ny=0.6: invalid value \"0.6\" for \"ind_ny\": expected a number from 0 to "
-       "0.5"},
+       "0.5 (indenter Poisson's ratio, material constant (diamond: 0.07); e.g. --set "
+       "ind_ny=0.07)"},
       {{"--set", "sample_ny=abc", "f"},
        "--set sample_ny=abc: invalid value \"abc\" for \"sample_ny\": expected a number from 0 "
-       "to 0.5"},
+       "to 0.5 (sample Poisson's ratio, material constant (steel: 0.3); e.g. --set "
+       "sample_ny=0.3)"},
       {{"--set", "measurement_scratch=2", "f"},
        "--set measurement_scratch=2: invalid value \"2\" for \"measurement_scratch\": expected "
-       "0 or 1"},
+       "0 or 1 (measurement type scratch (--mode sets it); e.g. --set measurement_scratch=0)"},
   };
   for (const auto& [args, message] : table) {
     SCOPED_TRACE(testing::PrintToString(args));
@@ -220,7 +222,8 @@ TEST(CliErrorDisplay, BoxTextWithMessageOnItsOwnLine) {
   dialog.displayInputError(4, "The hardness must be greater than zero.");
   EXPECT_EQ(stream.str(),
             "input error 13: Error during loading data from text file: \nMessage: bad\nx\n"
-            "input error 4: The hardness must be greater than zero.\n");
+            "input error 4: The hardness must be greater than zero. (--set hardness=5 --set "
+            "hardness_unit=GPa; 0 to 1e9; the sample's value, never detected)\n");
 }
 
 TEST(CliRun, ProgressLinePerInputWhenAsked) {

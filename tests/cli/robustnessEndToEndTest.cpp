@@ -71,8 +71,8 @@ std::vector<TRobustCase> cases() {
        .add = {{"data.csv", "1\t2\t3\n4\t5\t6\n"}},
        .args = {"--mode", "indent-series-excel-text"},
        .exitCode = 1,
-       .errPattern =
-           "input error 14: Text file does not exist: \nMessage: [^\n]*data\\.csv_\\.txt\n"},
+       .errPattern = "input error 14: Text file does not exist: \nMessage: [^\n]*data\\.csv_\\.txt "
+                     "\\(--skip-missing converts the measurements that are present\\)\n"},
   };
 }
 #pragma GCC diagnostic pop

@@ -66,7 +66,10 @@ TEST(InspectCommand, JsonHoldsLayoutAndSuggestionOfEachFile) {
   EXPECT_EQ(j[0]["separator"], "tab");
   EXPECT_EQ(j[0]["tables"][0]["columns"][1]["title"], "Load (mN)");
   EXPECT_EQ(j[0]["tables"][0]["columns"][1]["unit"]["panel_index"], 2);
-  EXPECT_EQ(j[0]["suggestion"]["settings"]["load_column"], "2");
+  EXPECT_EQ(j[0]["schema"], 1);
+  EXPECT_EQ(j[0]["suggestion"]["settings"]["load_column"], 2);
+  EXPECT_FALSE(j[0]["suggestion"].contains("mode_index"));
+  EXPECT_FALSE(j[0].contains("path_bytes"));
   EXPECT_EQ(j[1]["curves"].size(), 3u);
   EXPECT_EQ(j[1]["curves"][1]["first_line"], 7);
   EXPECT_EQ(j[1]["curves"][1]["sheet"], "Load-Depth Curves");
@@ -103,6 +106,21 @@ TEST(InspectCommand, StatedResultsPerCurveAndTypedResultsNote) {
   EXPECT_TRUE(j[0]["suggestion"]["notes"].empty());
   EXPECT_EQ(j[1]["suggestion"]["notes"].size(), 1u);
   EXPECT_TRUE(j[1]["suggestion"]["warnings"].empty());
+}
+
+// A file name that is not UTF-8 comes back whole as its bytes.
+TEST(InspectCommand, JsonGivesANameThatIsNotUtf8AsBytes) {
+  test::TempDir dir;
+  const std::string name = dir.file("caf\xE9.txt");
+  test::writeFile(name, test::readFile(test::dataFile("cli/indent.txt")));
+  const RunResult r = run({"--json", name});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const nlohmann::json j = nlohmann::json::parse(r.out);
+  std::string bytes;
+  for (const auto& b : j[0]["path_bytes"]) bytes.push_back(static_cast<char>(b.get<int>()));
+  EXPECT_EQ(bytes, name);
+  const std::string shown = j[0]["path"];
+  EXPECT_EQ(shown.substr(shown.size() - 10), "caf\xEF\xBF\xBD.txt");
 }
 
 TEST(InspectCommand, ListKeysNamesEveryKeyAndTheUnits) {
@@ -161,7 +179,7 @@ TEST(InspectCommand, CommandLineHookup) {
   EXPECT_EQ(runCli({"inspect", test::dataFile("cli/indent.txt")}, out, err, false), 0);
   EXPECT_EQ(out.str(), run({test::dataFile("cli/indent.txt")}).out);
   std::ostringstream keys, keysErr;
-  EXPECT_EQ(runCli({"--list-keys"}, keys, keysErr, false), 0);
+  EXPECT_EQ(runCli({"--list-keys", "--no-settings"}, keys, keysErr, false), 0);
   EXPECT_EQ(keys.str(), listKeysText());
   EXPECT_NE(cliHelpText().find("kurvato-cli inspect [--json] FILE..."), std::string::npos);
 
