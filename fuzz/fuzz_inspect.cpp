@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "inspect/fileInspection.h"
+#include "modes/layoutSettings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSize) {
   const kvt::TFileLayout layout =
