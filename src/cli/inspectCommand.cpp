@@ -522,19 +522,14 @@ std::string inspectionJson(const TFileLayout& aLayout, const TSuggestion& aSugge
 }
 
 const std::vector<std::string>* unitItemsOfKey(const std::string& aKey) {
-  static const std::pair<const char*, const std::vector<std::string>& (*)()> keys[] = {
-      {"load_column_unit", &forceUnitItems},   {"lateral_load_column_unit", &forceUnitItems},
-      {"depth_column_unit", &lengthUnitItems}, {"post_scan_column_unit", &lengthUnitItems},
-      {"path_column_unit", &lengthUnitItems},  {"cont_radius_unit", &lengthUnitItems},
-      {"x_pos_unit", &lengthUnitItems},        {"y_pos_unit", &lengthUnitItems},
-      {"time_column_unit", &timeUnitItems},    {"eff_emod_unit", &modulusUnitItems},
-      {"red_emod_unit", &modulusUnitItems},    {"hardness_unit", &modulusUnitItems},
-      {"ind_emod_unit", &modulusUnitItems},    {"cont_area_unit", &areaUnitItems}};
   std::string key = aKey;
   for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  for (const auto& [name, items] : keys) {
-    if (key == name) return &items();
+  // The unit of a column control, from the panel's vocabulary; the indenter's modulus is a
+  // typed value of no column.
+  if (const TChannelRow* row = channelRow(key); row != nullptr && key == row->unitKey) {
+    return &unitItemsOf(row->dimension);
   }
+  if (key == "ind_emod_unit") return &modulusUnitItems();
   return nullptr;
 }
 
