@@ -167,18 +167,16 @@ int runInputs(const TInputPlanner& aPlanner, const std::vector<std::string>& aIn
   return allOk ? kCliExitOk : kCliExitFailed;
 }
 
-int runConversionsInParallel(int aModeIndex, const TPanelValues& aValues,
-                             const std::vector<std::string>& aInputs, std::ostream& aOut,
-                             std::ostream& aErr, bool aProgress, unsigned aJobs,
-                             bool aNullSeparated) {
+int runGivenSettings(int aModeIndex, const TPanelValues& aValues,
+                     const std::vector<std::string>& aInputs, std::ostream& aOut,
+                     std::ostream& aErr, const TRunOptions& aOptions) {
   postReset();
   checkInputs(*modeInfo(aModeIndex).create(), aValues);
   if (queryErrorOccurred()) return kCliExitFailed;
   TInputPlan plan;
   plan.modeIndex = aModeIndex;
   plan.values = aValues;
-  return runInputs([&plan](const std::string&) { return plan; }, aInputs, aOut, aErr,
-                   {aProgress, aNullSeparated, false, aJobs, false, {}});
+  return runInputs([&plan](const std::string&) { return plan; }, aInputs, aOut, aErr, aOptions);
 }
 
 }  // namespace kvt

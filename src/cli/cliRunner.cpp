@@ -315,14 +315,8 @@ int runCommand(const std::vector<std::string>& aArgs, std::ostream& aOut, std::o
     return runInputs([&options](const std::string& aFile) { return autoInputPlan(options, aFile); },
                      options.inputs, aOut, aErr, run);
   }
-  // Given settings are checked once, before any input is read.
-  TInputPlan plan;
-  plan.modeIndex = options.modeIndex.value_or(defaultModeIndex(values));
-  plan.values = values;
-  postReset();
-  checkInputs(*modeInfo(plan.modeIndex).create(), values);
-  if (queryErrorOccurred()) return kCliExitFailed;
-  return runInputs([&plan](const std::string&) { return plan; }, options.inputs, aOut, aErr, run);
+  return runGivenSettings(options.modeIndex.value_or(defaultModeIndex(values)), values,
+                          options.inputs, aOut, aErr, run);
 }
 
 // Writes what reaches it to another stream buffer with every control character but the line

@@ -129,12 +129,11 @@ struct TRunOptions {
 int runInputs(const TInputPlanner& aPlanner, const std::vector<std::string>& aInputs,
               std::ostream& aOut, std::ostream& aErr, const TRunOptions& aOptions);
 
-// runInputs with one mode and one set of values for every input, checked once before any
-// input is read (input errors go to the handler on the process bus).
-int runConversionsInParallel(int aModeIndex, const TPanelValues& aValues,
-                             const std::vector<std::string>& aInputs, std::ostream& aOut,
-                             std::ostream& aErr, bool aProgress, unsigned aJobs,
-                             bool aNullSeparated = false);
+// runInputs with the settings given: one mode and one set of values for every input, checked
+// once before any input is read (input errors go to the handler on the process bus).
+int runGivenSettings(int aModeIndex, const TPanelValues& aValues,
+                     const std::vector<std::string>& aInputs, std::ostream& aOut,
+                     std::ostream& aErr, const TRunOptions& aOptions);
 
 // The plan of --auto for one input (autoSettings.h): its inspection decides the mode and the
 // settings the command line leaves open; an input whose layout is not recognised is refused.

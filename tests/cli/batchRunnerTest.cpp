@@ -100,8 +100,11 @@ class BatchRunner : public ::testing::TestWithParam<TBatchCase> {
     std::ostringstream err;
     TStandardErrorHandler handler(std::make_shared<TStreamMessageDialog>(err));
     const int mode = GetParam().mode;
-    const int exit = runConversionsInParallel(mode, panelOf(dataFile("cli/kvt.ini")),
-                                              GetParam().inputs, out, err, true, aJobs);
+    TRunOptions run;
+    run.progress = true;
+    run.jobs = aJobs;
+    const int exit =
+        runGivenSettings(mode, panelOf(dataFile("cli/kvt.ini")), GetParam().inputs, out, err, run);
     return collect(exit, out, err);
   }
 
