@@ -291,31 +291,27 @@ std::string paragraph(const std::string& aText) { return wrapped("", aText, 0); 
 
 }  // namespace
 
-std::vector<TOptionDoc> cliOptionDocs() {
+namespace {
+
+// The documented options of the whole parser, or of its inspect command.
+std::vector<TOptionDoc> optionDocs(bool aInspect) {
   TCliOptions options;
   TActionFlags actions;
   CLI::App app;
   CLI::App *convert = nullptr, *inspect = nullptr, *listKeys = nullptr;
   setUpParser(app, options, actions, convert, inspect, listKeys);
   std::vector<TOptionDoc> docs;
-  for (const CLI::Option* option : app.get_options()) {
+  for (const CLI::Option* option : (aInspect ? inspect : &app)->get_options()) {
     if (option->nonpositional()) docs.push_back(docOf(*option));
   }
   return docs;
 }
 
-std::vector<TOptionDoc> inspectOptionDocs() {
-  TCliOptions options;
-  TActionFlags actions;
-  CLI::App app;
-  CLI::App *convert = nullptr, *inspect = nullptr, *listKeys = nullptr;
-  setUpParser(app, options, actions, convert, inspect, listKeys);
-  std::vector<TOptionDoc> docs;
-  for (const CLI::Option* option : inspect->get_options()) {
-    if (option->nonpositional()) docs.push_back(docOf(*option));
-  }
-  return docs;
-}
+}  // namespace
+
+std::vector<TOptionDoc> cliOptionDocs() { return optionDocs(false); }
+
+std::vector<TOptionDoc> inspectOptionDocs() { return optionDocs(true); }
 
 const std::vector<std::string>& cliModeNames() {
   static const std::vector<std::string> names = [] {
