@@ -617,14 +617,20 @@ void nameCurves(std::vector<TCurveInfo>& aCurves) {
   }
 }
 
+namespace {
+
+FormatError tooLargeToInspect(const std::string& aPath) {
+  return FormatError("'" + aPath + "' is larger than the " +
+                     std::to_string(kMaxInspectedBytes / (1024 * 1024)) +
+                     " MiB that an inspection reads");
+}
+
+}  // namespace
+
 TFileLayout inspectBytes(std::string_view aBytes, const std::string& aPath) {
   TFileLayout layout;
   layout.path = aPath;
-  if (aBytes.size() > kMaxInspectedBytes) {
-    throw FormatError("'" + aPath + "' is larger than the " +
-                      std::to_string(kMaxInspectedBytes / (1024 * 1024)) +
-                      " MiB that an inspection reads");
-  }
+  if (aBytes.size() > kMaxInspectedBytes) throw tooLargeToInspect(aPath);
   if (aBytes.empty()) {
     layout.problem = "the file is empty";
     return layout;
@@ -646,40 +652,31 @@ TFileLayout inspectBytes(std::string_view aBytes, const std::string& aPath) {
 namespace {
 
 std::string readInspectedFile(const std::string& aPath) {
+  // Decided before anything is read: a folder, a device, a pipe or a file beyond the bound is
+  // refused at once instead of after reading as much as the bound allows.
   std::error_code ec;
-  if (std::filesystem::is_directory(aPath, ec)) {
+  const std::filesystem::file_status status = std::filesystem::status(aPath, ec);
+  if (!ec && std::filesystem::is_directory(status)) {
     throw FileError("cannot inspect '" + aPath + "': it is a folder");
   }
-  // Decided before anything is read: a device, a pipe or a file beyond the bound is refused
-  // at once instead of after reading as much as the bound allows.
-  const std::filesystem::file_status status = std::filesystem::status(aPath, ec);
   if (!ec && !std::filesystem::is_regular_file(status)) {
     throw FileError("cannot inspect '" + aPath + "': not a regular file");
   }
-  if (const auto size = std::filesystem::file_size(aPath, ec); !ec && size > kMaxInspectedBytes) {
-    throw FormatError("'" + aPath + "' is larger than the " +
-                      std::to_string(kMaxInspectedBytes / (1024 * 1024)) +
-                      " MiB that an inspection reads");
-  }
+  const auto size = std::filesystem::file_size(aPath, ec);
+  if (!ec && size > kMaxInspectedBytes) throw tooLargeToInspect(aPath);
   std::ifstream in(aPath, std::ios::binary);
   if (!in) throw FileError("cannot open '" + aPath + "': " + std::strerror(errno));
   constexpr size_t kPiece = 1 << 20;
-  // Read in pieces, so that devices and pipes without a size are bounded too; a regular file
-  // of a size within the bound is read into a buffer of its size.
+  // Read in pieces up to the bound, which also holds for a file that grows meanwhile; the
+  // buffer is reserved for the size the file has.
   std::string bytes;
-  if (const auto size = std::filesystem::file_size(aPath, ec); !ec && size <= kMaxInspectedBytes) {
-    bytes.reserve(static_cast<size_t>(size) + kPiece);
-  }
+  if (!ec) bytes.reserve(static_cast<size_t>(size) + kPiece);
   while (in) {
     const size_t before = bytes.size();
     bytes.resize(before + kPiece);
     in.read(bytes.data() + before, static_cast<std::streamsize>(kPiece));
     bytes.resize(before + static_cast<size_t>(in.gcount()));
-    if (bytes.size() > kMaxInspectedBytes) {
-      throw FormatError("'" + aPath + "' is larger than the " +
-                        std::to_string(kMaxInspectedBytes / (1024 * 1024)) +
-                        " MiB that an inspection reads");
-    }
+    if (bytes.size() > kMaxInspectedBytes) throw tooLargeToInspect(aPath);
   }
   if (in.bad()) throw FileError("cannot read '" + aPath + "'");
   return bytes;
