@@ -353,9 +353,10 @@ std::string inspectionReport(const TFileLayout& aLayout, const TSuggestion& aSug
   }
   o << "  suggested mode: " << (aSuggestion.modeName.empty() ? "unknown" : aSuggestion.modeName)
     << "\n";
-  if (!aSuggestion.settings.empty()) {
+  const auto settings = settingsOf(aSuggestion.assignment);
+  if (!settings.empty()) {
     std::string line = "  suggested settings:";
-    for (const auto& [key, value] : aSuggestion.settings) {
+    for (const auto& [key, value] : settings) {
       const std::string item = " " + key + "=" + value;
       if (line.size() + item.size() > 98) {
         o << line << "\n";
@@ -365,8 +366,12 @@ std::string inspectionReport(const TFileLayout& aLayout, const TSuggestion& aSug
     }
     o << line << "\n";
   }
-  if (!aSuggestion.modulusChoice.empty()) o << "  --modulus " << aSuggestion.modulusChoice << "\n";
-  if (!aSuggestion.contactChoice.empty()) o << "  --contact " << aSuggestion.contactChoice << "\n";
+  if (const std::string m = modulusChoiceOf(aSuggestion.assignment); !m.empty()) {
+    o << "  --modulus " << m << "\n";
+  }
+  if (const std::string c = contactChoiceOf(aSuggestion.assignment); !c.empty()) {
+    o << "  --contact " << c << "\n";
+  }
   o << "  results: " << (aSuggestion.resultsFromFile ? "read from the file" : "typed") << "\n";
   for (const std::string& w : aSuggestion.warnings) o << "  warning: " << w << "\n";
   for (const std::string& n : aSuggestion.notes) o << "  note: " << n << "\n";
@@ -500,7 +505,7 @@ std::string inspectionJson(const TFileLayout& aLayout, const TSuggestion& aSugge
   sj["mode"] =
       aSuggestion.modeName.empty() ? ordered_json(nullptr) : ordered_json(aSuggestion.modeName);
   ordered_json settings = ordered_json::object();
-  for (const auto& [key, value] : aSuggestion.settings) {
+  for (const auto& [key, value] : settingsOf(aSuggestion.assignment)) {
     double number = 0;
     if (tryStringToDouble(value, number)) {
       settings[key] = number == std::floor(number) && std::fabs(number) < 1e15
@@ -511,8 +516,8 @@ std::string inspectionJson(const TFileLayout& aLayout, const TSuggestion& aSugge
     }
   }
   sj["settings"] = std::move(settings);
-  if (!aSuggestion.modulusChoice.empty()) sj["modulus"] = aSuggestion.modulusChoice;
-  if (!aSuggestion.contactChoice.empty()) sj["contact"] = aSuggestion.contactChoice;
+  if (const std::string m = modulusChoiceOf(aSuggestion.assignment); !m.empty()) sj["modulus"] = m;
+  if (const std::string c = contactChoiceOf(aSuggestion.assignment); !c.empty()) sj["contact"] = c;
   sj["results_from_file"] = aSuggestion.resultsFromFile;
   sj["warnings"] = aSuggestion.warnings;
   sj["notes"] = aSuggestion.notes;

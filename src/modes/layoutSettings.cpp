@@ -110,30 +110,25 @@ void suggestSeries(const TSeriesInfo& aSeries, TSuggestion& aSuggestion) {
   const TResultColumn* modulus = nullptr;
   if (aSeries.effectiveModulus.column > 0) {
     modulus = &aSeries.effectiveModulus;
-    aSuggestion.modulusChoice = "effective";
     aSuggestion.assignment.effectiveModulus = true;
     addColumn(aSuggestion, "eff_emod_column", modulus->column, "modulus column");
     addUnit(aSuggestion, "eff_emod_unit", modulus->unit, "modulus");
   } else if (aSeries.reducedModulus.column > 0) {
     modulus = &aSeries.reducedModulus;
-    aSuggestion.modulusChoice = "reduced";
     aSuggestion.assignment.effectiveModulus = false;
     addColumn(aSuggestion, "red_emod_column", modulus->column, "modulus column");
     addUnit(aSuggestion, "red_emod_unit", modulus->unit, "modulus");
   }
   bool contact = true;
   if (aSeries.hardness.column > 0) {
-    aSuggestion.contactChoice = "hardness";
     aSuggestion.assignment.contact = TContactInput::hardness;
     addColumn(aSuggestion, "hardness_column", aSeries.hardness.column, "hardness column");
     addUnit(aSuggestion, "hardness_unit", aSeries.hardness.unit, "hardness");
   } else if (aSeries.contactArea.column > 0) {
-    aSuggestion.contactChoice = "area";
     aSuggestion.assignment.contact = TContactInput::area;
     addColumn(aSuggestion, "cont_area_column", aSeries.contactArea.column, "contact area column");
     addUnit(aSuggestion, "cont_area_unit", aSeries.contactArea.unit, "contact area");
   } else if (aSeries.contactRadius.column > 0) {
-    aSuggestion.contactChoice = "radius";
     aSuggestion.assignment.contact = TContactInput::radius;
     addColumn(aSuggestion, "cont_radius_column", aSeries.contactRadius.column,
               "contact radius column");
@@ -207,7 +202,6 @@ void fillSuggestion(const TFileLayout& aLayout, TSuggestion& s);
 TSuggestion suggestSettings(const TFileLayout& aLayout) {
   TSuggestion s;
   fillSuggestion(aLayout, s);
-  s.settings = settingsOf(s.assignment);
   return s;
 }
 
@@ -246,6 +240,24 @@ bool applyAssignment(const TPanelAssignment& aAssignment, TPanelValues& aValues,
   v.eachSheet = aAssignment.eachSheet;
   aValues = v;
   return true;
+}
+
+std::string modulusChoiceOf(const TPanelAssignment& aAssignment) {
+  if (!aAssignment.effectiveModulus) return std::string();
+  return *aAssignment.effectiveModulus ? "effective" : "reduced";
+}
+
+std::string contactChoiceOf(const TPanelAssignment& aAssignment) {
+  if (!aAssignment.contact) return std::string();
+  switch (*aAssignment.contact) {
+    case TContactInput::hardness:
+      return "hardness";
+    case TContactInput::area:
+      return "area";
+    case TContactInput::radius:
+      return "radius";
+  }
+  return std::string();
 }
 
 std::vector<std::pair<std::string, std::string>> settingsOf(const TPanelAssignment& aAssignment) {

@@ -39,22 +39,21 @@ bool applyAssignment(const TPanelAssignment& aAssignment, TPanelValues& aValues,
 // The assignment in settings-file form, in panel order: mode flags, then each column and its
 // unit index.
 std::vector<std::pair<std::string, std::string>> settingsOf(const TPanelAssignment& aAssignment);
+// The result rows of the assignment as the command line's --modulus and --contact name them
+// ("effective"/"reduced", "hardness"/"area"/"radius"); "" when it chooses none.
+std::string modulusChoiceOf(const TPanelAssignment& aAssignment);
+std::string contactChoiceOf(const TPanelAssignment& aAssignment);
 
 // What a layout determines for the panel.
 struct TSuggestion {
   int modeIndex = -1;    // index into createModes() (src/modes); -1 unknown
   std::string modeName;  // the command line's --mode name; "" unknown
-  // What the layout sets on the panel; material constants and typed results are never in it.
+  // What the layout sets on the panel (settingsOf gives its settings-file form, as reports
+  // show it); material constants and typed results are never in it.
   TPanelAssignment assignment;
-  // The same in settings-file form (settingsOf), as reports show it.
-  std::vector<std::pair<std::string, std::string>> settings;
   // The curve this suggestion's columns come from (index into TFileLayout::curves), -1 none.
   int curve = -1;
   bool resultsFromFile = false;  // the file holds modulus and hardness (summary or result lines)
-  // Result rows of a series as the command line's --modulus and --contact name them
-  // ("effective"/"reduced", "hardness"/"area"/"radius"); "" when the file shows none.
-  std::string modulusChoice;
-  std::string contactChoice;
   std::vector<std::string> warnings;  // doubts, e.g. a channel the file lacks
   // The warnings (and the note of a missing time column) about an optional channel or a
   // position column the file lacks, each with the settings key it is about

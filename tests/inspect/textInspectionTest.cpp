@@ -305,7 +305,7 @@ TEST(TextInspection, UntitledAndUnrecognisedColumnsAreUnknownNotGuessed) {
   }
   const TSuggestion s = suggestSettings(headerless);
   EXPECT_EQ(s.modeIndex, -1);
-  EXPECT_TRUE(s.settings.empty());
+  EXPECT_TRUE(settingsOf(s.assignment).empty());
   EXPECT_FALSE(s.missing.empty());
 
   // Titles without units: columns suggested, units reported missing.
@@ -314,7 +314,8 @@ TEST(TextInspection, UntitledAndUnrecognisedColumnsAreUnknownNotGuessed) {
   EXPECT_EQ(n.modeName, "indent-text");
   const std::vector<std::string> missing = {"load unit", "depth unit", "time unit"};
   EXPECT_EQ(n.missing, missing);
-  for (const auto& [key, value] : n.settings) EXPECT_EQ(key.find("_unit"), std::string::npos);
+  for (const auto& [key, value] : settingsOf(n.assignment))
+    EXPECT_EQ(key.find("_unit"), std::string::npos);
 }
 
 TEST(TextInspection, QvfFile) {

@@ -19,7 +19,7 @@ TFileLayout inspectFixture(const std::string& aName) {
 }
 
 std::string settingOf(const TSuggestion& aSuggestion, const std::string& aKey) {
-  for (const auto& [key, value] : aSuggestion.settings) {
+  for (const auto& [key, value] : settingsOf(aSuggestion.assignment)) {
     if (key == aKey) return value;
   }
   return "";
@@ -29,7 +29,7 @@ std::string settingOf(const TSuggestion& aSuggestion, const std::string& aKey) {
 // mode index names the mode whose flags are set.
 void expectAcceptedByPanel(const TSuggestion& aSuggestion) {
   TPanelValues values;
-  for (const auto& [key, value] : aSuggestion.settings) {
+  for (const auto& [key, value] : settingsOf(aSuggestion.assignment)) {
     std::string error;
     EXPECT_TRUE(applyPanelSetting(values, key, value, error))
         << key << "=" << value << ": " << error;
@@ -71,8 +71,8 @@ TEST(WorkbookInspection, SeriesWithTaggedAndEmptyMeasurementSheets) {
 
   const TSuggestion sg = suggestSettings(l);
   EXPECT_EQ(sg.modeIndex, kModeIndentSeriesExcel);
-  EXPECT_EQ(sg.modulusChoice, "reduced");
-  EXPECT_EQ(sg.contactChoice, "hardness");
+  EXPECT_EQ(modulusChoiceOf(sg.assignment), "reduced");
+  EXPECT_EQ(contactChoiceOf(sg.assignment), "hardness");
   EXPECT_TRUE(sg.resultsFromFile);
   EXPECT_EQ(settingOf(sg, "red_emod_column"), "2");
   EXPECT_EQ(settingOf(sg, "red_emod_unit"), "1");

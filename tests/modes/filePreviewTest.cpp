@@ -300,7 +300,7 @@ TEST(WorkbookHead, SuggestsTheSettingsOfTheWholeWorkbook) {
     const TSuggestion a = suggestSettings(whole);
     const TSuggestion b = suggestSettings(head);
     EXPECT_EQ(b.modeIndex, a.modeIndex);
-    EXPECT_EQ(b.settings, a.settings);
+    EXPECT_EQ(settingsOf(b.assignment), settingsOf(a.assignment));
     EXPECT_EQ(b.missing, a.missing);
     EXPECT_EQ(head.sheets, whole.sheets);
   }
