@@ -81,6 +81,10 @@ bool buildAutoSettings(const TCliOptions& aOptions, const TSuggestion& aSuggesti
   } else if (user.anyModeKey()) {
     mode = checkedModeIndex(given);
   }
+  if (mode < 0 && !aSuggestion.unreadable.empty()) {
+    aError = aSuggestion.unreadable;
+    return false;
+  }
   if (mode < 0) {
     aError =
         "layout not recognised, missing: a conversion mode (give --mode MODE or --profile "

@@ -287,6 +287,7 @@ void fillSuggestion(const TFileLayout& aLayout, TSuggestion& s) {
     return;
   }
   if (aLayout.kind == TInspectedKind::unknown) {
+    s.unreadable = aLayout.problem.empty() ? "not a readable file" : aLayout.problem;
     s.missing.push_back(aLayout.problem.empty() ? "a readable file" : aLayout.problem);
     return;
   }

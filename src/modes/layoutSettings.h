@@ -65,6 +65,9 @@ struct TSuggestion {
   // The conversion takes the typed results for every curve (the file states none, or a series'
   // summary lacks the columns); scratch modes take no results.
   bool typedResultsUsed = false;
+  // Why the file cannot be read at all ("not a readable workbook: ..."), also the one entry of
+  // missing; empty when it can.
+  std::string unreadable;
   // What a conversion needs but the file does not show ("load column", "time unit"); empty
   // when the settings are complete for the mode.
   std::vector<std::string> missing;

@@ -33,24 +33,27 @@ std::int64_t roundKeyNumber(double aValue) {
   return static_cast<std::int64_t>(std::nearbyint(aValue));  // default mode: halves to even
 }
 
-void TPositionGaps::add(int aColumn, int aRow, const std::string& aWhat) {
+void TPositionGaps::add(int aColumn, int aRow, const std::string& aWhat, bool aOutOfRange) {
   for (TGap& gap : fGaps) {
-    if (gap.column == aColumn) {
+    if (gap.column == aColumn && gap.outOfRange == aOutOfRange) {
       ++gap.count;
       return;
     }
   }
-  fGaps.push_back({aColumn, aRow, 1, aWhat});
+  fGaps.push_back({aColumn, aRow, 1, aWhat, aOutOfRange});
 }
 
 std::vector<std::string> TPositionGaps::warnings(const std::string& aFileName) const {
   std::vector<std::string> texts;
   for (const TGap& gap : fGaps) {
-    texts.push_back("'" + aFileName + "': " + std::to_string(gap.count) +
-                    (gap.count == 1 ? " row" : " rows") + " of the summary sheet " +
-                    (gap.count == 1 ? "has" : "have") + " no number in column " +
-                    std::to_string(gap.column + 1) + " (" + gap.what + "), the first row " +
-                    std::to_string(gap.firstRow + 1) + "; 0 is written there");
+    texts.push_back(
+        "'" + aFileName + "': " + std::to_string(gap.count) + (gap.count == 1 ? " row" : " rows") +
+        " of the summary sheet " +
+        (gap.outOfRange
+             ? (gap.count == 1 ? "holds a number out of range" : "hold a number out of range")
+             : (gap.count == 1 ? "has no number" : "have no number")) +
+        " in column " + std::to_string(gap.column + 1) + " (" + gap.what + "), the first row " +
+        std::to_string(gap.firstRow + 1) + "; 0 is written there");
   }
   return texts;
 }
@@ -61,7 +64,7 @@ void setPositionFromSheet(TCurveQVOP& aWriter, const IExcelSheet& aSheet,
     if (aColumn == kColumnNone) return 0.0;
     const std::string text = aSheet.getCellAsString(aColumn - 1, aRow);
     if (isNumberCell(text)) return stringToDoubleDef(text, 0.0);
-    aGaps.add(aColumn - 1, aRow, aWhat);
+    aGaps.add(aColumn - 1, aRow, aWhat, isNumberOutOfRange(text));
     return 0.0;
   };
   const double x = position(aInput.getXPosColumn(), "x position");

@@ -24,14 +24,17 @@ double readSheetResult(const IExcelSheet& aSheet, int aColumn, int aRow, const s
 // finite number or lie beyond +-2^62 give 0.
 std::int64_t roundKeyNumber(double aValue);
 
-// The position cells of a series' summary that held no number and were read as 0, per
-// position column: one warning per file and column names the first such row and the count.
+// The position cells of a series' summary that held no number, or one out of range, and were
+// read as 0, per position column: one warning per file, column and kind names the first such
+// row and the count.
 class TPositionGaps {
  public:
-  // Records that the cell (0-based indices) of position aWhat held no number.
-  void add(int aColumn, int aRow, const std::string& aWhat);
+  // Records that the cell (0-based indices) of position aWhat held no number, or with
+  // aOutOfRange a number beyond the range of a double ("1e999").
+  void add(int aColumn, int aRow, const std::string& aWhat, bool aOutOfRange = false);
   // "'s.xlsx': 2 rows of the summary sheet have no number in column 7 (x position), the
-  // first row 3; 0 is written there", one per column, in the order first met.
+  // first row 3; 0 is written there" ("hold a number out of range" for the other kind), one
+  // per column and kind, in the order first met.
   std::vector<std::string> warnings(const std::string& aFileName) const;
 
  private:
@@ -40,6 +43,7 @@ class TPositionGaps {
     int firstRow;
     long count;
     std::string what;
+    bool outOfRange;
   };
   std::vector<TGap> fGaps;
 };

@@ -23,7 +23,7 @@ TEST(SummaryCells, ResultCellsWithoutANumberAreErrorsPositionCellsZeros) {
                             {"1", "10", "20", "2.5", "200"},
                             {"2", "", "n/a", " ", "0"},
                             {"3", "", "7", "1", "1"},
-                            {"4", "1", "1", "1e399", "1"}});
+                            {"4", "1e999", "1", "1e399", "1"}});
   TPanelValues v;
   v.xPosColumn = 2, v.yPosColumn = 3, v.hardnessColumn = 4, v.effEmodColumn = 5;
   auto input = createPanelInputAccess(v);
@@ -40,12 +40,18 @@ TEST(SummaryCells, ResultCellsWithoutANumberAreErrorsPositionCellsZeros) {
   EXPECT_EQ(writer.getYPosition(), 0);
   setPositionFromSheet(writer, sheet, *input, 3, gaps);
   EXPECT_EQ(writer.getYPosition(), 7);
+  // A number beyond a double is no gap: its warning says so.
+  setPositionFromSheet(writer, sheet, *input, 4, gaps);
+  EXPECT_EQ(writer.getXPosition(), 0);
   EXPECT_EQ(
       gaps.warnings("s.xlsx"),
       (std::vector<std::string>{"'s.xlsx': 2 rows of the summary sheet have no number in "
                                 "column 2 (x position), the first row 3; 0 is written there",
                                 "'s.xlsx': 1 row of the summary sheet has no number in "
-                                "column 3 (y position), the first row 3; 0 is written there"}));
+                                "column 3 (y position), the first row 3; 0 is written there",
+                                "'s.xlsx': 1 row of the summary sheet holds a number out of "
+                                "range in column 2 (x position), the first row 5; 0 is written "
+                                "there"}));
 
   struct Case {
     const char* name;

@@ -249,8 +249,11 @@ std::string readRichString(ContinuedReader& aIn) {
 
 class BiffReader {
  public:
-  BiffReader(std::string_view aStream, SheetRowLimit aLimit)
-      : fStream(aStream), fLimit(std::move(aLimit)) {}
+  // aFileBytes: the size of the file, which sets the budget of what the workbook may hold.
+  BiffReader(std::string_view aStream, SheetRowLimit aLimit, std::uint64_t aFileBytes)
+      : fStream(aStream), fLimit(std::move(aLimit)), fBudget(aFileBytes) {
+    fSstMeter.attach(&fBudget);
+  }
 
   std::shared_ptr<WorkbookData> read() {
     fBook = std::make_shared<WorkbookData>();
@@ -327,7 +330,9 @@ class BiffReader {
           // Never trust the count for the allocation: every string takes at least 3 bytes.
           fSst.reserve(std::min<std::size_t>(unique, n / 3 + 1));
           for (std::uint32_t i = 0; i < unique && !sst.atEnd(); ++i) {
-            fSst.push_back(fBook->addString(readRichString(sst)));
+            std::string text = readRichString(sst);
+            fSstMeter.add(sizeof(std::uint32_t) + textBytes(text));
+            fSst.push_back(fBook->addString(std::move(text)));
           }
           break;
         }
@@ -360,6 +365,8 @@ class BiffReader {
           ParsedSheet parsed;
           if (ref.offset >= fStream.size()) return parsed;  // refused below, in order
           try {
+            parsed.sheet.meter.attach(&fBudget);
+            parsed.texts.meter.attach(&fBudget);
             const std::uint32_t rows = fLimit ? fLimit(fBook->sheets[ref.index].name) : kMaxRows;
             parsed.end = readSheet(parsed.sheet, parsed.texts, ref.offset, rows);
             parsed.sheet.finish();
@@ -545,6 +552,8 @@ class BiffReader {
   std::uint16_t fCodePage = 1200;
   std::vector<std::uint32_t> fSst;
   std::vector<SheetRef> fSheets;
+  ReadBudget fBudget;
+  BudgetMeter fSstMeter;
 };
 
 }  // namespace
@@ -554,7 +563,7 @@ std::shared_ptr<WorkbookData> readXls(std::string_view aBytes, const SheetRowLim
   std::string copy;
   const auto stream = file.readRootStream({"Workbook", "Book"}, copy);
   if (!stream) throw FormatError("no workbook stream in the compound file");
-  return BiffReader(*stream, aLimit).read();
+  return BiffReader(*stream, aLimit, aBytes.size()).read();
 }
 
 }  // namespace kvt::excel

@@ -28,6 +28,71 @@ namespace kvt::excel::plainxml {
 
 enum class Outcome { Read, Unusual };
 
+// Most attributes of an element: no spreadsheet writes more, and the full parser takes time far
+// beyond linear for an element with very many.
+inline constexpr std::size_t kMaxAttributes = 256;
+
+inline FormatError tooManyAttributes(std::string_view aElement) {
+  return FormatError("an element <" + std::string(aElement) + "> with more than " +
+                     std::to_string(kMaxAttributes) + " attributes");
+}
+
+// Counts the attributes of each start tag in the bytes handed to the full parser, chunk by
+// chunk, and refuses an element with more than kMaxAttributes before the parser sees it (as the
+// scanner below does). Comments, declarations and end tags are skipped at their '<'; quoted
+// values are passed over, so an '=' inside one is not counted.
+class AttributeCounter {
+ public:
+  void scan(const char* aData, std::size_t aSize) {
+    for (std::size_t i = 0; i < aSize; ++i) {
+      const char c = aData[i];
+      switch (fState) {
+        case State::Text:
+          if (c == '<') fState = State::Open;
+          break;
+        case State::Open:
+          if (c == '!' || c == '?' || c == '/') {
+            fState = State::Text;
+          } else {
+            fName.assign(1, c);
+            fCount = 0;
+            fState = State::Name;
+          }
+          break;
+        case State::Name:
+          if (c == '>') {
+            fState = State::Text;
+          } else if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '/') {
+            fState = State::Tag;
+          } else if (fName.size() < 64) {
+            fName += c;
+          }
+          break;
+        case State::Tag:
+          if (c == '>') {
+            fState = State::Text;
+          } else if (c == '"' || c == '\'') {
+            fQuote = c;
+            fState = State::Value;
+          } else if (c == '=' && ++fCount > kMaxAttributes) {
+            throw tooManyAttributes(fName);
+          }
+          break;
+        case State::Value:
+          if (c == fQuote) fState = State::Tag;
+          break;
+      }
+    }
+  }
+
+ private:
+  enum class State { Text, Open, Name, Tag, Value };
+  State fState = State::Text;
+  char fQuote = '"';
+  std::size_t fCount = 0;
+  std::string fName;
+};
+
 // Value of a hexadecimal digit; -1 for any other character.
 inline int hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -112,7 +177,6 @@ class Scanner {
   static constexpr std::size_t kChunk = 256 * 1024;
   static constexpr std::size_t kMaxToken = 1024 * 1024;
   static constexpr std::size_t kMaxDepth = 64;
-  static constexpr std::size_t kMaxAttributes = 256;
 
   static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
   static bool isNameStart(char c) {
@@ -304,10 +368,7 @@ class Scanner {
         ++p;
         // An element with that many attributes is no spreadsheet's; the full parser would take
         // time far beyond linear for it.
-        if (++attributes > kMaxAttributes) {
-          throw FormatError("an element <" + std::string(tagName) + "> with more than " +
-                            std::to_string(kMaxAttributes) + " attributes");
-        }
+        if (++attributes > kMaxAttributes) throw tooManyAttributes(tagName);
         if (beyond || !plainValue || !attribute(attrName, colon, value, root, declarations)) {
           beyond = true;
         }

@@ -67,6 +67,34 @@ bool errorCode(std::string_view aText, std::uint8_t& aCode) {
   return false;
 }
 
+ReadBudget::ReadBudget(std::uint64_t aFileBytes) : fLimit(6 * aFileBytes + (64ull << 20)) {}
+
+void ReadBudget::take(std::uint64_t aBytes) {
+  const std::uint64_t total = fTaken.fetch_add(aBytes, std::memory_order_relaxed) + aBytes;
+  if (total > fLimit) {
+    throw FormatError("its cells and texts take more than " + std::to_string(fLimit >> 20) +
+                      " MiB in memory, more than a workbook of its size holds (six times its "
+                      "size and 64 MiB)");
+  }
+}
+
+void BudgetMeter::flush() {
+  if (fBudget == nullptr || fPending == 0) {
+    fPending = 0;
+    return;
+  }
+  const std::uint64_t bytes = fPending;
+  fPending = 0;
+  fTaken += bytes;
+  fBudget->take(bytes);
+}
+
+void BudgetMeter::release() {
+  if (fBudget != nullptr) fBudget->giveBack(fTaken);
+  fTaken = 0;
+  fPending = 0;
+}
+
 void SheetData::addNumber(std::uint32_t aRow, std::uint32_t aCol, double aValue) {
   Cell c;
   c.row = aRow;
@@ -74,6 +102,7 @@ void SheetData::addNumber(std::uint32_t aRow, std::uint32_t aCol, double aValue)
   c.kind = CellKind::Number;
   c.number = aValue;
   cells.push_back(c);
+  meter.add(sizeof(Cell));
 }
 
 void SheetData::addText(std::uint32_t aRow, std::uint32_t aCol, std::uint32_t aStringIdx) {
@@ -83,6 +112,7 @@ void SheetData::addText(std::uint32_t aRow, std::uint32_t aCol, std::uint32_t aS
   c.kind = CellKind::Text;
   c.text = aStringIdx;
   cells.push_back(c);
+  meter.add(sizeof(Cell));
 }
 
 void SheetData::addBoolean(std::uint32_t aRow, std::uint32_t aCol, bool aValue) {
@@ -92,6 +122,7 @@ void SheetData::addBoolean(std::uint32_t aRow, std::uint32_t aCol, bool aValue) 
   c.kind = CellKind::Boolean;
   c.small = aValue ? 1 : 0;
   cells.push_back(c);
+  meter.add(sizeof(Cell));
 }
 
 void SheetData::addError(std::uint32_t aRow, std::uint32_t aCol, std::uint8_t aCode) {
@@ -101,6 +132,7 @@ void SheetData::addError(std::uint32_t aRow, std::uint32_t aCol, std::uint8_t aC
   c.kind = CellKind::Error;
   c.small = aCode;
   cells.push_back(c);
+  meter.add(sizeof(Cell));
 }
 
 void SheetData::finish() {

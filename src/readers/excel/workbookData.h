@@ -3,6 +3,7 @@
 // cells that hold a value, and one text pool per workbook.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,6 +19,50 @@ inline constexpr std::uint32_t kMaxRows = 1048576;
 inline constexpr std::uint32_t kMaxColumns = 16384;
 
 enum class CellKind : std::uint8_t { Number, Text, Boolean, Error };
+
+// The memory the cells and texts of one workbook may take while it is read, shared by the threads
+// that read its sheets. A package can inflate to far more than its own size without looking like a
+// bomb (long runs of equal cells); it is refused once what it holds passes a few times the file's
+// size, before it takes the machine's memory.
+class ReadBudget {
+ public:
+  // The budget of a file of aFileBytes: six times its size and 64 MiB (the cells of real exports
+  // take about one and a half times the file).
+  explicit ReadBudget(std::uint64_t aFileBytes);
+  ReadBudget(const ReadBudget&) = delete;
+  ReadBudget& operator=(const ReadBudget&) = delete;
+
+  // Counts aBytes more; throws FormatError once the total passes the limit.
+  void take(std::uint64_t aBytes);
+  // Gives back what a part read again had taken.
+  void giveBack(std::uint64_t aBytes) { fTaken.fetch_sub(aBytes, std::memory_order_relaxed); }
+  std::uint64_t limit() const { return fLimit; }
+
+ private:
+  std::atomic<std::uint64_t> fTaken{0};
+  std::uint64_t fLimit;
+};
+
+// Counts the memory of a growing collection against a budget (if any) in steps, so that the
+// common path is one comparison.
+class BudgetMeter {
+ public:
+  void attach(ReadBudget* aBudget) { fBudget = aBudget; }
+  void add(std::uint64_t aBytes) {
+    fPending += aBytes;
+    if (fPending >= kStep) flush();
+  }
+  // Counts what is pending; the total taken is then known exactly.
+  void flush();
+  // Gives back everything this meter took (a part that is read again).
+  void release();
+
+ private:
+  static constexpr std::uint64_t kStep = 1u << 16;
+  ReadBudget* fBudget = nullptr;
+  std::uint64_t fPending = 0;
+  std::uint64_t fTaken = 0;
+};
 
 // Error value codes as stored in the binary format.
 enum class CellError : std::uint8_t {
@@ -51,6 +96,8 @@ struct Cell {
 struct SheetData {
   std::string name;
   std::vector<Cell> cells;
+  // Counts the cells against the workbook's budget while the sheet is read.
+  BudgetMeter meter;
   int firstRow = 0;
   int lastRow = -1;
   int firstCol = 0;
@@ -82,14 +129,21 @@ struct WorkbookData {
 
 using WorkbookDataPtr = std::shared_ptr<const WorkbookData>;
 
+// Memory a text of a pool takes: the string and its characters when they do not fit in it.
+inline std::uint64_t textBytes(const std::string& aText) {
+  return sizeof(std::string) + (aText.size() >= sizeof(std::string) ? aText.capacity() + 1 : 0);
+}
+
 // The texts of one sheet read apart from its workbook's pool, so that sheets can be read on
 // several threads: the sheet's cells refer to them as kSheetText | position until
 // adoptSheetTexts moves them into the workbook.
 inline constexpr std::uint32_t kSheetText = 0x80000000u;
 struct SheetTexts {
   std::vector<std::string> strings;
+  BudgetMeter meter;
 
   std::uint32_t add(std::string aText) {
+    meter.add(textBytes(aText));
     strings.push_back(std::move(aText));
     return kSheetText | static_cast<std::uint32_t>(strings.size() - 1);
   }

@@ -41,8 +41,6 @@ constexpr std::size_t kMaxSharedStrings = std::size_t{1} << 24;
 constexpr std::size_t kChunk = 64 * 1024;
 // Largest part inflated in one go rather than chunk by chunk.
 constexpr std::uint64_t kWholePartBytes = 32u << 20;
-// Most cells of a sheet reserved before its part is read.
-constexpr std::uint64_t kReservedCells = 4u << 20;
 
 std::string_view localName(const XML_Char* aName) {
   std::string_view n(aName);
@@ -495,9 +493,11 @@ void ZipPackage::parse(zip_uint64_t aIndex, const std::string& aPart, XmlHandler
   XML_SetParamEntityParsing(ctx.parser, XML_PARAM_ENTITY_PARSING_NEVER);
 
   std::array<char, kChunk> buffer;
+  plainxml::AttributeCounter attributes;
   for (;;) {
     const std::size_t got = reader.read(buffer.data(), buffer.size());
     const bool last = got == 0;
+    attributes.scan(buffer.data(), got);
     if (XML_Parse(ctx.parser, buffer.data(), static_cast<int>(got), last) != XML_STATUS_OK) {
       if (ctx.error && aHandler.finished()) break;
       if (ctx.error) std::rethrow_exception(ctx.error);
@@ -582,8 +582,8 @@ class WorkbookHandler : public XmlHandler {
 
 class SharedStringsHandler final : public XmlHandler {
  public:
-  explicit SharedStringsHandler(WorkbookData& aBook, std::vector<std::uint32_t>& aIndex)
-      : fBook(aBook), fIndex(aIndex) {}
+  SharedStringsHandler(WorkbookData& aBook, std::vector<std::uint32_t>& aIndex, BudgetMeter& aMeter)
+      : fBook(aBook), fIndex(aIndex), fMeter(aMeter) {}
 
   void start(std::string_view aName, const XML_Char**) override { start(aName); }
   void start(std::string_view aName, const plainxml::Attributes&) { start(aName); }
@@ -605,7 +605,9 @@ class SharedStringsHandler final : public XmlHandler {
                           "workbook holds");
       }
       decodeEscapes(fText);
+      fMeter.add(sizeof(std::uint32_t));
       if (!fText.empty()) {
+        fMeter.add(textBytes(fText));
         fIndex.push_back(fBook.addString(std::move(fText)));
       } else {
         // Every empty item is the same text: one entry of the pool serves them all.
@@ -627,6 +629,7 @@ class SharedStringsHandler final : public XmlHandler {
  private:
   WorkbookData& fBook;
   std::vector<std::uint32_t>& fIndex;
+  BudgetMeter& fMeter;
   std::optional<std::uint32_t> fEmpty;  // the pool's entry of the empty text, once there is one
   std::string fText;
   bool fInItem = false;
@@ -866,6 +869,9 @@ std::shared_ptr<WorkbookData> readXlsx(std::string_view aBytes, const SheetRowLi
   if (auto idx = zip.locate(relsPart)) zip.parse(*idx, relsPart, rels);
 
   auto book = std::make_shared<WorkbookData>();
+  ReadBudget budget(aBytes.size());
+  BudgetMeter sharedMeter;
+  sharedMeter.attach(&budget);
   std::vector<std::uint32_t> shared;
   std::string sharedPart;
   for (const auto& [id, rel] : rels.rels) {
@@ -877,9 +883,11 @@ std::shared_ptr<WorkbookData> readXlsx(std::string_view aBytes, const SheetRowLi
       if (aAgain) {
         book->strings.clear();
         shared.clear();
+        sharedMeter.release();
       }
-      return SharedStringsHandler(*book, shared);
+      return SharedStringsHandler(*book, shared, sharedMeter);
     });
+    sharedMeter.flush();
   }
 
   // The worksheets in workbook order; a sheet whose part is missing stays in the list as the
@@ -935,15 +943,22 @@ std::shared_ptr<WorkbookData> readXlsx(std::string_view aBytes, const SheetRowLi
         try {
           ZipPackage zip(aBytes, job.inflatedBefore);
           // Room for as many cells as the part can hold (a cell with a value takes at least
-          // 15 bytes): pages that stay empty are never touched.
-          const std::size_t reserved = wholeSheet
-                                           ? static_cast<std::size_t>(std::min<std::uint64_t>(
-                                                 zip.declaredSize(job.index) / 15, kReservedCells))
-                                           : 0;
+          // 15 bytes) and the budget allows, so that the cells are never copied to a larger
+          // block on the way: pages that stay empty are never touched.
+          const std::size_t reserved =
+              wholeSheet ? static_cast<std::size_t>(std::min<std::uint64_t>(
+                               zip.declaredSize(job.index) / 15, budget.limit() / sizeof(Cell)))
+                         : 0;
           zip.read(
               job.index, job.part, aParsing,
               [&](bool aAgain) {
-                if (aAgain) result = ReadSheet();
+                if (aAgain) {
+                  result.sheet.meter.release();
+                  result.texts.meter.release();
+                  result = ReadSheet();
+                }
+                result.sheet.meter.attach(&budget);
+                result.texts.meter.attach(&budget);
                 result.sheet.name = job.name;
                 result.sheet.cells.reserve(reserved);
                 return SheetHandler(*book, result.sheet, result.texts, shared, rowLimit);

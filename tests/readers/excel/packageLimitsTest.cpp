@@ -71,6 +71,44 @@ TEST(XlsxPackageLimits, APartInflatingBeyondItsDeclaredSizeIsRefused) {
   }
 }
 
+// Rows of 40 cells, almost all "1", with one in a hundred or so another digit: it compresses
+// about 200:1, within the ratio a package may have, so only the memory of the cells can stop it.
+std::string sheetOfManyCells(int aRows) {
+  std::string xml = "<worksheet xmlns=\"" + kSpreadsheetNs + "\"><sheetData>";
+  xml.reserve(static_cast<std::size_t>(aRows) * 40 * 16 + 200);
+  std::uint32_t state = 12345;
+  for (int r = 0; r < aRows; ++r) {
+    xml += "<row>";
+    for (int c = 0; c < 40; ++c) {
+      state = state * 1664525u + 1013904223u;
+      const char digit = (state >> 24) < 3 ? static_cast<char>('0' + (state >> 8) % 10) : '1';
+      xml += "<c><v>";
+      xml += digit;
+      xml += "</v></c>";
+    }
+    xml += "</row>";
+  }
+  return xml + "</sheetData></worksheet>";
+}
+
+TEST(XlsxPackageLimits, CellsBeyondWhatTheFileSizeExplainsAreRefused) {
+  // 1.25 million cells fit; 5 million (80 MB of cells from a package of about 400 KB) do not.
+  for (const int rows : {31250, 125000}) {
+    SCOPED_TRACE(rows);
+    const std::string package = sheetPackage(sheetOfManyCells(rows));
+    try {
+      const auto book = excel::readXlsx(package, {}, excel::XlsxSheetParsing::Quick);
+      EXPECT_EQ(rows, 31250);
+      EXPECT_EQ(book->sheets.at(0).cells.size(), 40u * 31250u);
+    } catch (const FormatError& e) {
+      EXPECT_EQ(rows, 125000);
+      EXPECT_NE(std::string(e.what()).find("sheet 'S': its cells and texts take more than "),
+                std::string::npos)
+          << e.what();
+    }
+  }
+}
+
 TEST(XlsxPackageLimits, EmptySharedStringsShareOneText) {
   std::string strings = "<sst xmlns=\"" + kSpreadsheetNs + "\"><si><t>Load</t></si>";
   for (int i = 0; i < 5000; ++i) strings += i % 2 == 0 ? "<si/>" : "<si><t></t></si>";
@@ -104,15 +142,23 @@ TEST(XlsxPackageLimits, ElementsWithAbsurdlyManyAttributesAreRefused) {
        "error: sheet 'S': an element <c> with more than 256 attributes"},
       {"hundreds after an entity", " e=\"&amp;\"" + attributes(300),
        "error: sheet 'S': an element <c> with more than 256 attributes"},
+      // A tag longer than the scanner's largest token goes to the full parser, which must not
+      // get the many attributes either.
+      {"hundreds after a megabyte of values",
+       " long=\"" + std::string(1 << 20, 'x') + "\"" + attributes(300),
+       "error: sheet 'S': an element <c> with more than 256 attributes"},
+      {"equals signs inside a value", " f=\"" + std::string(400, '=') + "\"", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string package = sheetPackage(sheetOfRows(3, c.attributes));
-    const std::string cells = xlsxCells(package, excel::XlsxSheetParsing::Quick);
-    if (c.error.empty()) {
-      EXPECT_EQ(cells, "0|0|1\n0|1|2\n1|0|2\n1|1|4\n2|0|3\n2|1|6\n");
-    } else {
-      EXPECT_EQ(cells, c.error);
+    for (auto parsing : {excel::XlsxSheetParsing::Quick, excel::XlsxSheetParsing::Full}) {
+      const std::string cells = xlsxCells(package, parsing);
+      if (c.error.empty()) {
+        EXPECT_EQ(cells, "0|0|1\n0|1|2\n1|0|2\n1|1|4\n2|0|3\n2|1|6\n");
+      } else {
+        EXPECT_EQ(cells, c.error);
+      }
     }
   }
 }
