@@ -51,8 +51,7 @@ QStringList releaseNotesFolders() {
 }
 
 QString releaseNotesPath() {
-  const QString found = findDocument(QStringLiteral("release.md"), releaseNotesFolders());
-  return found.isEmpty() ? QDir::current().absoluteFilePath(QStringLiteral("release.md")) : found;
+  return findDocument(QStringLiteral("release.md"), releaseNotesFolders());
 }
 
 QStringList manualFolders() {

@@ -20,7 +20,7 @@ QString findDocument(const QString& aName, const QStringList& aFolders);
 // installed documentation folder (../share/doc/kurvato beside the program's folder), the
 // source tree of a program run from its build folder.
 QStringList releaseNotesFolders();
-// The release notes found there; "release.md" of the working folder when there are none.
+// The release notes ("release.md") found there; empty when there are none.
 QString releaseNotesPath();
 
 // Where the user manual is looked for: docs/ of the working folder, the installed

@@ -8,7 +8,6 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
-#include <QDockWidget>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -21,6 +20,7 @@
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTextBrowser>
@@ -123,7 +123,7 @@ bool TForm1::FormClose() {
 
 void TForm1::createChart() {
   fChart = std::make_shared<TChartForm>();
-  fChart->alignGraph(graphRect);
+  fChart->alignGraph(fChartHolder);
   fChart->setChartCaption("measurement data");
   fIndentDataDrawer = std::make_unique<TCurveDataDrawerIndentation>(fChart);
   fScratchDataDrawer = std::make_unique<TCurveDataDrawerScratch>(fChart);
@@ -327,49 +327,20 @@ void TForm1::Button1Click() {
     checkInputs(*fActiveMode, panelValues());
     markInputErrors(fErrorBatch->endBatch());
     if (queryErrorOccurred()) return;
-    TWarningCollector warnings;
-    // The file is chosen here, before the conversion runs on the worker thread with the panel
-    // as it is now; the panel may change meanwhile. Its errors and warnings come back here.
     const IConversionModePtr mode = fActiveMode;
     const auto files = chooseInputFiles(*mode, *fOpenDialog, fInputAccess);
-    if (!files) return;
-    Button1->setEnabled(false);
-    TPanelValues values = panelValues();
-    values.eachSheet = fEachSheetChosen;
-    TConversionOutcome outcome = fRunner->run(mode, *files, createPanelInputAccess(values));
-    Button1->setEnabled(true);
-    // Conversions asked for during the run start once this one is reported.
-    if (!fQueue.empty())
-      QMetaObject::invokeMethod(this, &TForm1::startQueuedConversions, Qt::QueuedConnection);
-    if (fCloseAfterConversion)
-      QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-    replayMessages(outcome);
-    switch (outcome.end) {
-      case TConversionEnd::notConverted:
-        return;
-      case TConversionEnd::saveFailed:
-        // The writer names the file and the system's reason; files written before stay, and
-        // the chart keeps what it showed.
-        showFailure(std::string("The curve file could not be written.\n") + outcome.failure);
-        return;
-      case TConversionEnd::failed:
-        showFailure(std::string("The data could not be loaded.\n") + outcome.failure);
-        return;
-      case TConversionEnd::cancelled:
-        reportCancelledConversion(mode->getCurveFileNames(), outcome.written, warnings.warnings());
-        return;
-      case TConversionEnd::converted:
-        break;
-    }
-    reportConversion(mode->getCurveFileNames(), warnings.warnings());
-    // The chart shows exactly the curves of this conversion.
-    if (mode->isIndentationMode()) {
-      fScratchDataDrawer->clear();
-      fIndentDataDrawer->setCurves(mode->getIndentationCurves(), mode->getCurveNames());
-    } else {
-      fIndentDataDrawer->clear();
-      fScratchDataDrawer->setCurves(mode->getScratchCurves(), mode->getCurveNames());
-    }
+    // Recent files are those converted: a file the preview does not convert is not one.
+    fRememberingDialog->takeChosenFiles();
+    if (!files || files->empty()) return;
+    const auto modeIndex =
+        static_cast<int>(std::find(fModes.begin(), fModes.end(), mode) - fModes.begin());
+    const TPreviewConvert convert = [this](const std::vector<TPreviewConversion>& aConversions) {
+      requestConversions(aConversions);
+    };
+    if (fServices.previewLoadData)
+      fServices.previewLoadData(*files, panelValues(), modeIndex, convert);
+    else
+      showPreview(*files, panelValues(), modeIndex, TPreviewStart::panel, convert);
   } catch (const std::exception& e) {
     // Nothing may leave the event loop's handler; the modes report their own errors, so this
     // is a safety net only.
@@ -391,12 +362,17 @@ void TForm1::RadioButton3Click(QRadioButton* aSender) {
   if (fScratchDataDrawer) fScratchDataDrawer->setDrawMode(tagOf(aSender));
 }
 
-// The release notes of the working folder, else those beside the installed program.
+// The release notes of the working folder, else those beside the installed program, in the
+// program's own viewer: no desktop program is needed to read them.
 void TForm1::MenuItemReleaseClick() {
   const QString path = releaseNotesPath();
-  if (!openUrlOrFile(path.toStdString()))
-    showOpenFailure("No program could open the release notes.",
-                    QDir::toNativeSeparators(path).toStdString());
+  if (path.isEmpty()) {
+    showFailure(
+        "The release notes (release.md) were not found in the working folder, beside the "
+        "program nor in its documentation folder.");
+    return;
+  }
+  showDocument(fReleaseNotesViewer, path, "releaseNotes", "Kurvato release notes");
 }
 
 void TForm1::MenuItemAddFormatClick() {
@@ -418,24 +394,30 @@ void TForm1::MenuItemHandbookClick() {
         "beside the installed program.");
     return;
   }
-  if (fManualViewer == nullptr) {
+  showDocument(fManualViewer, path, "manual", "Kurvato user manual");
+}
+
+void TForm1::showDocument(QWidget*& aViewer, const QString& aPath, const char* aName,
+                          const char* aTitle) {
+  const QString name = QString::fromLatin1(aName);
+  if (aViewer == nullptr) {
     auto* viewer = new QDialog(this);
-    viewer->setObjectName(QStringLiteral("manualViewer"));
-    viewer->setWindowTitle(QStringLiteral("Kurvato user manual"));
+    viewer->setObjectName(name + QStringLiteral("Viewer"));
+    viewer->setWindowTitle(QString::fromUtf8(aTitle));
     viewer->setModal(false);
     auto* browser = new QTextBrowser(viewer);
-    browser->setObjectName(QStringLiteral("manualText"));
+    browser->setObjectName(name + QStringLiteral("Text"));
     browser->setOpenExternalLinks(true);
     auto* layout = new QVBoxLayout(viewer);
     layout->addWidget(browser);
     viewer->resize(760, 600);
-    fManualViewer = viewer;
+    aViewer = viewer;
   }
-  auto* browser = fManualViewer->findChild<QTextBrowser*>(QStringLiteral("manualText"));
-  browser->setSearchPaths({QFileInfo(path).absolutePath()});
-  browser->setSource(QUrl::fromLocalFile(path), QTextDocument::MarkdownResource);
-  fManualViewer->show();
-  fManualViewer->raise();
+  auto* browser = aViewer->findChild<QTextBrowser*>(name + QStringLiteral("Text"));
+  browser->setSearchPaths({QFileInfo(aPath).absolutePath()});
+  browser->setSource(QUrl::fromLocalFile(aPath), QTextDocument::MarkdownResource);
+  aViewer->show();
+  aViewer->raise();
 }
 
 void TForm1::MenuItemAboutClick() {
@@ -485,17 +467,34 @@ void TForm1::createStatusAndWarnings() {
   fRunner->setStepObserver(fServices.conversionStepObserver);
   connect(fOpenFolderButton, &QLabel::linkActivated, this, [this] { openOutputFolder(); });
 
-  fWarningsDock = new QDockWidget(QStringLiteral("Warnings of the last conversion"), this);
-  fWarningsDock->setObjectName(QStringLiteral("warningsDock"));
-  fWarningsList = new QListWidget(fWarningsDock);
+  fWarningsPanel = new QWidget(fChartSplitter);
+  fWarningsPanel->setObjectName(QStringLiteral("warningsPanel"));
+  auto* warningsLayout = new QVBoxLayout(fWarningsPanel);
+  warningsLayout->setContentsMargins(0, 4, 0, 0);
+  warningsLayout->setSpacing(2);
+  auto* caption = new QLabel(QStringLiteral("Warnings of the last conversion"), fWarningsPanel);
+  warningsLayout->addWidget(caption);
+  fWarningsList = new QListWidget(fWarningsPanel);
+  fWarningsList->setObjectName(QStringLiteral("warningsList"));
   fWarningsList->setWordWrap(true);
-  fWarningsDock->setWidget(fWarningsList);
-  fWarningsDock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
-                             QDockWidget::DockWidgetFloatable);
-  addDockWidget(Qt::BottomDockWidgetArea, fWarningsDock);
-  fWarningsDock->setVisible(false);
+  // However many warnings there are, the list scrolls inside the room it has.
+  fWarningsList->setMinimumHeight(fWarningsList->fontMetrics().height() * 2);
+  warningsLayout->addWidget(fWarningsList, 1);
+  fChartSplitter->addWidget(fWarningsPanel);
+  fChartSplitter->setStretchFactor(1, 0);
+  fWarningsPanel->setVisible(false);
   connect(fWarningsButton, &QLabel::linkActivated, this,
-          [this] { fWarningsDock->setVisible(!fWarningsDock->isVisible()); });
+          [this] { showWarningsPanel(fWarningsPanel->isHidden()); });
+}
+
+void TForm1::showWarningsPanel(bool aShown) {
+  if (aShown == !fWarningsPanel->isHidden()) return;
+  fWarningsPanel->setVisible(aShown);
+  if (!aShown) return;
+  // The list opens at a quarter of the room, the chart keeps the rest.
+  const int room = fChartSplitter->height();
+  const int list = std::max(fWarningsList->minimumHeight(), room / 4);
+  fChartSplitter->setSizes({std::max(0, room - list), list});
 }
 
 void TForm1::reportConversion(const std::vector<std::string>& aFiles,
@@ -507,9 +506,6 @@ void TForm1::reportConversion(const std::vector<std::string>& aFiles,
     fState->setLastFolder(QFileInfo(QString::fromStdString(files.front())).absolutePath());
     if (fOwnDialog != nullptr) fOwnDialog->setDirectory(fState->lastFolder());
   }
-  const std::vector<std::string> chosen = fRememberingDialog->takeChosenFiles();
-  for (auto it = chosen.rbegin(); it != chosen.rend(); ++it)
-    fState->addRecentFile(QString::fromStdString(*it), checkedModeIndex(panelValues()));
   const QString count = files.size() == 1 ? QStringLiteral("1 curve file")
                                           : QStringLiteral("%1 curve files").arg(files.size());
   fStatusLabel->setText(count + QStringLiteral(" written to ") + fLastOutputFolder);
@@ -523,24 +519,7 @@ void TForm1::reportConversion(const std::vector<std::string>& aFiles,
       QStringLiteral("<a href=\"warnings\">%1</a>")
           .arg(n == 1 ? QStringLiteral("1 warning") : QStringLiteral("%1 warnings").arg(n)));
   fWarningsButton->setVisible(n > 0);
-  fWarningsDock->setVisible(n > 0);
-}
-
-// A cancelled conversion: how many of its curve files were written before the cancel (the
-// first ones of aFiles), and the warnings up to it.
-void TForm1::reportCancelledConversion(const std::vector<std::string>& aFiles, std::size_t aWritten,
-                                       const std::vector<std::string>& aWarnings) {
-  if (aWritten == 0) {
-    reportConversion({}, aWarnings);
-    fStatusLabel->setText(QStringLiteral("Conversion cancelled: no curve file written"));
-    fOpenFolderButton->setVisible(false);
-    return;
-  }
-  const std::vector<std::string> written(
-      aFiles.begin(),
-      aFiles.begin() + static_cast<std::ptrdiff_t>(std::min(aWritten, aFiles.size())));
-  reportConversion(written, aWarnings);
-  fStatusLabel->setText(QStringLiteral("Conversion cancelled: ") + fStatusLabel->text());
+  showWarningsPanel(n > 0);
 }
 
 QString TForm1::statusText() const { return fStatusLabel->text(); }
@@ -552,7 +531,10 @@ QStringList TForm1::lastWarnings() const {
 }
 
 void TForm1::openOutputFolder() {
-  if (!fLastOutputFolder.isEmpty()) openUrlOrFile(fLastOutputFolder.toStdString());
+  if (fLastOutputFolder.isEmpty()) return;
+  if (!openUrlOrFile(fLastOutputFolder.toStdString()))
+    showOpenFailure("No program could open the folder of the curve files.",
+                    fLastOutputFolder.toStdString());
 }
 
 // ---------------------------------------------------------------------------------------------

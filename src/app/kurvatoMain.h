@@ -12,6 +12,7 @@
 
 #include "app/appState.h"
 #include "app/inputErrorBatch.h"
+#include "app/loadDataPreview.h"
 #include "chart/indentationCurveDataDrawer.h"
 #include "chart/scratchCurveDataDrawer.h"
 #include "errors/errorDisplay.h"
@@ -28,7 +29,7 @@ class QAction;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
-class QDockWidget;
+class QSplitter;
 class QListWidget;
 class QGroupBox;
 class QLabel;
@@ -45,12 +46,16 @@ class TConversionRunner;
 class TOpenDialogFMX;
 class TPreviewDialog;
 struct TPreviewChoice;
+enum class TPreviewStart;
 class TNumberBox;
 class TRoundedRect;
 class TProfilesMenu;
 class TRecentFilesMenu;
 class TRememberingOpenDialog;
 struct TSettingInfo;
+
+// The height the chart keeps however many warnings are listed below it.
+inline constexpr int kChartMinimumHeight = 180;
 
 // The indenter a first start sets: diamond, as in Oliver and Pharr, J. Mater. Res. 7 (1992)
 // 1564, which takes E = 1141 GPa and ν = 0.07 for a diamond Berkovich indenter.
@@ -94,6 +99,9 @@ struct TFormServices {
   std::function<bool(const std::string& aQuestion)> confirm;
   // Called on the conversion's worker thread after each step of a "load data" (for tests).
   TConversionProgress::TListener conversionStepObserver;
+  // The preview of "load data" (see TLoadDataPreview). Empty: the preview dialog, non-modal,
+  // starting with the panel's choice.
+  TLoadDataPreview previewLoadData;
 };
 
 // The window is also the panel as the conversions see it: every IConversionInputAccess call
@@ -114,9 +122,10 @@ class TForm1 : public QMainWindow, public TPanelInputAccess {
   bool FormClose();
 
   // Event handlers (also called by tests in place of clicks).
-  // "load data": checks the panel, asks for the file, then converts it with the panel's values
-  // of that moment on a worker thread while the window stays responsive (progress and Cancel
-  // in the status bar after a moment); returns when the conversion has ended.
+  // "load data": checks the panel, asks for the file with the mode's dialog, then shows the
+  // file in the preview with the panel's values as its choice; the preview's Convert converts
+  // it as requestConversions does (left unchanged: with the panel's values of that moment),
+  // Cancel writes nothing.
   void Button1Click();
   void modeRadioButtonClick(QRadioButton* aSender);
   void measIndRBClick();
@@ -154,8 +163,10 @@ class TForm1 : public QMainWindow, public TPanelInputAccess {
   std::size_t queuedConversions() const;
   void cancelQueuedConversions();
   QLabel* queueLabel() const { return fQueueLabel; }
-  // The manual viewer (non-modal), once "User Manual" has opened it.
+  // The manual viewer (non-modal), once "User Manual" has opened it; the same for the release
+  // notes.
   QWidget* manualViewer() const { return fManualViewer; }
+  QWidget* releaseNotesViewer() const { return fReleaseNotesViewer; }
 
   void updatePanel();
   void showMeasurementType(bool aIndentation);
@@ -200,9 +211,17 @@ class TForm1 : public QMainWindow, public TPanelInputAccess {
   // non-modal list beside the chart shows.
   QString statusText() const;
   const QString& lastOutputFolder() const { return fLastOutputFolder; }
+  // Opens the folder of the last curve files with the desktop's file manager; says so, naming
+  // the folder, when no program takes it.
   void openOutputFolder();
   QStringList lastWarnings() const;
-  QDockWidget* warningsDock() const { return fWarningsDock; }
+  // The list of the warnings, below the chart in the chart's room (hidden without warnings),
+  // and the splitters between the input panel and the chart, and between chart and warnings.
+  QWidget* warningsPanel() const { return fWarningsPanel; }
+  QSplitter* panelSplitter() const { return fPanelSplitter; }
+  QSplitter* chartSplitter() const { return fChartSplitter; }
+  // The widget holding the chart.
+  QWidget* chartHolder() const { return fChartHolder; }
   // Runs the conversions of "load data" off the window's thread.
   TConversionRunner* conversionRunner() const { return fRunner; }
   TAppState& state() { return *fState; }
@@ -352,11 +371,18 @@ class TForm1 : public QMainWindow, public TPanelInputAccess {
   void updateResultRowEnabling();
   void showFailure(const std::string& aText);
   void showOpenFailure(const std::string& aWhat, const std::string& aAddress);
+  // Shows the Markdown document aPath in the non-modal viewer aViewer (made on first use; its
+  // text browser is named aName + "Text").
+  void showDocument(QWidget*& aViewer, const QString& aPath, const char* aName, const char* aTitle);
   void createStatusAndWarnings();
+  // Shows or hides the warnings below the chart; shown, they take a quarter of its room.
+  void showWarningsPanel(bool aShown);
+  // The preview dialog of aFiles (non-modal, on top of the window; it replaces one shown);
+  // its Convert hands its conversions to aConvert.
+  void showPreview(const std::vector<std::string>& aFiles, const TPanelValues& aPanel,
+                   int aModeIndex, TPreviewStart aStart, const TPreviewConvert& aConvert);
   void reportConversion(const std::vector<std::string>& aFiles,
                         const std::vector<std::string>& aWarnings);
-  void reportCancelledConversion(const std::vector<std::string>& aFiles, std::size_t aWritten,
-                                 const std::vector<std::string>& aWarnings);
   void markInputErrors(const std::vector<TInputErrorEntry>& aErrors);
   std::size_t runConversions(const std::vector<TPreviewConversion>& aConversions);
   void startQueuedConversions();
@@ -390,10 +416,14 @@ class TForm1 : public QMainWindow, public TPanelInputAccess {
   QLabel* fStatusLabel = nullptr;
   QLabel* fOpenFolderButton = nullptr;
   QLabel* fWarningsButton = nullptr;
-  QDockWidget* fWarningsDock = nullptr;
+  QWidget* fWarningsPanel = nullptr;
+  QSplitter* fPanelSplitter = nullptr;
+  QSplitter* fChartSplitter = nullptr;
+  QWidget* fChartHolder = nullptr;
   QListWidget* fWarningsList = nullptr;
   QString fLastOutputFolder;
   QWidget* fManualViewer = nullptr;
+  QWidget* fReleaseNotesViewer = nullptr;
   TPreviewDialog* fPreviewDialog = nullptr;
   std::vector<std::vector<TPreviewConversion>> fQueue;
   QLabel* fQueueLabel = nullptr;
@@ -402,9 +432,6 @@ class TForm1 : public QMainWindow, public TPanelInputAccess {
   std::shared_ptr<TRememberingOpenDialog> fRememberingDialog;
   TConversionRunner* fRunner = nullptr;
   bool fCloseAfterConversion = false;
-  // The preview's choice of one curve file per sheet, for the conversions it starts; "load
-  // data" converts the first sheet only.
-  bool fEachSheetChosen = false;
   bool fStarted = false;
   int fDataLabelWidth = 0;  // widest load or depth caption of all modes
 };

@@ -65,15 +65,23 @@ void TForm1::MenuItemOpenClick() {
 void TForm1::openFilesWithPreview(const std::vector<std::string>& aFiles, int aModeIndex) {
   if (aFiles.empty()) return;
   FormActivate();  // the panel's values must be loaded before the preview reads them
+  showPreview(aFiles, panelValues(), aModeIndex, TPreviewStart::detected,
+              [this](const std::vector<TPreviewConversion>& aConversions) {
+                requestConversions(aConversions);
+              });
+}
+
+void TForm1::showPreview(const std::vector<std::string>& aFiles, const TPanelValues& aPanel,
+                         int aModeIndex, TPreviewStart aStart, const TPreviewConvert& aConvert) {
   if (fPreviewDialog != nullptr) fPreviewDialog->close();
-  auto* dialog = new TPreviewDialog(aFiles, panelValues(), this, aModeIndex);
+  auto* dialog = new TPreviewDialog(aFiles, aPanel, this, aModeIndex, aStart);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   fPreviewDialog = dialog;
   connect(dialog, &QObject::destroyed, this, [this, dialog] {
     if (fPreviewDialog == dialog) fPreviewDialog = nullptr;
   });
   connect(dialog, &QDialog::accepted, this,
-          [this, dialog] { requestConversions(dialog->conversions()); });
+          [dialog, aConvert] { aConvert(dialog->conversions()); });
   dialog->show();
   dialog->raise();
 }
@@ -226,7 +234,10 @@ std::size_t TForm1::runConversions(const std::vector<TPreviewConversion>& aConve
   if (failed > 0)
     status += failed == 1 ? QStringLiteral("; 1 file failed")
                           : QStringLiteral("; %1 files failed").arg(failed);
-  if (cancelled && written.empty()) status = QStringLiteral("no curve file written");
+  if (cancelled && written.empty()) {
+    status = QStringLiteral("no curve file written");
+    fOpenFolderButton->setVisible(false);
+  }
   if (cancelled) status = QStringLiteral("Conversion cancelled: ") + status;
   fStatusLabel->setText(status);
   return written.size();

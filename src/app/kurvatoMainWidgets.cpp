@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -173,13 +174,30 @@ void TForm1::createControls() {
   settingsRect->setFixedHeight(201);
   optionsRect->setFixedHeight(31);
 
+  // The input panel and the chart share the room below the mode row through a splitter: on a
+  // small screen the panel can be dragged smaller, or closed, to give the chart more height.
+  auto* panel = new QWidget(fCentral);
+  panel->setObjectName(QStringLiteral("inputPanel"));
+  auto* panelColumn = new QVBoxLayout(panel);
+  panelColumn->setContentsMargins(0, 0, 0, 0);
+  panelColumn->setSpacing(8);
+  panelColumn->addWidget(settingsRect);
+  panelColumn->addWidget(optionsRect);
+  fPanelSplitter = new QSplitter(Qt::Vertical, fCentral);
+  fPanelSplitter->setObjectName(QStringLiteral("panelSplitter"));
+  fPanelSplitter->setChildrenCollapsible(true);
+  fPanelSplitter->setHandleWidth(8);
+  fPanelSplitter->addWidget(panel);
+  fPanelSplitter->addWidget(graphRect);
+  fPanelSplitter->setCollapsible(1, false);
+  fPanelSplitter->setStretchFactor(0, 0);
+  fPanelSplitter->setStretchFactor(1, 1);
+
   auto* column = new QVBoxLayout(fCentral);
   column->setContentsMargins(8, 8, 8, 8);
   column->setSpacing(8);
   column->addWidget(modeRect);
-  column->addWidget(settingsRect);
-  column->addWidget(optionsRect);
-  column->addWidget(graphRect, 1);
+  column->addWidget(fPanelSplitter, 1);
 
   createModeControls();
   createDataSettings();
@@ -187,9 +205,20 @@ void TForm1::createControls() {
   createExperimentalSettings();
   createOptions();
 
-  // The chart comes into graphRect at start-up; the inner padding keeps it off the corners.
+  // The chart comes into its holder in graphRect at start-up; the inner padding keeps it off
+  // the corners. The warnings of the last conversion share graphRect with it, below it, in a
+  // list the user can make larger or smaller (or hide through the status line's link).
   auto* graphLayout = new QVBoxLayout(graphRect);
   graphLayout->setContentsMargins(6, 6, 6, 6);
+  fChartSplitter = new QSplitter(Qt::Vertical, graphRect);
+  fChartSplitter->setObjectName(QStringLiteral("chartSplitter"));
+  fChartHolder = new QWidget(fChartSplitter);
+  fChartHolder->setObjectName(QStringLiteral("chartHolder"));
+  fChartHolder->setMinimumHeight(kChartMinimumHeight);
+  fChartSplitter->addWidget(fChartHolder);
+  fChartSplitter->setCollapsible(0, false);
+  fChartSplitter->setStretchFactor(0, 1);
+  graphLayout->addWidget(fChartSplitter);
 }
 
 void TForm1::createModeControls() {

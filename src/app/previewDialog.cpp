@@ -131,12 +131,16 @@ struct TPreviewDialog::TEntry {
   TPreviewChoice choice;
   // The values before the choice is applied: typed results, constants, skipping.
   TPanelValues values;
+  // Started with the panel's choice: while the choice is that one, the file converts with
+  // the panel's values as they are (rows the mode does not read included).
+  bool fromPanel = false;
+  TPreviewChoice panelChoice;
   bool typedHere = false;  // a typed result was entered in the dialog
 };
 
 TPreviewDialog::TPreviewDialog(std::vector<std::string> aFiles, const TPanelValues& aPanel,
-                               QWidget* aParent, int aModeIndex)
-    : QDialog(aParent), fPanel(aPanel), fModeHint(aModeIndex) {
+                               QWidget* aParent, int aModeIndex, TPreviewStart aStart)
+    : QDialog(aParent), fPanel(aPanel), fModeHint(aModeIndex), fStart(aStart) {
   setObjectName(QStringLiteral("previewDialog"));
   setWindowTitle(QStringLiteral("Open with preview"));
 
@@ -154,7 +158,8 @@ TPreviewDialog::TPreviewDialog(std::vector<std::string> aFiles, const TPanelValu
   fSummary = new QLabel(this);
   fSummary->setObjectName(QStringLiteral("previewSummary"));
   fSummary->setWordWrap(true);
-  fSummary->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  fSummary->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
+  connect(fSummary, &QLabel::linkActivated, this, [this] { useDetectedChoice(); });
 
   fModeBox = new QComboBox(this);
   fModeBox->setObjectName(QStringLiteral("previewMode"));
@@ -348,9 +353,16 @@ void TPreviewDialog::fileRead(int aId, std::shared_ptr<const TPreviewedFile> aFi
   if (it == fEntries.end()) return;  // removed meanwhile
   TEntry& e = **it;
   e.file = std::move(aFile);
-  e.choice = suggestedChoice(e.file->preview, fPanel);
-  if (fModeHint >= 0 && fModeHint != e.choice.modeIndex) changeMode(e.choice, fModeHint);
-  e.values = startingValues(fPanel, e.choice.modeIndex);
+  if (fStart == TPreviewStart::panel && fModeHint >= 0) {
+    e.choice = choiceOfPanel(fPanel, fModeHint);
+    e.panelChoice = e.choice;
+    e.fromPanel = true;
+    e.values = fPanel;
+  } else {
+    e.choice = suggestedChoice(e.file->preview, fPanel);
+    if (fModeHint >= 0 && fModeHint != e.choice.modeIndex) changeMode(e.choice, fModeHint);
+    e.values = startingValues(fPanel, e.choice.modeIndex);
+  }
   fillFileList();
   if (it - fEntries.begin() == fShownFile) {
     fillSections();
@@ -428,6 +440,7 @@ TPreviewRole TPreviewDialog::shownRole() const {
 bool TPreviewDialog::valuesOf(const TEntry& aEntry, TPanelValues& aValues,
                               std::string& aError) const {
   aValues = aEntry.values;
+  if (aEntry.fromPanel && aEntry.choice == aEntry.panelChoice) return true;
   return applyChoice(aEntry.choice, aValues, aError);
 }
 
@@ -684,6 +697,29 @@ void TPreviewDialog::chooseEachSheet(bool aEachSheet) {
   updateState();
 }
 
+bool TPreviewDialog::detectionDiffers() const {
+  const TEntry* e = shownEntry();
+  if (e == nullptr || !e->file || !e->file->preview.error.empty() ||
+      e->file->preview.suggestion.modeIndex < 0)
+    return false;
+  return !(suggestedChoice(e->file->preview, fPanel) == e->choice);
+}
+
+void TPreviewDialog::useDetectedChoice() {
+  TEntry* e = shownEntry();
+  if (e == nullptr || !e->file) return;
+  e->choice = suggestedChoice(e->file->preview, fPanel);
+  if (!e->typedHere) {
+    const bool skip = e->values.skipMissingMeasurements;
+    e->values = startingValues(fPanel, e->choice.modeIndex);
+    e->values.skipMissingMeasurements = skip;
+  }
+  updateSummary();
+  fillColumnBoxes();
+  markContradictions();
+  updateState();
+}
+
 void TPreviewDialog::updateEachSheetBox() {
   // Shown for a workbook of several sheets in a single-sheet workbook mode.
   const TFilePreview& p = shownPreview();
@@ -774,6 +810,10 @@ void TPreviewDialog::updateSummary() {
     lines << QStringLiteral("File: %1. Detected: %2. Mode detected: %3.")
                  .arg(kind, detected, mode)
                  .toHtmlEscaped();
+    if (e->fromPanel && detectionDiffers())
+      lines << QStringLiteral(
+          "The mode and columns shown are the panel's; the detection suggests others "
+          "(<a href=\"detected\">use the detected ones</a>).");
   }
   fSummary->setText(lines.join(QStringLiteral("<br>")));
   QStringList notes;

@@ -28,15 +28,22 @@ class QTableWidget;
 
 namespace kvt {
 
+// Where each file's choice starts: as its layout suggests ("Open...", drops, recent files),
+// or as the panel stands ("load data": the panel's columns, units and values, so that Convert
+// left unchanged converts exactly as the panel would; the detection is shown as a hint).
+enum class TPreviewStart { detected, panel };
+
 class TPreviewDialog : public QDialog {
   Q_OBJECT
 
  public:
   // aPanel gives the units the files do not show, the material constants and the range checks
   // of the panel. aModeIndex >= 0 starts every file in that mode (a recent file, "load data");
-  // otherwise each file starts as its layout suggests. The files are read in the background.
+  // otherwise each file starts as its layout suggests. With TPreviewStart::panel every file
+  // starts with the panel's choice in mode aModeIndex. The files are read in the background.
   TPreviewDialog(std::vector<std::string> aFiles, const TPanelValues& aPanel,
-                 QWidget* aParent = nullptr, int aModeIndex = -1);
+                 QWidget* aParent = nullptr, int aModeIndex = -1,
+                 TPreviewStart aStart = TPreviewStart::detected);
   ~TPreviewDialog() override;
 
   std::vector<std::string> files() const;
@@ -69,6 +76,11 @@ class TPreviewDialog : public QDialog {
   // A single-sheet workbook mode: each sheet of the first measurement sheet's columns, or the
   // first sheet only.
   void chooseEachSheet(bool aEachSheet);
+  // The shown file takes the choice its layout suggests (offered when it differs from the
+  // choice the file started with).
+  void useDetectedChoice();
+  // The shown file's layout suggests another choice than the one shown.
+  bool detectionDiffers() const;
   // The panel values the shown file's choice gives; false with aError when it is incomplete.
   bool choiceValues(TPanelValues& aValues, std::string& aError) const;
   // Accepts the dialog when every file can be converted as chosen, else shows why not.
@@ -123,6 +135,7 @@ class TPreviewDialog : public QDialog {
   std::vector<std::unique_ptr<TEntry>> fEntries;
   TPanelValues fPanel;
   int fModeHint = -1;
+  TPreviewStart fStart = TPreviewStart::detected;
   int fNextId = 0;
   int fShownFile = -1;
   int fShownSection = -1;

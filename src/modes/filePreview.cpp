@@ -348,6 +348,31 @@ TPreviewChoice suggestedChoice(const TFilePreview& aPreview, const TPanelValues&
   return choice;
 }
 
+TPreviewChoice choiceOfPanel(const TPanelValues& aValues, int aModeIndex) {
+  TPreviewChoice choice;
+  choice.modeIndex = aModeIndex;
+  choice.eachSheet = aValues.eachSheet;
+  // The result rows the panel's radio buttons leave out are not the panel's choice.
+  const TQuantity modulus =
+      aValues.effectiveModulusInput ? TQuantity::effectiveModulus : TQuantity::reducedModulus;
+  const TQuantity contact = aValues.contactInput == TContactInput::hardness ? TQuantity::hardness
+                            : aValues.contactInput == TContactInput::area
+                                ? TQuantity::contactArea
+                                : TQuantity::contactRadius;
+  for (const TPreviewRole role : {TPreviewRole::curve, TPreviewRole::summary}) {
+    for (const TQuantityKeys& k : keysOf(aModeIndex, role)) {
+      const TChannelRow* row = channelRow(k.column);
+      if (row == nullptr) continue;
+      if (row->role == TChannelRole::result && k.quantity != modulus && k.quantity != contact)
+        continue;
+      const int column = aValues.*(row->column);
+      if (column < 1) continue;
+      assignColumn(choice, role, column, k.quantity, aValues.*(row->unit));
+    }
+  }
+  return choice;
+}
+
 int unitForColumn(const TColumnInfo* aColumn, TQuantity aQuantity, const TPanelValues& aPanel) {
   const std::vector<std::string>& items = unitItemsOf(aQuantity);
   if (aColumn != nullptr && aColumn->unit.panelIndex >= 0 &&

@@ -73,6 +73,7 @@ struct TPreviewChoice {
   // A single-sheet workbook mode converts each sheet of the first measurement sheet's columns
   // (suggested for measurement sheets without a summary sheet).
   bool eachSheet = false;
+  bool operator==(const TPreviewChoice&) const = default;
 };
 
 // The quantities a column of a section may be given for the mode, "none" (unknown) first:
@@ -85,6 +86,11 @@ const std::vector<std::string>& unitItemsOf(TQuantity aQuantity);
 
 // The choice the layout suggests, with the units the file does not show taken from aPanel.
 TPreviewChoice suggestedChoice(const TFilePreview& aPreview, const TPanelValues& aPanel);
+// The choice the panel's values make for a mode: every channel the mode reads that has a
+// column, with the panel's unit; of a series' result columns those of the chosen result rows
+// (effective or reduced modulus; hardness, contact area or radius). Applied over the same
+// values, it changes none of the columns, units, result rows or the mode they convert with.
+TPreviewChoice choiceOfPanel(const TPanelValues& aValues, int aModeIndex);
 // The unit a column starts with when the user gives it aQuantity: the unit of its title when
 // that is of the quantity's list, else the panel's unit of that quantity. aColumn may be null.
 int unitForColumn(const TColumnInfo* aColumn, TQuantity aQuantity, const TPanelValues& aPanel);

@@ -3,16 +3,19 @@
 // panel, result rows, loading through the window, failures while writing.
 #include <qcustomplot.h>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QDockWidget>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTest>
 #include <QTextBrowser>
 #include <functional>
@@ -561,18 +564,9 @@ class TestMainWindow : public QObject {
     QVERIFY(QDir(f.dir.path()).mkdir("run"));
     const QString input = f.path("run/indent.txt");
     writeText(input, indentationFixture());
-    // A dialog that, like a reader noticing something, posts warnings while it is used.
-    class TWarningDialog : public test::TScriptedOpenDialog {
-     public:
-      bool selectFiles() override {
-        postWarning("indent.txt: row 3 skipped");
-        postWarning("indent.txt: unit in title differs");
-        return TScriptedOpenDialog::selectFiles();
-      }
-    };
-    auto dialog = std::make_shared<TWarningDialog>();
-    dialog->answerSelection({input.toStdString()});
-    f.dialog = dialog;
+    // The load's title names µN where the panel chooses mN: the conversion warns of it.
+    writeText(f.path("run/titled.txt"), indentationFixture().replace("Load (mN)", "Load (µN)"));
+    f.dialog->answerSelection({f.path("run/titled.txt").toStdString()});
     TForm1& w = f.start();
     QVERIFY(w.statusText().isEmpty());
     QVERIFY(w.lastOutputFolder().isEmpty());
@@ -582,10 +576,14 @@ class TestMainWindow : public QObject {
 
     const QString folder = QDir::toNativeSeparators(f.path("run"));
     QCOMPARE(w.statusText(), QStringLiteral("1 curve file written to ") + folder);
-    QCOMPARE(w.lastWarnings(),
-             (QStringList{"indent.txt: row 3 skipped", "indent.txt: unit in title differs"}));
-    QVERIFY(!w.warningsDock()->isHidden());
-    QVERIFY(!w.warningsDock()->isModal());
+    QCOMPARE(w.lastWarnings().size(), 1);
+    QVERIFY2(w.lastWarnings().front().contains("titled.txt") &&
+                 w.lastWarnings().front().contains(QStringLiteral("µN")),
+             qPrintable(w.lastWarnings().front()));
+    // The list is part of the window, below the chart, not a box of its own.
+    QVERIFY(!w.warningsPanel()->isHidden());
+    QVERIFY(w.warningsPanel()->window() == &w);
+    QVERIFY(w.chartSplitter()->isAncestorOf(w.warningsPanel()));
     {
       test::TOpenedUrls urls;
       w.openOutputFolder();
@@ -601,7 +599,7 @@ class TestMainWindow : public QObject {
     fillIndentationPanel(again);
     again.Button1->click();
     QVERIFY(again.lastWarnings().isEmpty());
-    QVERIFY(again.warningsDock()->isHidden());
+    QVERIFY(again.warningsPanel()->isHidden());
     QVERIFY(again.statusText().startsWith("1 curve file written to "));
     // kvt.ini keeps only its own keys: the folder lives in the state file.
     QVERIFY(again.FormClose());
@@ -620,7 +618,11 @@ class TestMainWindow : public QObject {
 
     w.Button1->click();
     QCOMPARE(f.failures.size(), std::size_t(1));
-    QVERIFY2(f.failures[0].find("indent.qvop") != std::string::npos, f.failures[0].c_str());
+    // Worded as the write failure it is, naming the file.
+    QVERIFY2(f.failures[0].find("cannot write '" + f.path("indent.qvop").toStdString() + "'") !=
+                 std::string::npos,
+             f.failures[0].c_str());
+    QVERIFY2(f.failures[0].find("cannot read") == std::string::npos, f.failures[0].c_str());
     QVERIFY(f.errors->numbers().empty());
     QCOMPARE(w.chart()->plot()->plottableCount(), 0);
     QVERIFY(QFileInfo(f.path("indent.qvop")).isDir());
@@ -634,49 +636,62 @@ class TestMainWindow : public QObject {
     QCOMPARE(w.chart()->plot()->plottableCount(), 1);
   }
 
-  void helpMenuOpensReleaseNotesAndMail() {
+  void helpMenuOpensMail() {
     TFixture f;
     test::TOpenedUrls urls;
     TForm1& w = f.start();
-    w.MenuItemHandbook->trigger();
-    QVERIFY(urls.opened.empty());
-    w.MenuItemRelease->trigger();
     w.MenuItemAddFormat->trigger();
     w.MenuItemReportBug->trigger();
-    QCOMPARE(urls.opened.size(), std::size_t(3));
-    QCOMPARE(QString::fromStdString(urls.opened[0].first),
-             QDir(f.dir.path()).filePath("release.md"));
-    QVERIFY(!urls.opened[0].second);
+    QCOMPARE(urls.opened.size(), std::size_t(2));
     QVERIFY(
-        QString::fromStdString(urls.opened[1].first).contains("?subject=KVT format report&body="));
-    QVERIFY(QString::fromStdString(urls.opened[2].first).contains("?subject=KVT bug report&body="));
+        QString::fromStdString(urls.opened[0].first).contains("?subject=KVT format report&body="));
+    QVERIFY(QString::fromStdString(urls.opened[1].first).contains("?subject=KVT bug report&body="));
   }
 
-  // The manual opens in a non-modal viewer from docs/ of the working folder; without one a box
-  // says where it was looked for.
-  void userManualOpensInTheProgram() {
+  // The manual (docs/ of the working folder) and the release notes (the working folder) open
+  // in non-modal viewers of the program, with no desktop program involved; without the file a
+  // box names it and no viewer opens.
+  void documentsOpenInTheProgram_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("viewer");
+    QTest::newRow("user manual") << "MenuItemHandbook"
+                                 << "docs/manual.md"
+                                 << "manual";
+    QTest::newRow("release notes") << "MenuItemRelease"
+                                   << "release.md"
+                                   << "releaseNotes";
+  }
+  void documentsOpenInTheProgram() {
+    QFETCH(QString, action);
+    QFETCH(QString, file);
+    QFETCH(QString, viewer);
     TFixture f;
     test::TOpenedUrls urls;
     TForm1& w = f.start();
-    w.MenuItemHandbook->trigger();
+    QAction* item = action == "MenuItemHandbook" ? w.MenuItemHandbook : w.MenuItemRelease;
+    auto viewerOf = [&w, &viewer] {
+      return viewer == "manual" ? w.manualViewer() : w.releaseNotesViewer();
+    };
+    item->trigger();
     QCOMPARE(f.failures.size(), std::size_t(1));
-    QVERIFY(f.failures[0].find("manual.md") != std::string::npos);
-    QVERIFY(w.manualViewer() == nullptr);
+    QVERIFY2(f.failures[0].find(QFileInfo(file).fileName().toStdString()) != std::string::npos,
+             f.failures[0].c_str());
+    QVERIFY(viewerOf() == nullptr);
 
-    QVERIFY(QDir(f.dir.path()).mkdir("docs"));
-    writeText(f.path("docs/manual.md"), "# Handbook title\n\nConvert one measurement.\n");
-    w.MenuItemHandbook->trigger();
+    writeText(f.path(file), "# Document title\n\nConvert one measurement.\n");
+    item->trigger();
     QCOMPARE(f.failures.size(), std::size_t(1));
-    QVERIFY(w.manualViewer() != nullptr);
-    QVERIFY(w.manualViewer()->isVisible());
-    QVERIFY(!w.manualViewer()->isModal());
-    auto* text = w.manualViewer()->findChild<QTextBrowser*>();
+    QVERIFY(viewerOf() != nullptr);
+    QVERIFY(viewerOf()->isVisible());
+    QVERIFY(!viewerOf()->isModal());
+    auto* text = viewerOf()->findChild<QTextBrowser*>(viewer + "Text");
     QVERIFY(text != nullptr);
-    QVERIFY(text->toPlainText().contains("Handbook title"));
+    QVERIFY(text->toPlainText().contains("Document title"));
     QVERIFY(urls.opened.empty());
   }
 
-  // When no program takes a link, mail or file, a box says so and offers the address.
+  // When no program takes a link or mail, a box says so and offers the address.
   void linksThatNoProgramOpensOfferTheAddress() {
     TFixture f;
     test::TOpenedUrls urls;
@@ -691,7 +706,6 @@ class TestMainWindow : public QObject {
       QAction* action;
       QString address;
     } cases[] = {
-        {w.MenuItemRelease, QDir::toNativeSeparators(f.path("release.md"))},
         {w.MenuItemAddFormat, QString::fromLatin1(build::kFormatRequestEmail)},
         {w.MenuItemReportBug, QString::fromLatin1(build::kBugReportEmail)},
     };
@@ -707,6 +721,39 @@ class TestMainWindow : public QObject {
     offered.clear();
     for (const auto& c : cases) c.action->trigger();
     QVERIFY(offered.empty());
+  }
+
+  // "Open folder" of the status line: when no program opens the folder, a box names it (and
+  // offers it to copy); a program that opens it gives no box.
+  void outputFolderThatNoProgramOpensIsNamed() {
+    TFixture f;
+    const QString input = f.path("indent.txt");
+    writeText(input, indentationFixture());
+    test::TOpenedUrls urls;
+    std::vector<std::pair<std::string, std::string>> offered;
+    TFormServices services = f.services();
+    services.showOpenFailure = [&offered](const std::string& aWhat, const std::string& aAddress) {
+      offered.emplace_back(aWhat, aAddress);
+    };
+    TForm1& w = f.start(services);
+    fillIndentationPanel(w);
+    f.dialog->answerSelection({input.toStdString()});
+    w.Button1->click();
+    QVERIFY(QFile::exists(f.path("indent.qvop")));
+    const QString folder = QDir::toNativeSeparators(f.dir.path());
+    QCOMPARE(w.lastOutputFolder(), folder);
+
+    urls.succeed = false;
+    w.openOutputFolder();
+    QCOMPARE(offered.size(), std::size_t(1));
+    QCOMPARE(QString::fromStdString(offered[0].second), folder);
+    QVERIFY(QString::fromStdString(offered[0].first).contains("folder"));
+    QCOMPARE(urls.opened.size(), std::size_t(1));
+
+    urls.succeed = true;
+    w.openOutputFolder();
+    QCOMPARE(offered.size(), std::size_t(1));
+    QCOMPARE(urls.opened.size(), std::size_t(2));
   }
 
   void aboutNamesVersionAndLicences() {
@@ -746,6 +793,59 @@ class TestMainWindow : public QObject {
     QVERIFY(w.height() >= w.minimumSizeHint().height());
     qInfo("window opens at %d x %d device pixels (scale %.2f)", opened.width(), opened.height(),
           scale);
+  }
+
+  // On a 1366 x 768 screen the warnings of a conversion, however many, stay inside the window's
+  // height and leave the chart a sensible height; the panel above the chart can be dragged
+  // smaller (or closed) to give the chart more room.
+  void warningsAndChartShareTheWindowOnASmallScreen_data() {
+    QTest::addColumn<int>("files");
+    QTest::newRow("one file") << 1;
+    QTest::newRow("many files") << 40;
+  }
+  void warningsAndChartShareTheWindowOnASmallScreen() {
+    QFETCH(int, files);
+    TFixture f;
+    // Titles in µN and µm where the panel chooses mN and nm: two warnings per file.
+    const QString text = indentationFixture()
+                             .replace("Load (mN)", QStringLiteral("Load (µN)"))
+                             .replace("Depth (nm)", QStringLiteral("Depth (µm)"));
+    TForm1& w = f.start();
+    fillIndentationPanel(w);
+    std::vector<TPreviewConversion> conversions;
+    for (int i = 0; i < files; ++i) {
+      const QString input = f.path(QStringLiteral("indent%1.txt").arg(i));
+      writeText(input, text);
+      conversions.push_back({input.toStdString(), w.panelValues()});
+    }
+    const QSize screen(1366, 768);
+    w.resize(screen);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.requestConversions(conversions), static_cast<std::size_t>(files));
+    QCoreApplication::processEvents();
+    QCOMPARE(w.lastWarnings().size(), 2 * files);
+    QVERIFY(w.warningsPanel()->isVisible());
+
+    QVERIFY2(w.height() <= screen.height(), qPrintable(QString::number(w.height())));
+    QVERIFY2(w.minimumSizeHint().height() <= screen.height(),
+             qPrintable(QString::number(w.minimumSizeHint().height())));
+    QVERIFY2(w.chartHolder()->height() >= kChartMinimumHeight,
+             qPrintable(QString::number(w.chartHolder()->height())));
+    // The list and the chart do not overlap: the list lies below the chart, inside the window.
+    const QRect chart(w.chartHolder()->mapTo(&w, QPoint(0, 0)), w.chartHolder()->size());
+    const QRect list(w.warningsPanel()->mapTo(&w, QPoint(0, 0)), w.warningsPanel()->size());
+    QVERIFY(list.top() >= chart.bottom());
+    QVERIFY(list.bottom() < w.height());
+
+    // Closing the panel through the splitter gives its room to the chart.
+    const int before = w.chartHolder()->height();
+    QSplitter* splitter = w.panelSplitter();
+    splitter->setSizes({0, splitter->height()});
+    QCoreApplication::processEvents();
+    QVERIFY2(w.chartHolder()->height() > before + 150,
+             qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(w.chartHolder()->height())));
+    QVERIFY(w.height() <= screen.height());
   }
 
   // Every caption fits its control at the smallest window size, in every mode, and the three

@@ -2,6 +2,7 @@
 // "Open with preview" on the offscreen platform: the preview of a text file and of a series
 // workbook (detected columns and units, a changed assignment, Convert writing the curve files
 // with the chosen columns), dropped files, the menu entry, and a choice that is not complete.
+#include <qcustomplot.h>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -29,7 +30,14 @@
 #include "app/previewDialog.h"
 #include "app/recentFilesMenu.h"
 #include "app/recorders.h"
+#include "chart/qt/tchartlinegraph.h"
+#include "model/conversionProgress.h"
+#include "model/panelVocabulary.h"
+#include "modes/conversionJob.h"
 #include "modes/conversionPlan.h"
+#include "modes/filePreview.h"
+#include "modes/modeTable.h"
+#include "modes/panelValues.h"
 #include "support/scriptedOpenDialog.h"
 #include "support/seriesWorkbook.h"
 #include "support/tableWorkbook.h"
@@ -576,6 +584,163 @@ class TestPreview : public QObject {
     QVERIFY(f.failures.empty());
     QVERIFY(QFile::exists(f.path(QStringLiteral("indent_series Test 1.qvop"))));
     QVERIFY(w.typeSeriesIndentExcelRB->isChecked());
+  }
+
+  // "load data": after the checks and the mode's dialog the preview shows the file with the
+  // panel's mode and columns as the choice (not the detection's); Convert left unchanged
+  // writes the same files as the conversion straight from the panel (the command line's
+  // goldens for these settings), in every mode.
+  void loadDataGoesThroughThePreviewWithThePanelsChoice_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QStringList>("inputs");   // fixtures copied; the first is chosen
+    QTest::addColumn<QStringList>("written");  // curve file = golden
+    QTest::newRow("indentation text") << int(kModeIndentText) << QStringList{"indent.txt"}
+                                      << QStringList{"indent.qvop=indent_text.qvop"};
+    QTest::newRow("indentation QVF") << int(kModeIndentQvf) << QStringList{"indent.qvf"}
+                                     << QStringList{"indent.qvop=indent_qvf.qvop"};
+    QTest::newRow("indentation workbook")
+        << int(kModeIndentExcel) << QStringList{"indent_single.xlsx"}
+        << QStringList{"indent_single.qvop=indent_single.qvop"};
+    QTest::newRow("indentation series")
+        << int(kModeIndentSeriesExcel) << QStringList{"indent_series.xlsx"}
+        << QStringList{"indent_series Test 1.qvop=indent_series Test 1.qvop",
+                       "indent_series Test 2.qvop=indent_series Test 2.qvop"};
+    QTest::newRow("indentation series of text files")
+        << int(kModeIndentSeriesExcelText)
+        << QStringList{"indent_series_text.xlsx", "probe_1.txt", "probe_2.txt"}
+        << QStringList{"probe_1.qvop=probe_1.qvop", "probe_2.qvop=probe_2.qvop"};
+    QTest::newRow("scratch text") << int(kModeScratchText) << QStringList{"scratch.txt"}
+                                  << QStringList{"scratch.qvskq=scratch.qvskq"};
+    QTest::newRow("scratch workbook")
+        << int(kModeScratchExcel) << QStringList{"scratch_single.xlsx"}
+        << QStringList{"scratch_single.qvskq=scratch_single.qvskq"};
+    QTest::newRow("scratch series")
+        << int(kModeScratchSeriesExcel) << QStringList{"scratch_series.xlsx"}
+        << QStringList{"scratch_series Test 01.qvskq=scratch_series Test 01.qvskq",
+                       "scratch_series Test 2.qvskq=scratch_series Test 2.qvskq"};
+  }
+  void loadDataGoesThroughThePreviewWithThePanelsChoice() {
+    QFETCH(int, mode);
+    QFETCH(QStringList, inputs);
+    QFETCH(QStringList, written);
+    TFixture f;
+    std::string chosen;
+    for (const QString& input : inputs) {
+      const std::string copied = f.input(QStringLiteral("cli/") + input);
+      if (chosen.empty()) chosen = copied;
+    }
+    f.dialog->answerSelection({chosen});
+    TForm1& w = f.start();
+    const bool scratch = modeInfo(mode).type == TMeasurementType::scratch;
+    (scratch ? w.measScrRB : w.measIndRB)->click();
+    w.modeRadioButtons().at(static_cast<std::size_t>(mode))->click();
+    const TPanelValues panel = w.panelValues();
+
+    w.Button1->click();
+    QCOMPARE(f.dialog->showCount(), std::size_t(1));
+    TPreviewDialog* d = w.previewDialog();
+    QVERIFY(d != nullptr);
+    QVERIFY(waitRead(d));
+    QCOMPARE(d->files(), std::vector<std::string>{chosen});
+    QCOMPARE(d->modeBox()->currentData().toInt(), mode);
+    QVERIFY(d->choice() == choiceOfPanel(panel, mode));
+    // Where the mode reads the file's own columns, the load's column shows the panel's unit.
+    if (mode != kModeIndentQvf && mode != kModeIndentSeriesExcelText &&
+        d->shownSection() != nullptr && d->shownSection()->role == TPreviewRole::curve) {
+      QComboBox* load = d->quantityBox(panel.loadColumn);
+      QVERIFY(load != nullptr);
+      QCOMPARE(load->currentData().toInt(),
+               static_cast<int>(scratch ? TQuantity::normalForce : TQuantity::load));
+      QCOMPARE(d->unitBox(panel.loadColumn)->currentIndex(), panel.loadDimension);
+    }
+    QVERIFY2(d->convertButton()->isEnabled(), qPrintable(d->problemLabel()->text()));
+    for (const QString& pair : written)
+      QVERIFY(!QFile::exists(f.path(pair.section(QLatin1Char('='), 0, 0))));
+
+    d->convertButton()->click();
+    QVERIFY(f.failures.empty());
+    QVERIFY(f.errors->lists.empty());
+    for (const QString& pair : written) {
+      const QString file = pair.section(QLatin1Char('='), 0, 0);
+      const QString golden = pair.section(QLatin1Char('='), 1);
+      QVERIFY2(QFile::exists(f.path(file)), qPrintable(file));
+      QCOMPARE(readBytes(f.path(file)),
+               readBytes(dataFile(QStringLiteral("cli/expected/") + golden)));
+    }
+    // The panel is as it was: the unchanged preview converts with the panel's values.
+    const TPanelValues after = w.panelValues();
+    for (const TChannelRow& row : channelTable()) {
+      QCOMPARE(after.*(row.column), panel.*(row.column));
+      QCOMPARE(after.*(row.unit), panel.*(row.unit));
+    }
+    QCOMPARE(checkedModeIndex(after), mode);
+  }
+
+  // Cancel in the preview of "load data" writes nothing and leaves status and chart alone.
+  void loadDataPreviewCancelledWritesNothing() {
+    TFixture f;
+    const std::string input = f.input(QStringLiteral("cli/indent.txt"));
+    f.dialog->answerSelection({input});
+    TForm1& w = f.start();
+    w.Button1->click();
+    TPreviewDialog* d = w.previewDialog();
+    QVERIFY(d != nullptr);
+    QVERIFY(waitRead(d));
+    d->reject();
+    QCoreApplication::processEvents();
+    QVERIFY(!QFile::exists(f.path(QStringLiteral("indent.qvop"))));
+    QVERIFY(w.statusText().isEmpty());
+    QCOMPARE(w.chart()->plot()->plottableCount(), 0);
+    QVERIFY(w.state().recentFiles().isEmpty());
+    QVERIFY(f.failures.empty());
+  }
+
+  // A panel whose choice contradicts the file's titles: the preview shows the panel's choice,
+  // marks the contradiction and offers the detected choice. Accepted unchanged it writes what
+  // the conversion straight from the panel writes; the detected choice writes the golden.
+  void loadDataShowsTheDetectionAsAHint() {
+    TFixture f;
+    const std::string input = f.input(QStringLiteral("cli/indent.txt"));
+    TForm1& w = f.start();
+    w.loadDimensionCB->setCurrentIndex(3);  // µN, the title says mN
+    const TPanelValues panel = w.panelValues();
+    const std::vector<IConversionModePtr> modes = createModes();
+    QTemporaryDir direct;
+    const QString directInput = direct.filePath(QStringLiteral("indent.txt"));
+    QVERIFY(QFile::copy(QString::fromStdString(input), directInput));
+    TConversionProgress progress;
+    const TConversionOutcome outcome =
+        runConversionJob(*modes[kModeIndentText], {directInput.toStdString()},
+                         createPanelInputAccess(panel), progress);
+    QVERIFY(outcome.end == TConversionEnd::converted);
+    const QByteArray expected = readBytes(direct.filePath(QStringLiteral("indent.qvop")));
+    QVERIFY(!expected.isEmpty());
+
+    for (const bool useDetected : {false, true}) {
+      QFile::remove(f.path(QStringLiteral("indent.qvop")));
+      f.dialog->answerSelection({input});
+      w.Button1->click();
+      TPreviewDialog* d = w.previewDialog();
+      QVERIFY(d != nullptr);
+      QVERIFY(waitRead(d));
+      QCOMPARE(d->unitBox(2)->currentIndex(), 3);
+      QVERIFY(d->detectionDiffers());
+      QVERIFY(d->summaryLabel()->text().contains(QStringLiteral("use the detected ones")));
+      QVERIFY(!d->shownContradictions().empty());
+      if (useDetected) {
+        d->useDetectedChoice();
+        QCOMPARE(d->unitBox(2)->currentIndex(), 2);
+        QVERIFY(!d->detectionDiffers());
+        QVERIFY(d->shownContradictions().empty());
+      }
+      d->convertButton()->click();
+      QVERIFY(f.failures.empty());
+      const QByteArray bytes = readBytes(f.path(QStringLiteral("indent.qvop")));
+      if (useDetected)
+        QCOMPARE(bytes, readBytes(dataFile(QStringLiteral("cli/expected/indent_text.qvop"))));
+      else
+        QCOMPARE(bytes, expected);
+    }
   }
 };
 

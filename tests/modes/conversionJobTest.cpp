@@ -286,7 +286,9 @@ TEST_F(ModeTest, JobThatCannotWriteNamesTheFile) {
                        createPanelInputAccess(indentationPanel()), progress);
   EXPECT_EQ(outcome.end, TConversionEnd::saveFailed);
   EXPECT_EQ(outcome.written, 1u);
-  EXPECT_NE(outcome.failure.find("blocked Test 2.qvop"), std::string::npos) << outcome.failure;
+  EXPECT_NE(outcome.failure.find("cannot write '" + series.curveFiles[1] + "'"), std::string::npos)
+      << outcome.failure;
+  EXPECT_EQ(outcome.failure.find("cannot read"), std::string::npos) << outcome.failure;
   EXPECT_TRUE(fs::is_regular_file(series.curveFiles[0]));
   EXPECT_FALSE(fs::exists(series.curveFiles[2]));
 }

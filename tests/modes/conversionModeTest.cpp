@@ -268,7 +268,11 @@ TEST_F(ModeTest, SaveErrorNamesTheFailedFileAndTheFilesWrittenBefore) {
     } catch (const TCurveSaveError& e) {
       EXPECT_EQ(e.fileName(), dir.file(outputs[blocked]));
       EXPECT_EQ(e.writtenCount(), blocked);
-      EXPECT_NE(std::string(e.what()).find(outputs[blocked]), std::string::npos) << e.what();
+      // A write failure, worded as one, though the writer failed reading the folder.
+      EXPECT_EQ(std::string(e.what()).rfind("cannot write '" + dir.file(outputs[blocked]) + "'", 0),
+                0u)
+          << e.what();
+      EXPECT_EQ(std::string(e.what()).find("cannot read"), std::string::npos) << e.what();
     }
     for (size_t i = 0; i < outputs.size(); ++i) {
       EXPECT_EQ(std::filesystem::is_regular_file(dir.file(outputs[i])), i < blocked) << i;

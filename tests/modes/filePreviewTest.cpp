@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "model/panelVocabulary.h"
 #include "modes/conversionModeInterface.h"
+#include "modes/layoutSettings.h"
+#include "modes/modeTable.h"
 #include "modes/panelSettings.h"
 #include "support/tableWorkbook.h"
 #include "testSupport.h"
@@ -131,6 +135,80 @@ TEST(FilePreview, SuggestedChoiceAndItsPanelValues) {
   EXPECT_EQ(v.indenterEmod, 1141);
   EXPECT_EQ(v.effEmod, 70);
   EXPECT_EQ(v.hardness, 2);
+}
+
+// The panel's own values as the choice: applied over those values, every mode converts with
+// the same columns, units and result rows; only rows the mode does not read may change.
+TEST(FilePreview, PanelChoiceKeepsWhatEachModeConvertsWith) {
+  struct TVariant {
+    const char* name;
+    bool effective;
+    TContactInput contact;
+    bool optionalNone;  // time, lateral force, post scan and positions "none"
+  };
+  const TVariant variants[] = {{"effective, hardness", true, TContactInput::hardness, false},
+                               {"reduced, area", false, TContactInput::area, true},
+                               {"reduced, radius", false, TContactInput::radius, false},
+                               {"effective, radius", true, TContactInput::radius, true}};
+  for (const TModeInfo* mode : modesInIndexOrder()) {
+    const int index = static_cast<int>(mode->index);
+    const bool scratch = mode->type == TMeasurementType::scratch;
+    for (const TVariant& variant : variants) {
+      SCOPED_TRACE(std::string(mode->settingsKey) + ", " + variant.name);
+      TPanelValues v = typedPanel();
+      TPanelAssignment modeOnly;
+      modeOnly.modeIndex = index;
+      std::string error;
+      ASSERT_TRUE(applyAssignment(modeOnly, v, error)) << error;
+      // Distinct columns and units off the defaults for every row.
+      int column = 1;
+      for (const TChannelRow& row : channelTable()) {
+        v.*(row.column) = column++;
+        v.*(row.unit) = static_cast<int>(unitItemsOf(row.dimension).size()) - 1;
+        const TQuantity q = rowQuantity(row, scratch);
+        const bool optional = row.role == TChannelRole::position || q == TQuantity::time ||
+                              q == TQuantity::lateralForce || q == TQuantity::postScan;
+        if (variant.optionalNone && optional) v.*(row.column) = kColumnNone;
+      }
+      v.effectiveModulusInput = variant.effective;
+      v.contactInput = variant.contact;
+
+      const TPreviewChoice choice = choiceOfPanel(v, index);
+      EXPECT_EQ(choice.modeIndex, index);
+      TPanelValues after = v;
+      ASSERT_TRUE(applyChoice(choice, after, error)) << error;
+      EXPECT_EQ(checkedModeIndex(after), index);
+      EXPECT_EQ(after.effectiveModulusInput, v.effectiveModulusInput);
+      EXPECT_EQ(after.contactInput, v.contactInput);
+      EXPECT_EQ(after.eachSheet, v.eachSheet);
+      const TQuantity modulus =
+          v.effectiveModulusInput ? TQuantity::effectiveModulus : TQuantity::reducedModulus;
+      const TQuantity contact = v.contactInput == TContactInput::hardness ? TQuantity::hardness
+                                : v.contactInput == TContactInput::area   ? TQuantity::contactArea
+                                                                        : TQuantity::contactRadius;
+      std::size_t kept = 0;
+      for (const TChannelRow& row : channelTable()) {
+        const TQuantity q = rowQuantity(row, scratch);
+        bool read = false;
+        for (const TPreviewRole role : {TPreviewRole::curve, TPreviewRole::summary}) {
+          const std::vector<TQuantity> quantities = choosableQuantities(index, role);
+          read = read || (q != TQuantity::unknown &&
+                          std::find(quantities.begin(), quantities.end(), q) != quantities.end());
+        }
+        if (!read || (row.role == TChannelRole::result && q != modulus && q != contact)) continue;
+        SCOPED_TRACE(row.id);
+        EXPECT_EQ(after.*(row.column), v.*(row.column));
+        if (v.*(row.column) != kColumnNone) {
+          EXPECT_EQ(after.*(row.unit), v.*(row.unit));
+        }
+        ++kept;
+      }
+      // The text and workbook modes read their channels from the file; the QVF mode and the
+      // series of text files read none of its columns.
+      const bool readsColumns = index != kModeIndentQvf && index != kModeIndentSeriesExcelText;
+      EXPECT_EQ(kept > 0, readsColumns || mode->group == TModeGroup::series);
+    }
+  }
 }
 
 // A file without a time column converts with the time "none"; measurement sheets of one layout

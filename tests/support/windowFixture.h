@@ -51,13 +51,16 @@ struct TWindowFixture {
   QString path(const QString& aName) const { return dir.filePath(aName); }
 
   // The recorders above as the window's services, with the state file in the folder. Tests
-  // that need another service change a copy and pass it to start.
+  // that need another service (the preview dialog of "load data": previewLoadData = nullptr)
+  // change a copy and pass it to start.
   TFormServices services() {
     TFormServices s;
     s.messageDialog = errors;
     s.openDialog = dialog;
     s.showFailure = [this](const std::string& aText) { failures.push_back(aText); };
     s.stateFile = path(QStringLiteral("state.ini")).toStdString();
+    // "load data" converts at once, as its preview accepted unchanged does.
+    s.previewLoadData = acceptPreviewUnchanged;
     return s;
   }
   TForm1& start() { return start(services()); }

@@ -63,6 +63,8 @@ int main(int argc, char* argv[]) {
   kvt::TFormServices services;
   services.messageDialog = display;
   services.openDialog = std::make_shared<kvt::TFixedFileDialog>(input);
+  // The picture shows the window after "load data" has converted the file as the panel says.
+  services.previewLoadData = kvt::acceptPreviewUnchanged;
   services.showFailure = [&failures](const std::string& aText) {
     std::fprintf(stderr, "%s\n", aText.c_str());
     ++failures;
