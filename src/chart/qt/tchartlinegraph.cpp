@@ -53,56 +53,147 @@ QString withUnit(double aValue, const QString& aUnit) {
   return aUnit.isEmpty() ? number : number + QLatin1Char(' ') + aUnit;
 }
 
-constexpr int kMaxLegendColumns = 4;
+// The export's legend: the smallest text size still read without effort, the part of the
+// picture's width the legend column may take at most, and the room around the legend frame
+// within its column (the frame's pen draws one pixel right of and below its rect).
+constexpr double kMinLegendPointSize = 7.0;
+constexpr double kMaxLegendShare = 0.45;
+const QMargins kLegendBoxMargins(4, 2, 8, 8);
 
-// While alive, the plot's legend stands beside the axis rect (for an export); afterwards it is
-// hidden in the axis rect's inset layout again.
+// Runs the plot's layout for a picture of aSize, as drawing one does.
+void layOutAt(QCustomPlot& aPlot, const QSize& aSize) {
+  aPlot.setViewport(QRect(QPoint(0, 0), aSize));
+  QCPLayoutGrid* layout = aPlot.plotLayout();
+  layout->update(QCPLayoutElement::upPreparation);
+  layout->update(QCPLayoutElement::upMargins);
+  layout->update(QCPLayoutElement::upLayout);
+}
 
-class TLegendBesidePlot {
+// While alive, the plot is laid out for an export: a column right of the axis rect holds a
+// legend of the lines, or a note with their number when they cannot be listed readably in
+// the room there. Undone (the column removed, the viewport back) when destroyed.
+class TExportArrangement {
  public:
-  // aLines: the lines in the order of the legend on screen; aHeight: the exported height.
-  // The legend lists them in columns that fit the height; when more than kMaxLegendColumns
-  // would be needed, the title names their number in place of a list.
-  TLegendBesidePlot(QCustomPlot& aPlot, const std::vector<QCPCurve*>& aLines, int aHeight)
-      : fPlot(aPlot) {
-    QCPLegend* legend = fPlot.legend;
-    legend->clearItems();
-    for (QCPCurve* line : aLines) line->addToLegend(legend);
-    const int rowHeight = std::max(1, QFontMetrics(legend->font()).height() + 4);
-    const int rows = std::max(1, (aHeight - 90) / rowHeight);
-    const int columns = (static_cast<int>(aLines.size()) + rows - 1) / rows;
-    legend->setFillOrder(QCPLayoutGrid::foRowsFirst, false);
-    legend->setWrap(rows);
-    legend->setFillOrder(QCPLayoutGrid::foRowsFirst, true);
-    fTitle = qobject_cast<QCPTextElement*>(fPlot.plotLayout()->element(0, 0));
-    if (columns > kMaxLegendColumns) {
-      legend->clearItems();
-      if (fTitle != nullptr) {
-        fTitleText = fTitle->text();
-        fTitle->setText(QStringLiteral("%1 (%2 curves)").arg(fTitleText).arg(aLines.size()));
-      }
+  // aLines: the lines in the order of the legend on screen; aSize: the picture's size.
+  TExportArrangement(QCustomPlot& aPlot, const QCPTextElement& aTitle,
+                     const std::vector<QCPCurve*>& aLines, const QSize& aSize)
+      : fPlot(aPlot), fViewport(aPlot.viewport()), fBaseFont(aPlot.legend->font()) {
+    if (fBaseFont.pointSizeF() <= 0) fBaseFont.setPointSizeF(9);
+    if (!aLines.empty()) {
+      fBox = new QCPLayoutGrid;
+      fPlot.plotLayout()->addElement(1, 1, fBox);
+      fBox->setMargins(kLegendBoxMargins);
+      // Below the legend, an empty element takes the rest of the height: a row is no taller
+      // than its elements allow, and the legend alone would cut the plot's row to its height.
+      fBox->addElement(1, 0, new QCPLayoutElement(&fPlot));
+      // Laid out with the column still empty, the box shows the room the legend has.
+      layOutAt(fPlot, aSize);
+      const QSize room(static_cast<int>(kMaxLegendShare * aSize.width()) -
+                           kLegendBoxMargins.left() - kLegendBoxMargins.right(),
+                       fBox->rect().height());
+      if (!listLines(aLines, room)) showCount(static_cast<int>(aLines.size()));
+      fLegend->setMaximumSize(fLegend->minimumOuterSizeHint());
     }
-    fPlot.axisRect()->insetLayout()->take(legend);
-    fPlot.plotLayout()->addElement(1, 1, legend);
-    fPlot.plotLayout()->setColumnStretchFactor(1, 0.001);
-    legend->setVisible(legend->itemCount() > 0);
+    layOutAt(fPlot, aSize);
+    record(aTitle, aSize);
   }
-  ~TLegendBesidePlot() {
-    QCPLegend* legend = fPlot.legend;
-    legend->setVisible(false);
-    if (fTitle != nullptr && !fTitleText.isNull()) fTitle->setText(fTitleText);
-    fPlot.plotLayout()->take(legend);
-    fPlot.plotLayout()->simplify();
-    fPlot.axisRect()->insetLayout()->addElement(legend, Qt::AlignRight | Qt::AlignTop);
+  ~TExportArrangement() {
+    if (fBox != nullptr) {
+      fPlot.plotLayout()->remove(fBox);  // deletes the legend with it
+      fPlot.plotLayout()->simplify();
+    }
+    fPlot.setViewport(fViewport);
     fPlot.replot();
   }
-  TLegendBesidePlot(const TLegendBesidePlot&) = delete;
-  TLegendBesidePlot& operator=(const TLegendBesidePlot&) = delete;
+  TExportArrangement(const TExportArrangement&) = delete;
+  TExportArrangement& operator=(const TExportArrangement&) = delete;
+
+  const TChartForm::TExportLayout& layout() const { return fLayout; }
 
  private:
+  // A new, empty legend in the column, replacing the one before.
+  void newLegend(double aPointSize) {
+    if (fLegend != nullptr) fBox->remove(fLegend);
+    fLegend = new QCPLegend;
+    fBox->addElement(0, 0, fLegend);
+    fLegend->setLayer(QStringLiteral("legend"));
+    fLegend->setSizeConstraintRect(QCPLayoutElement::scrOuterRect);
+    fLegend->setFillOrder(QCPLayoutGrid::foRowsFirst, false);
+    QFont font = fBaseFont;
+    font.setPointSizeF(aPointSize);
+    fLegend->setFont(font);
+    const int textHeight = QFontMetrics(font).height();
+    fLegend->setIconSize(2 * textHeight, textHeight);
+    fLegend->setIconTextPadding(std::max(3, textHeight / 3));
+    fLegend->setRowSpacing(1);
+    fLegend->setColumnSpacing(textHeight);
+    fLegend->setMargins(QMargins(6, 4, 6, 4));
+  }
+
+  // Puts the lines into aRows rows, column after column.
+  void wrapInto(int aRows) {
+    fLegend->setWrap(aRows);
+    fLegend->setFillOrder(QCPLayoutGrid::foRowsFirst, true);
+  }
+
+  // Lists the lines in the largest text size, down to the smallest readable one, whose
+  // columns fit into aRoom; false when none does.
+  bool listLines(const std::vector<QCPCurve*>& aLines, const QSize& aRoom) {
+    const int count = static_cast<int>(aLines.size());
+    for (double size = fBaseFont.pointSizeF(); size >= kMinLegendPointSize - 1e-9; size -= 1) {
+      newLegend(size);
+      for (QCPCurve* line : aLines) fLegend->addItem(new QCPPlottableLegendItem(fLegend, line));
+      const QMargins margins = fLegend->margins();
+      const int spacing = fLegend->rowSpacing();
+      const int rowHeight = fLegend->item(0)->minimumOuterSizeHint().height() + spacing;
+      int rows = std::min(count, (aRoom.height() - margins.top() - margins.bottom() + spacing) /
+                                     std::max(1, rowHeight));
+      if (rows < 1) continue;
+      // As few rows as the columns need, so that the last column is not much shorter.
+      const int columns = (count + rows - 1) / rows;
+      rows = (count + columns - 1) / columns;
+      wrapInto(rows);
+      while (rows > 1 && fLegend->minimumOuterSizeHint().height() > aRoom.height())
+        wrapInto(--rows);
+      const QSize needed = fLegend->minimumOuterSizeHint();
+      if (needed.height() <= aRoom.height() && needed.width() <= aRoom.width()) return true;
+    }
+    return false;
+  }
+
+  void showCount(int aCount) {
+    newLegend(fBaseFont.pointSizeF());
+    const QString note = aCount == 1
+                             ? QStringLiteral("1 curve (no room to list it)")
+                             : QStringLiteral("%1 curves (no room to list them)").arg(aCount);
+    fNote = new QCPTextElement(&fPlot, note, fLegend->font());
+    fLegend->addElement(0, 0, fNote);
+    fNote->setLayer(QStringLiteral("legend"));
+  }
+
+  void record(const QCPTextElement& aTitle, const QSize& aSize) {
+    fLayout.size = aSize;
+    fLayout.title = aTitle.rect();
+    fLayout.plotArea = fPlot.axisRect()->rect();
+    if (fLegend == nullptr) return;
+    fLayout.legendFrame = fLegend->outerRect().adjusted(0, 0, 1, 1);
+    fLayout.legendPointSize = fLegend->font().pointSizeF();
+    if (fNote != nullptr) fLayout.note = fNote->text();
+    for (int i = 0; i < fLegend->itemCount(); ++i) {
+      auto* item = qobject_cast<QCPPlottableLegendItem*>(fLegend->item(i));
+      if (item == nullptr) continue;
+      fLayout.listed << item->plottable()->name();
+      fLayout.entries.push_back(item->outerRect());
+    }
+  }
+
   QCustomPlot& fPlot;
-  QCPTextElement* fTitle = nullptr;
-  QString fTitleText;  // the title before the count was added; null when unchanged
+  QRect fViewport;  // of the plot on screen
+  QFont fBaseFont;
+  QCPLayoutGrid* fBox = nullptr;  // the legend's column
+  QCPLegend* fLegend = nullptr;
+  QCPTextElement* fNote = nullptr;
+  TChartForm::TExportLayout fLayout;
 };
 
 }  // namespace
@@ -397,8 +488,8 @@ bool TChartForm::exportTo(const QString& aFileName, QString* aError) {
   const QString suffix = QFileInfo(aFileName).suffix().toLower();
   const int width = std::max(fChart->width(), 800);
   const int height = std::max(fChart->height(), 500);
-  TLegendBesidePlot legend(*fChart, orderedLegendLines(), height);
-  fChart->replot(QCustomPlot::rpImmediateRefresh);
+  TExportArrangement arrangement(*fChart, *fTitle, orderedLegendLines(), QSize(width, height));
+  fLastExport = arrangement.layout();
   bool written = false;
   if (suffix == QLatin1String("png")) {
     written = fChart->savePng(aFileName, width, height);
@@ -413,6 +504,8 @@ bool TChartForm::exportTo(const QString& aFileName, QString* aError) {
       generator.setSize(QSize(width, height));
       generator.setViewBox(QRect(0, 0, width, height));
       generator.setTitle(fTitle->text());
+      // Text is measured for the screen; at the screen's resolution it is drawn that size too.
+      generator.setResolution(fChart->logicalDpiX());
       QCPPainter painter;
       written = painter.begin(&generator);
       if (written) {

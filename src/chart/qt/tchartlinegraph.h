@@ -9,6 +9,9 @@
 #include <qcustomplot.h>
 
 #include <QPointer>
+#include <QRect>
+#include <QSize>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <map>
@@ -68,10 +71,27 @@ class TChartForm : public QWidget, public ILineGraphAccess {
   void setLegendShown(bool aShown);
   bool legendShown() const;
 
-  // Writes the chart (with a legend beside the plot) as PNG, SVG or PDF, chosen by the file
-  // name's suffix. Returns false with aError set when the suffix is unknown or the file cannot
-  // be written.
+  // Writes the chart as PNG, SVG or PDF, chosen by the file name's suffix, at the plot's size
+  // but at least 800 x 500 pixels. A legend stands in a column right of the plot area: the
+  // shown lines in the order of the legend on screen, in as many columns as the height needs,
+  // in a smaller font when the normal one takes too much of the width. When even the smallest
+  // readable font does not fit, the legend frame holds a note with the number of curves
+  // instead of the list. Returns false with aError set when the suffix is unknown or the file
+  // cannot be written.
   bool exportTo(const QString& aFileName, QString* aError = nullptr);
+
+  // Where the last export put its parts, in pixels of the exported picture.
+  struct TExportLayout {
+    QSize size;                  // of the picture
+    QRect title;                 // the title's text area
+    QRect plotArea;              // the axis rect
+    QRect legendFrame;           // the pixels the legend frame covers; empty without a legend
+    QStringList listed;          // the names listed, in their order
+    std::vector<QRect> entries;  // one per listed name: symbol and name
+    QString note;                // stands in for the list when it is left out
+    double legendPointSize = 0;  // of the legend text
+  };
+  const TExportLayout& lastExportLayout() const { return fLastExport; }
   // Asks for a file with the chooser (a save dialog unless replaced) and exports to it; a
   // failure is shown in the readout line. Returns the file written, or an empty text.
   QString exportWithDialog();
@@ -128,6 +148,7 @@ class TChartForm : public QWidget, public ILineGraphAccess {
   int fLastIdx = 1;
   bool fUpdatePending = false;
   TSaveFileChooser fSaveChooser;
+  TExportLayout fLastExport;
 };
 
 }  // namespace kvt

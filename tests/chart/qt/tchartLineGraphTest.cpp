@@ -44,7 +44,49 @@ struct EmbeddedChart {
   }
 };
 
+// What an export's legend has to show.
+enum class Legend { Listed, Counted, Either };
+
+QString describe(const QRect& aRect) {
+  return QStringLiteral("%1,%2 %3x%4")
+      .arg(aRect.x())
+      .arg(aRect.y())
+      .arg(aRect.width())
+      .arg(aRect.height());
+}
+
+int darkPixelsIn(const QImage& aImage, const QRect& aRect) {
+  int dark = 0;
+  for (int y = aRect.top(); y <= aRect.bottom(); ++y)
+    for (int x = aRect.left(); x <= aRect.right(); ++x) dark += qGray(aImage.pixel(x, y)) < 100;
+  return dark;
+}
+
+// The first pixel of the rect's edges that is not of the black frame, or an empty text.
+QString frameGap(const QImage& aImage, const QRect& aFrame) {
+  std::vector<QPoint> edge;
+  for (int x = aFrame.left(); x <= aFrame.right(); ++x) {
+    edge.emplace_back(x, aFrame.top());
+    edge.emplace_back(x, aFrame.bottom());
+  }
+  for (int y = aFrame.top(); y <= aFrame.bottom(); ++y) {
+    edge.emplace_back(aFrame.left(), y);
+    edge.emplace_back(aFrame.right(), y);
+  }
+  for (const QPoint& at : edge) {
+    if (!aImage.rect().contains(at) || qGray(aImage.pixel(at)) > 128)
+      return QStringLiteral("no frame at %1,%2 of %3: %4")
+          .arg(at.x())
+          .arg(at.y())
+          .arg(describe(aFrame))
+          .arg(aImage.pixel(at), 0, 16);
+  }
+  return QString();
+}
+
 }  // namespace
+
+Q_DECLARE_METATYPE(Legend)
 
 class TChartLineGraphTest : public QObject {
   Q_OBJECT
@@ -427,7 +469,7 @@ class TChartLineGraphTest : public QObject {
   }
 
   // The exported legend lists the curves in the order of the legend on screen; with more
-  // curves than fit in a few columns, the title names their number in place of a list.
+  // curves than fit readably, a note names their number in place of a list.
   void exportedLegendInScreenOrder_data() {
     QTest::addColumn<int>("curves");
     QTest::newRow("14 curves, listed") << 14;
@@ -449,7 +491,7 @@ class TChartLineGraphTest : public QObject {
     QVERIFY(svg.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(svg.readAll());
     if (curves > 100) {
-      QVERIFY(text.contains(QStringLiteral("(%1 curves)").arg(curves)));
+      QVERIFY(text.contains(QStringLiteral("%1 curves").arg(curves)));
       QVERIFY(!text.contains(QStringLiteral(">c 13<")));
       return;
     }
@@ -459,6 +501,132 @@ class TChartLineGraphTest : public QObject {
       QVERIFY2(at > last, qPrintable(QStringLiteral("c %1").arg(i)));
       last = at;
     }
+  }
+
+  // An export at each number of curves shows the whole title and a legend whose frame, entries
+  // and text lie inside the picture, beside the plot area: every curve listed in screen order
+  // in a readable size, or a note with their number where a list would not be readable.
+  void exportShowsWholeTitleAndLegend_data() {
+    QTest::addColumn<int>("curves");
+    QTest::addColumn<QString>("names");  // curve names, %1 the number
+    QTest::addColumn<QSize>("host");     // of the window holding the chart
+    QTest::addColumn<Legend>("legend");
+    const QSize small(640, 400);  // exported at the least size, 800 x 500
+    const QSize large(1300, 700);
+    const QString series = QStringLiteral("Popin Test %1.qvop");
+    const QString longer = QStringLiteral("SESG6034-C2 data Test %1.qvop");
+    const QString shortest = QStringLiteral("c %1");
+    QTest::newRow("1 curve") << 1 << longer << small << Legend::Listed;
+    QTest::newRow("12 curves") << 12 << longer << small << Legend::Listed;
+    QTest::newRow("50 curves") << 50 << series << small << Legend::Listed;
+    QTest::newRow("50 longer names") << 50 << longer << small << Legend::Either;
+    QTest::newRow("50 longer names, large") << 50 << longer << large << Legend::Listed;
+    QTest::newRow("150 curves") << 150 << series << small << Legend::Counted;
+    QTest::newRow("150 short names") << 150 << shortest << small << Legend::Either;
+    QTest::newRow("150 curves, large") << 150 << longer << large << Legend::Either;
+    QTest::newRow("600 curves") << 600 << shortest << small << Legend::Counted;
+  }
+  void exportShowsWholeTitleAndLegend() {
+    QFETCH(int, curves);
+    QFETCH(QString, names);
+    QFETCH(QSize, host);
+    QFETCH(Legend, legend);
+    QTemporaryDir dir;
+    EmbeddedChart e;
+    e.host.resize(host);
+    QVERIFY(QTest::qWaitForWindowExposed(&e.host));
+    e.chart.setChartCaption("measurement data");
+    e.chart.setLeftAxisTitle("indentation load (mN)");
+    e.chart.setBottomAxisTitle("indentation depth (µm)");
+    QStringList titles;
+    for (int i = 1; i <= curves; ++i) {
+      titles << names.arg(i);
+      const int line = e.chart.addLine();
+      e.chart.setLineTitle(line, titles.back().toStdString());
+      const std::vector<double> xs{0, 1.0 + i}, ys{0, 2.0 * i};
+      e.chart.addPoints(line, xs, ys);
+    }
+    e.chart.updateNow();
+    QCustomPlot* plot = e.chart.plot();
+    const QRect screenPlotArea = plot->axisRect()->rect();
+
+    QString error;
+    QVERIFY2(e.chart.exportTo(dir.filePath("chart.png"), &error), qPrintable(error));
+    const TChartForm::TExportLayout layout = e.chart.lastExportLayout();
+    const QImage image(dir.filePath("chart.png"));
+    QCOMPARE(image.size(), layout.size);
+    QCOMPARE(layout.size, plot->size().expandedTo(QSize(800, 500)));
+    const QRect picture = image.rect();
+
+    // The title: inside the picture, as tall and wide as its text, and drawn there.
+    const QFontMetrics titleMetrics(QFont(plot->font().family(), 12, QFont::Bold));
+    QVERIFY2(picture.contains(layout.title), qPrintable(describe(layout.title)));
+    QVERIFY(layout.title.height() >= titleMetrics.height());
+    QVERIFY(layout.title.width() >= titleMetrics.horizontalAdvance("measurement data"));
+    QVERIFY(darkPixelsIn(image, layout.title) > 20);
+    QVERIFY(!layout.title.intersects(layout.plotArea));
+
+    // The legend frame: inside the picture, beside the plot area, and drawn on all four sides.
+    QVERIFY2(picture.contains(layout.legendFrame), qPrintable(describe(layout.legendFrame)));
+    QVERIFY(!layout.legendFrame.intersects(layout.plotArea));
+    QVERIFY(!layout.legendFrame.intersects(layout.title));
+    const QString gap = frameGap(image, layout.legendFrame);
+    QVERIFY2(gap.isEmpty(), qPrintable(gap));
+    // The plot keeps most of the picture: the legend column takes at most 45 % of the width,
+    // the axes' labels a little more.
+    QVERIFY(layout.plotArea.width() >= picture.width() * 2 / 5);
+    QVERIFY(layout.plotArea.height() >= picture.height() * 2 / 3);
+
+    // Every curve listed in screen order, or the note in place of the list.
+    const bool listed = !layout.listed.isEmpty();
+    if (legend != Legend::Either) QCOMPARE(listed, legend == Legend::Listed);
+    if (listed) {
+      QCOMPARE(layout.listed, titles);
+      QVERIFY(layout.note.isEmpty());
+    } else {
+      QVERIFY2(layout.note.contains(QStringLiteral("%1 curves").arg(curves)),
+               qPrintable(layout.note));
+    }
+    // Entries: readable text, whole, inside the frame and clear of each other.
+    QVERIFY(layout.legendPointSize >= 7);
+    QCOMPARE(layout.entries.size(), static_cast<std::size_t>(layout.listed.size()));
+    QFont entryFont = plot->legend->font();
+    entryFont.setPointSizeF(layout.legendPointSize);
+    const QFontMetrics entryMetrics(entryFont);
+    const QRect inside = layout.legendFrame.adjusted(1, 1, -1, -1);
+    for (std::size_t i = 0; i < layout.entries.size(); ++i) {
+      const QRect entry = layout.entries[i];
+      const QString& name = layout.listed[static_cast<qsizetype>(i)];
+      QVERIFY2(inside.contains(entry), qPrintable(name + ": " + describe(entry)));
+      QVERIFY2(entry.width() > entryMetrics.horizontalAdvance(name), qPrintable(name));
+      QVERIFY2(entry.height() >= entryMetrics.height(), qPrintable(name));
+      for (std::size_t j = i + 1; j < layout.entries.size(); ++j)
+        QVERIFY2(!entry.intersects(layout.entries[j]), qPrintable(name));
+    }
+
+    // SVG and PDF are laid out alike; the SVG carries the title and the legend's text.
+    for (const char* name : {"chart.svg", "chart.pdf"}) {
+      QVERIFY2(e.chart.exportTo(dir.filePath(name), &error), qPrintable(error));
+      const TChartForm::TExportLayout& other = e.chart.lastExportLayout();
+      QCOMPARE(other.legendFrame, layout.legendFrame);
+      QCOMPARE(other.title, layout.title);
+      QCOMPARE(other.listed, layout.listed);
+    }
+    QFile svg(dir.filePath("chart.svg"));
+    QVERIFY(svg.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(svg.readAll());
+    QVERIFY(text.contains(QStringLiteral(">measurement data<")));
+    if (listed) {
+      for (const QString& name : titles)
+        QVERIFY2(text.contains('>' + name + '<'), qPrintable(name));
+    } else {
+      QVERIFY(text.contains(layout.note));
+    }
+
+    // The screen is as before.
+    QCOMPARE(plot->plotLayout()->columnCount(), 1);
+    QCOMPARE(plot->viewport(), plot->rect());
+    QCOMPARE(plot->axisRect()->rect(), screenPlotArea);
   }
 
   void pointsStayInInsertionOrder() {
