@@ -525,6 +525,7 @@ void inspectText(std::string_view aRaw, TFileLayout& aLayout) {
   aLayout.lineEnds = lines.lineEnds();
   detectSeparator(lines, aLayout);
   TTableBuilder builder("", false);
+  builder.limitForFileSize(aRaw.size());
   builder.setBlankSeparated(aLayout.separator == ' ');
   std::vector<std::string_view> parts;
   std::vector<TField> fields;
@@ -571,8 +572,8 @@ void inspectText(std::string_view aRaw, TFileLayout& aLayout) {
   std::vector<TBuiltTable> tables = builder.finish();
   if (builder.truncated()) {
     aLayout.truncated = true;
-    aLayout.limitNote = "more than " + std::to_string(TTableBuilder::kMaxTables) + " tables or " +
-                        std::to_string(TTableBuilder::kMaxSegments) +
+    aLayout.limitNote = "more than " + std::to_string(builder.maxTables()) + " tables or " +
+                        std::to_string(builder.maxSegments()) +
                         " runs of data lines, more than an inspection tells apart";
     aLayout.notes.push_back(aLayout.limitNote + ": only the first ones are listed");
   }

@@ -168,7 +168,7 @@ void TTableBuilder::addRow(long aLine, const std::vector<TField>& aFields, std::
   if (fGap || fCurrent.segments.empty()) {
     // The runs of every table count against one bound, so memory follows the file, not the
     // number of tables times the runs each may have.
-    if (fSegments >= kMaxSegments && !fCurrent.segments.empty()) {
+    if (fSegments >= fMaxSegments && !fCurrent.segments.empty()) {
       fTruncated = true;
     } else {
       ++fSegments;
@@ -287,8 +287,14 @@ void TTableBuilder::followShapes(long aLine, const std::vector<TField>& aFields,
   fLastRowValues = fRowValues;
 }
 
+void TTableBuilder::limitForFileSize(std::uint64_t aBytes) {
+  const std::uint64_t budget = (std::uint64_t{64} << 20) + 6 * aBytes;
+  fMaxTables = static_cast<size_t>(std::min<std::uint64_t>(kMaxTables, budget / kTableCost));
+  fMaxSegments = static_cast<size_t>(std::min<std::uint64_t>(kMaxSegments, budget / kSegmentCost));
+}
+
 void TTableBuilder::openTable(std::string_view aFirstDataRaw, int aDataColumns) {
-  if (fTables.size() >= kMaxTables) {
+  if (fTables.size() >= fMaxTables) {
     fTruncated = true;
     return;
   }

@@ -4,6 +4,7 @@
 // column the first and last value of each run of data between empty rows.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -87,15 +88,28 @@ class TTableBuilder {
   void addEmpty(long aLine);
   // Closes the open table; returns every table found with at least one data row.
   std::vector<TBuiltTable> finish();
-  // Some rows were not told apart as the file has them: more tables than kMaxTables (the rest
-  // is not inspected) or more runs than kMaxSegments (later runs join the run before them).
+  // Some rows were not told apart as the file has them: more tables than maxTables() (the rest
+  // is not inspected) or more runs than maxSegments() (later runs join the run before them).
   bool truncated() const { return fTruncated; }
+  // Lowers the bounds to what a file of aBytes may need: every table or run costs the layout
+  // (and a report of it) far more than the few bytes a degenerate file spends on it, so their
+  // number follows the file's size (six times it and 64 MiB of bookkeeping), which files of
+  // real curves never reach.
+  void limitForFileSize(std::uint64_t aBytes);
+  size_t maxTables() const { return fMaxTables; }
+  size_t maxSegments() const { return fMaxSegments; }
   // Text lines whose fields are separated by blanks: header rows stand above the data by the
   // position of their words (fixed-width columns, titles holding blanks, comment markers).
   void setBlankSeparated(bool aBlank) { fBlankSeparated = aBlank; }
 
  private:
   static constexpr size_t kMaxCounterRuns = 2000;
+  // What a table and a run of data rows cost at most once inspected and reported (measured
+  // with the JSON report of files of two-line curves).
+  static constexpr std::uint64_t kTableCost = 16 * 1024;
+  static constexpr std::uint64_t kSegmentCost = 6 * 1024;
+  size_t fMaxTables = kMaxTables;
+  size_t fMaxSegments = kMaxSegments;
 
   void closeTable();
   void openTable(std::string_view aFirstDataRaw, int aDataColumns);

@@ -146,13 +146,14 @@ bool forEachCurveBlock(const std::string& aFileName, bool aWorkbook,
   for (const std::string& warning : unitContradictions(*layout, aInput, aScratch)) {
     postWarning(warning);
   }
-  const std::vector<TCurveBlock> blocks = curveBlocksOf(*layout, eachSheet);
-  if (blocks.empty()) return false;
-  // Curves the inspection could not tell apart would be merged or left out: none is written.
+  // Curves the inspection could not tell apart would be merged or left out (runs beyond its
+  // bound join the run before them, which can make many curves look like one): none is written.
   if (layout->truncated) {
     throw RangeError("'" + aFileName + "' holds " + layout->limitNote +
                      ": its curves cannot all be converted, so none is");
   }
+  const std::vector<TCurveBlock> blocks = curveBlocksOf(*layout, eachSheet);
+  if (blocks.empty()) return false;
   if (aWorkbook) {
     IAccessCurveExcelPtr workbook = createExcelAccess();
     workbook->openFile(aFileName);

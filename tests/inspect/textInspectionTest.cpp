@@ -358,6 +358,37 @@ TEST(TextInspection, HostileInputsGiveALayoutOrAClearError) {
   EXPECT_TRUE(t.curves.empty());
 }
 
+// The tables and runs an inspection tells apart follow the file's size (every one costs the
+// layout far more than the bytes a file of two-line curves spends on it): below the bound every
+// curve is listed; beyond it the layout says it is cut short, with the bounds of this file.
+TEST(TextInspection, CurvesTheFileSizeCannotExplainCutTheLayoutShort) {
+  struct Case {
+    const char* name;
+    int count;
+    bool blocks;  // a header per curve (tables) or empty lines between runs
+    bool truncated;
+  };
+  for (const Case& c :
+       {Case{"3,000 runs", 3000, false, false}, Case{"3,000 blocks", 3000, true, false},
+        Case{"20,000 runs", 20000, false, true}, Case{"8,000 blocks", 8000, true, true}}) {
+    SCOPED_TRACE(c.name);
+    std::string text = c.blocks ? "" : "Time (s)\tLoad (mN)\tDepth (nm)\n";
+    for (int i = 0; i < c.count; ++i) {
+      if (c.blocks) text += "Time (s)\tLoad (mN)\tDepth (nm)\n";
+      text += "0\t0\t0\n1\t1\t10\n\n";
+    }
+    const TFileLayout l = inspect(text);
+    EXPECT_EQ(l.truncated, c.truncated);
+    if (c.truncated) {
+      EXPECT_LT(l.curves.size(), static_cast<size_t>(c.count));
+      EXPECT_EQ(l.limitNote.rfind("more than ", 0), 0u) << l.limitNote;
+      EXPECT_EQ(l.limitNote.find("more than 10000 tables"), std::string::npos) << l.limitNote;
+    } else {
+      EXPECT_EQ(l.curves.size(), static_cast<size_t>(c.count));
+    }
+  }
+}
+
 // The inputs the inspection fuzz target saved, through the same entry point as the target:
 // each gives a layout of a known kind or names its problem.
 TEST(TextInspection, SavedFuzzCorpusReplays) {

@@ -265,9 +265,13 @@ TEST_F(ModeTest, CurvesBeyondTheInspectionsLimitAreRefusedNotMerged) {
     writeFile(fDir.file("many.txt"), c.text);
     EXPECT_FALSE(convert(kModeIndentText, fDir.file("many.txt"), indentationPanel()));
     ASSERT_FALSE(fBox->shown().empty());
-    EXPECT_NE(fBox->shown().back().text.find("more than 10000 tables or 100000 runs"),
+    // The bounds follow the file's size: a few bytes per curve get far fewer than the most.
+    const std::string& text = fBox->shown().back().text;
+    EXPECT_NE(text.find("' holds more than "), std::string::npos) << text;
+    EXPECT_NE(text.find(" runs of data lines, more than an inspection tells apart: its curves "
+                        "cannot all be converted, so none is"),
               std::string::npos)
-        << fBox->shown().back().text;
+        << text;
     EXPECT_TRUE(filesWithExtension(".qvop").empty());
   }
 }
