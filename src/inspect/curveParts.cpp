@@ -53,22 +53,50 @@ std::vector<std::string> lowerWords(const std::string& aText) {
 
 // The stated rule that prefers one of two columns fitting a channel: the load on the sample
 // over the load of an actuator, spring or load cell or a raw signal; the displacement into the
-// surface over a raw, piezo or drive displacement; a measured value over a commanded one.
+// surface over a raw, piezo or drive displacement; a measured value over a commanded one; the
+// quasi-static value over an oscillation's (harmonic, amplitude, phase) and over a depth derived
+// from it (contact, plastic, elastic depth). Words of the languages known ("Soll", "Ist",
+// "consigne", "brut").
 // Returns +1 for the words of a sample value, -1 for those of an instrument's part, 0 neither.
 int preference(const std::string& aTitle, std::string& aWhy) {
   static const char* const kDemoted[] = {
-      "act",        "actuator",  "raw",       "spring", "piezo",    "motor",       "cantilever",
-      "drive",      "command",   "commanded", "set",    "setpoint", "target",      "nominal",
-      "programmed", "requested", "desired",   "frame",  "loadcell", "uncorrected", "stage",
-      "coil",       "voltage",   "signal",    "sensor", "aux",      "auxiliary"};
-  static const char* const kPromoted[] = {"sample", "surface",     "measured", "corrected",
-                                          "indent", "indentation", "actual",   "specimen",
-                                          "true",   "net"};
+      "act",        "actuator",  "raw",       "spring",   "piezo",    "motor",       "cantilever",
+      "drive",      "command",   "commanded", "set",      "setpoint", "target",      "nominal",
+      "programmed", "requested", "desired",   "frame",    "loadcell", "uncorrected", "stage",
+      "coil",       "voltage",   "signal",    "sensor",   "aux",      "auxiliary",   "roh",
+      "soll",       "sollwert",  "vorgabe",   "consigne", "brut",     "brute",       "consigna",
+      "bruto",      "grezzo"};
+  static const char* const kDerived[] = {"harmonic", "dynamic",     "amplitude",
+                                         "phase",    "oscillation", "rms",
+                                         "contact",  "plastic",     "elastic"};
+  static const char* const kPromoted[] = {"sample",
+                                          "surface",
+                                          "measured",
+                                          "corrected",
+                                          "indent",
+                                          "indentation",
+                                          "actual",
+                                          "specimen",
+                                          "true",
+                                          "net",
+                                          "ist",
+                                          "istwert",
+                                          "mesur\xC3\xA9",
+                                          "mesur\xC3\xA9"
+                                          "e",
+                                          "medido",
+                                          "medida"};
   const std::vector<std::string> w = lowerWords(splitTitle(aTitle).name);
   for (const std::string& word : w) {
     for (const char* d : kDemoted) {
       if (word == d) {
         aWhy = "\"" + word + "\" names an instrument's part, a set value or a raw signal";
+        return -1;
+      }
+    }
+    for (const char* d : kDerived) {
+      if (word == d) {
+        aWhy = "\"" + word + "\" names an oscillation's value or one derived from the curve";
         return -1;
       }
     }
@@ -103,7 +131,9 @@ std::vector<TQuantity> roleQuantities(TRole aRole, TMeasurementKind aKind) {
     case TRole::postScan:
       return {TQuantity::postScan};
     case TRole::path:
-      return {TQuantity::path};
+      // A scratch runs along x: its x position is its path where no column names one.
+      return scratch ? std::vector<TQuantity>{TQuantity::path, TQuantity::xPosition}
+                     : std::vector<TQuantity>{TQuantity::path};
   }
   return {};
 }

@@ -327,7 +327,10 @@ TQuantity quantityOfWords(const std::vector<std::string>& w, std::string_view aR
   }
   if (hasWord(w, "hardness") || first == "hit") return TQuantity::hardness;
   if (hasWord(w, "temperature") || first == "temp") return TQuantity::temperature;
-  if (hasWord(w, "drift")) return TQuantity::drift;
+  // "Drift Correction" is a drift; "Depth Drift Corrected" a depth from which it was taken.
+  if (hasWord(w, "drift") && !hasWord(w, "corrected") && !hasWord(w, "compensated")) {
+    return TQuantity::drift;
+  }
   if (first == "fn" || hasPhrase(w, "measured", "fn") || hasPhrase(w, "normal", "force") ||
       hasPhrase(w, "normal", "load")) {
     return TQuantity::normalForce;
@@ -355,7 +358,9 @@ TQuantity quantityOfWords(const std::vector<std::string>& w, std::string_view aR
       (w.size() == 1 && oneOf(first, {"disp", "h"}))) {
     return TQuantity::depth;
   }
-  if (w.size() == 1 && oneOf(first, {"x", "distance", "path"})) return TQuantity::path;
+  if (w.size() == 1 && oneOf(first, {"x", "distance", "path", "position", "pos"})) {
+    return TQuantity::path;
+  }
   if (hasPhrase(w, "scratch", "distance") || hasPhrase(w, "scratch", "length")) {
     return TQuantity::path;
   }
@@ -402,6 +407,15 @@ TUnit parseUnit(std::string_view aText) {
     return u;
   }
   if (n == "h" || n == "hr") return {};  // hours and "h" as a symbol are not taken as units
+  // Length units written as words ("microns", "Nanometer").
+  std::string word = n;
+  for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (word.size() > 1 && word.back() == 's') word.pop_back();
+  if (word == "micron" || word == "micrometer" || word == "micrometre") {
+    return makeUnit(TDimension::length, -6, "\xC2\xB5m");
+  }
+  if (word == "nanometer" || word == "nanometre") return makeUnit(TDimension::length, -9, "nm");
+  if (word == "millimeter" || word == "millimetre") return makeUnit(TDimension::length, -3, "mm");
   // Force.
   if (n == "N") return makeUnit(TDimension::force, 0, "N");
   if (n.size() == 2 && n[1] == 'N' && prefixExponent(n[0]) != 99 && n[0] != 'M' && n[0] != 'G' &&
@@ -450,9 +464,11 @@ TUnit parseUnit(std::string_view aText) {
 TTitleParts splitTitle(std::string_view aTitle) {
   TTitleParts parts;
   std::string_view t = trim(aTitle);
-  // A unit in brackets at the end.
-  if (!t.empty() && (t.back() == ')' || t.back() == ']')) {
-    const char open = t.back() == ')' ? '(' : '[';
+  // A title quoted as a whole ("\"Load (mN)\"" of a quoting CSV writer).
+  if (t.size() >= 2 && t.front() == '"' && t.back() == '"') t = trim(t.substr(1, t.size() - 2));
+  // A unit in brackets or braces at the end.
+  if (!t.empty() && (t.back() == ')' || t.back() == ']' || t.back() == '}')) {
+    const char open = t.back() == ')' ? '(' : t.back() == ']' ? '[' : '{';
     const size_t pos = t.rfind(open);
     if (pos != std::string_view::npos) {
       const std::string_view inside = t.substr(pos + 1, t.size() - pos - 2);
@@ -472,6 +488,19 @@ TTitleParts splitTitle(std::string_view aTitle) {
     const TUnit unit = parseUnit(suffix);
     if (unit.dimension != TDimension::none) {
       parts.name = std::string(trim(t.substr(0, us)));
+      parts.unitText = std::string(suffix);
+      parts.unit = unit;
+      return parts;
+    }
+  }
+  // A unit after a slash ("Load/mN", "t/s"): the first slash whose rest is a unit, so that
+  // "Stiffness/N/m" keeps "N/m" whole and "EIT/(1-vs^2)" no unit.
+  for (size_t slash = t.find('/'); slash != std::string_view::npos && slash > 0;
+       slash = t.find('/', slash + 1)) {
+    const std::string_view suffix = trim(t.substr(slash + 1));
+    const TUnit unit = parseUnit(suffix);
+    if (unit.dimension != TDimension::none && !trim(t.substr(0, slash)).empty()) {
+      parts.name = std::string(trim(t.substr(0, slash)));
       parts.unitText = std::string(suffix);
       parts.unit = unit;
       return parts;
@@ -549,7 +578,8 @@ TTitleEvidence titleEvidence(std::string_view aName, const TUnit& aUnit) {
 std::string_view unbracketed(std::string_view aText) {
   const std::string_view t = trim(aText);
   if (t.size() >= 2 &&
-      ((t.front() == '[' && t.back() == ']') || (t.front() == '(' && t.back() == ')'))) {
+      ((t.front() == '[' && t.back() == ']') || (t.front() == '(' && t.back() == ')') ||
+       (t.front() == '{' && t.back() == '}'))) {
     return trim(t.substr(1, t.size() - 2));
   }
   return t;

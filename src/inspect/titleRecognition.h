@@ -12,9 +12,9 @@
 namespace kvt {
 
 // The unit a text names, ignoring surrounding blanks and a trailing period ("sec."). Units of
-// force (kN..nN), length (m..nm), time (s, sec, ms, µs, min), pressure (TPa..Pa, N/mm²) and
-// area (m²..nm²) get their dimension and scale; a few other unit texts ("V", "%", "N/m",
-// "nm/s", "Hz") get TDimension::other; anything else TDimension::none.
+// force (kN..nN), length (m..nm, also as words: "microns"), time (s, sec, ms, µs, min), pressure
+// (TPa..Pa, N/mm²) and area (m²..nm²) get their dimension and scale; a few other unit texts ("V",
+// "%", "N/m", "nm/s", "Hz") get TDimension::other; anything else TDimension::none.
 TUnit parseUnit(std::string_view aText);
 
 struct TTitleParts {
@@ -23,8 +23,10 @@ struct TTitleParts {
   TUnit unit;            // parseUnit(unitText)
 };
 
-// Splits a title into its name and a unit in (), [] or after a last "_" ("Time_s"). A bracket
-// whose content is no unit ("Avg Modulus [100-200 nm]") stays part of the name.
+// Splits a title into its name and a unit in (), [] or {} at its end, after a last "_"
+// ("Time_s") or after a slash ("Load/mN", "Stiffness/N/m"); a title quoted whole is read
+// without its quotes. A bracket whose content is no unit ("Avg Modulus [100-200 nm]") stays
+// part of the name.
 TTitleParts splitTitle(std::string_view aTitle);
 
 // The quantity a title names, given its unit (dimension none when unknown). The unit decides

@@ -126,6 +126,10 @@ def title_cells(names, units, style, micro):
             titles.append(f"{name} [{u}]")
         elif style == "underscore":
             titles.append(f"{name}_{u}")
+        elif style == "slash":
+            titles.append(f"{name}/{u}")
+        elif style == "brace":
+            titles.append(f"{name} {{{u}}}")
         else:
             titles.append(name)
     if style in ("line", "bracketline"):
@@ -320,7 +324,7 @@ def encode(text, encoding):
 
 def variants():
     langs = [l for l in LANGUAGES] + ["fnpd"]
-    styles = ["paren", "bracket", "underscore", "line", "bracketline"]
+    styles = ["paren", "bracket", "underscore", "line", "bracketline", "slash", "brace"]
     separators = ["\t", ";", ",", " "]
     layouts = ["single", "emptylines", "restarts", "counter", "pairs", "blocks", "scratch"]
     headers = ["none", "plain", "slash", "hash"]
@@ -335,6 +339,9 @@ def variants():
         if lang == "fnpd" and layout != "single":
             continue
         if separator == " " and style == "underscore":
+            continue
+        # Units after a slash or in braces: one measurement of each kind suffices.
+        if style in ("slash", "brace") and layout not in ("single", "scratch"):
             continue
         n += 1
         decimal = "," if separator != "," and n % 3 == 0 else "."

@@ -100,6 +100,120 @@ TEST(EvidenceInspection, SampleLoadOverActuatorLoadWithTheRunnerUpNamed) {
   EXPECT_FALSE(j["curves"][0]["channels"]["load"]["evidence"].get<std::string>().empty());
 }
 
+struct ChoiceCase {
+  const char* name;
+  std::string titles;  // tab-separated, units in the titles or in the units row
+  std::string units;   // a units row below the titles; "" none
+  // One character per column: t time, l load, d depth, L a load beside it (raw, set, an
+  // oscillation's), D a depth beside it (raw, uncorrected, a contact depth), s a stiffness,
+  // n a segment number, x a path rising along the scratch, f a friction force, m a ratio.
+  std::string columns;
+  TMeasurementKind kind;
+  int load, depth, time, path;  // 0: the channel is left open
+};
+
+std::string choiceTable(const ChoiceCase& aCase) {
+  std::ostringstream o;
+  o << aCase.titles << '\n';
+  if (!aCase.units.empty()) o << aCase.units << '\n';
+  const std::vector<Row> rows = indentation(50, 8, 600);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const Row& r = rows[i];
+    const double k = static_cast<double>(i);
+    for (size_t c = 0; c < aCase.columns.size(); ++c) {
+      if (c > 0) o << '\t';
+      switch (aCase.columns[c]) {
+        case 't':
+          o << r.time;
+          break;
+        case 'l':
+          o << r.load;
+          break;
+        case 'd':
+          o << r.depth;
+          break;
+        case 'L':
+          o << r.load * 0.04 + 0.3 + 0.001 * k;
+          break;
+        case 'D':
+          o << r.depth * 0.75 + 0.1 * k;
+          break;
+        case 's':
+          o << 1000 + 50 * r.load;
+          break;
+        case 'n':
+          o << (i < 20 ? 1 : i < 30 ? 2 : 3);
+          break;
+        case 'x':
+          o << 0.05 * k;
+          break;
+        case 'f':
+          o << 0.3 * r.load + 0.01 * k;
+          break;
+        default:
+          o << 0.3 + 0.01 * static_cast<double>(i % 7);
+          break;
+      }
+    }
+    o << '\n';
+  }
+  return o.str();
+}
+
+// Among several columns of one quantity the measured value on the sample is taken: an
+// oscillation's amplitude, a set value, a contact depth or a depth before its drift was taken
+// off lose to it, in the words of the languages known; where the units stand after a slash, in
+// braces or in a row of their own the choice is the same.
+TEST(EvidenceInspection, OneColumnAmongSeveralOfAQuantity) {
+  const ChoiceCase cases[] = {
+      {"harmonic values beside the quasi-static ones",
+       "Time (s)\tLoad (mN)\tDisplacement (nm)\tHarmonic Load (mN)\t"
+       "Harmonic Displacement (nm)\tStiffness (N/m)",
+       "", "tldLDs", TMeasurementKind::indentation, 2, 3, 1, 0},
+      {"dynamic load beside the load", "Time/s\tDynamic Load/mN\tLoad/mN\tDepth/nm", "", "tLld",
+       TMeasurementKind::indentation, 3, 4, 1, 0},
+      {"a contact depth beside the depth", "t {s}\tF {mN}\tDepth {nm}\tContact Depth {nm}", "",
+       "tldD", TMeasurementKind::indentation, 2, 3, 1, 0},
+      {"the depth with its drift taken off",
+       "Time (s)\tLoad (mN)\tDepth (nm)\tDepth Drift Corrected (nm)", "", "tlDd",
+       TMeasurementKind::indentation, 2, 4, 1, 0},
+      {"German set and actual value", "Zeit [s]\tKraft Soll [mN]\tKraft Ist [mN]\tTiefe [nm]", "",
+       "tLld", TMeasurementKind::indentation, 3, 4, 1, 0},
+      {"French set value", "Temps (s)\tCharge consigne (mN)\tCharge (mN)\tProfondeur (nm)", "",
+       "tLld", TMeasurementKind::indentation, 3, 4, 1, 0},
+      {"continuous stiffness columns with a units row",
+       "Segment\tRaw Load\tLoad On Sample\tTime On Sample\tRaw Displacement\t"
+       "Displacement Into Surface\tHarmonic Contact Stiffness\tHardness\tModulus",
+       "\tmN\tmN\ts\tnm\tnm\tN/m\tGPa\tGPa", "nLltDdsmm", TMeasurementKind::indentation, 3, 6, 4,
+       0},
+      {"a scratch's position as its path",
+       "Time (s)\tPosition (mm)\tNormal Force (mN)\tFriction Force (mN)\tFriction Coefficient", "",
+       "txlfm", TMeasurementKind::scratch, 3, 0, 1, 2},
+      {"a scratch's x position as its path",
+       "Time (s)\tX Position (um)\tFn (mN)\tFriction (mN)\tCOF", "", "txlfm",
+       TMeasurementKind::scratch, 3, 0, 1, 2},
+      // Nothing tells a displacement from a depth: the user chooses.
+      {"displacement and depth", "Time (s)\tLoad (mN)\tDisplacement (nm)\tDepth (nm)", "", "tlDd",
+       TMeasurementKind::indentation, 2, 0, 1, 0},
+  };
+  for (const ChoiceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TFileLayout l = inspectBytes(choiceTable(c), "choice.txt");
+    EXPECT_EQ(l.measurement, c.kind);
+    ASSERT_EQ(l.curves.size(), 1u);
+    const TCurveChannels& ch = l.curves[0].channels;
+    EXPECT_EQ(ch.load.column, c.load);
+    if (c.kind == TMeasurementKind::indentation) {
+      EXPECT_EQ(ch.depth.column, c.depth);
+    }
+    EXPECT_EQ(ch.time.column, c.time);
+    EXPECT_EQ(ch.path.column, c.path);
+    const TSuggestion s = suggestSettings(l);
+    EXPECT_EQ(s.missing.empty(), c.load > 0 && (c.depth > 0 || c.path > 0))
+        << ::testing::PrintToString(s.missing);
+  }
+}
+
 // Where the evidence does not tell two columns apart, the channel is unknown and the user asked;
 // a constant column is no channel.
 TEST(EvidenceInspection, ColumnsAlikeLeaveTheChannelUnknown) {

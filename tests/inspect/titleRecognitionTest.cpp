@@ -25,7 +25,7 @@ TEST_P(TitleRecognition, QuantityAndUnit) {
   EXPECT_EQ(parts.unit.panelIndex, c.panelIndex);
 }
 
-// Micro as UTF-8, as Greek mu, as "u" and double-encoded; units in (), [] and after "_".
+// Micro as UTF-8, as Greek mu, as "u" and double-encoded; units in (), [], {}, after "_" or "/".
 INSTANTIATE_TEST_SUITE_P(
     Titles, TitleRecognition,
     ::testing::Values(
@@ -137,7 +137,21 @@ INSTANTIATE_TEST_SUITE_P(
         TitleCase{"Pd (\xC2\xB5m)", TQuantity::penetrationDepth, "\xC2\xB5m", 2},
         TitleCase{"Rd (\xC2\xB5m)", TQuantity::postScan, "\xC2\xB5m", 2},
         TitleCase{"d (nm)", TQuantity::depth, "nm", 3},
-        TitleCase{"P (mN)", TQuantity::load, "mN", 2}));
+        TitleCase{"P (mN)", TQuantity::load, "mN", 2},
+        // Units after a slash, in braces, as words; a title quoted whole.
+        TitleCase{"Load/mN", TQuantity::load, "mN", 2}, TitleCase{"t/s", TQuantity::time, "s", 0},
+        TitleCase{"Normal Force / N", TQuantity::normalForce, "N", 1},
+        TitleCase{"Stiffness/N/m", TQuantity::unknown, "N/m", -1},
+        TitleCase{"EIT/(1-vs^2)", TQuantity::planeStrainModulus, "", -1},
+        TitleCase{"Load/Unload", TQuantity::load, "", -1},
+        TitleCase{"F {mN}", TQuantity::load, "mN", 2},
+        TitleCase{"h {\xC2\xB5m}", TQuantity::depth, "\xC2\xB5m", 2},
+        TitleCase{"\"Load (mN)\"", TQuantity::load, "mN", 2},
+        TitleCase{"Depth (microns)", TQuantity::depth, "\xC2\xB5m", 2},
+        // A depth from which the drift was taken is a depth; the scratch's position its path.
+        TitleCase{"Depth Drift Corrected (nm)", TQuantity::depth, "nm", 3},
+        TitleCase{"Drift Compensated Displacement (nm)", TQuantity::depth, "nm", 3},
+        TitleCase{"Position (mm)", TQuantity::path, "mm", 1}));
 
 struct EvidenceCase {
   const char* title;
@@ -205,7 +219,12 @@ INSTANTIATE_TEST_SUITE_P(
         UnitCase{"nm\xC3\x82\xC2\xB2", TDimension::area, -18, 3},
         UnitCase{"N/m", TDimension::other, 0, -1}, UnitCase{"%", TDimension::other, 0, -1},
         UnitCase{"MN", TDimension::none, 0, -1}, UnitCase{"100-200 nm", TDimension::none, 0, -1},
-        UnitCase{"Index", TDimension::none, 0, -1}, UnitCase{"", TDimension::none, 0, -1}));
+        UnitCase{"Index", TDimension::none, 0, -1}, UnitCase{"", TDimension::none, 0, -1},
+        UnitCase{"microns", TDimension::length, -6, 2},
+        UnitCase{"Micrometer", TDimension::length, -6, 2},
+        UnitCase{"nanometres", TDimension::length, -9, 3},
+        UnitCase{"millimeter", TDimension::length, -3, 1},
+        UnitCase{"micro", TDimension::none, 0, -1}));
 
 TEST(UnitRecognition, MinutesScaleToSeconds) {
   EXPECT_DOUBLE_EQ(parseUnit("min").toBase, 60.0);
