@@ -45,7 +45,11 @@ std::vector<TCurveBlock> curveBlocksOf(const TFileLayout& aLayout, bool aEachNam
   for (const TCurveInfo& curve : aLayout.curves) {
     statesResults = statesResults || !curve.results.empty();
   }
-  if (!several && !(statesResults || (partOfTheFile && aLayout.curves.size() == 1))) {
+  // Lines below a text file's one curve (a summary, results, a footer) are no part of it: the
+  // curve is read within its lines rather than to the end of the file.
+  const bool textBelow = aLayout.kind == TInspectedKind::text && aLayout.curves.size() == 1 &&
+                         aLayout.curves.front().lastLine < aLayout.lineCount;
+  if (!several && !(statesResults || textBelow || (partOfTheFile && aLayout.curves.size() == 1))) {
     return blocks;
   }
   const int firstColumn = aLayout.curves.front().firstColumn;

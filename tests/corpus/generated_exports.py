@@ -308,6 +308,16 @@ def render(variant):
             lines += table_head()
         else:
             lines.append(join(row, separator, widths))
+    if layout == "single" and vhash(variant) % 2:
+        # Lines below the table (a summary row as wide as the table, or results in words) are
+        # no part of the curve: the curve keeps its points and its maxima.
+        if vhash(variant) // 2 % 2:
+            top = [max(float(row[c].replace(",", ".")) for row in plain_rows)
+                   for c in range(len(titles))]
+            lines += ["", join(["Max"] + [number(v, decimal) for v in top[1:]], separator, widths)]
+        else:
+            lines += ["", "Results", f"Maximum load: {r.curves[0][0] * 1e3:.4g} mN",
+                      f"Maximum depth: {r.curves[0][1] * 1e9:.4g} nm"]
     r.lines = lines
     return r
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "inspect/fileInspection.h"
+#include "modes/multiCurveConversion.h"
 #include "readers/csvCurveLoader.h"
 #include "readers/textTable.h"
 #include "testSupport.h"
@@ -29,7 +30,8 @@ std::string replaced(std::string aText, char aFrom, const std::string& aTo) {
 }
 
 // Shapes where the two readings used to part: an empty tab column, indented blank columns, a
-// trailing separator, line ends of every kind, UTF-16 without mark, blocks of curves.
+// trailing separator, line ends of every kind, UTF-16 without mark, blocks of curves, a summary
+// below the curve.
 std::vector<std::pair<std::string, std::string>> syntheticFiles() {
   const std::string twoCurves =
       "Time (s)\tLoad (mN)\tDepth (nm)\n0\t0\t0\n1\t1\t10\n2\t2\t20\n\n\n"
@@ -41,6 +43,10 @@ std::vector<std::pair<std::string, std::string>> syntheticFiles() {
       {"cr.txt", replaced(twoCurves, '\n', "\r")},
       {"crlf_utf16.txt", utf16le(replaced(twoCurves, '\n', "\r\n"))},
       {"mixed.txt", "Time (s)\tLoad (mN)\tDepth (nm)\r\n1\t2\t3\n4\t5\t6\r7\t8\t9\n"},
+      {"summary_below.txt",
+       "Time (s)\tLoad (mN)\tDepth (nm)\n0\t0\t0\n1\t2\t20\n2\t1\t15\n\nResults\n"
+       "Fmax (mN)\t2\nHmax (nm)\t20\n"},
+      {"summary_row_below.csv", "Time (s);Load (mN);Depth (nm)\n0;0;0\n1;2;20\n2;1;15\nMax;2;20\n"},
       {"blocks.txt",
        "Test 1\nTime (s)\tLoad (mN)\tDepth (nm)\n0\t1\t2\n1\t2\t3\n\nTest 2\n"
        "Time (s)\tLoad (mN)\tDepth (nm)\n0\t3\t4\n1\t4\t5\n2\t5\t6\n"},
@@ -89,9 +95,19 @@ TEST(ReadingParity, InspectedCurvesAreTheRowsTheConversionReads) {
       ++curvesChecked;
     }
     if (layout.curves.size() == 1 && layout.separation == TCurveSeparation::single) {
-      const TTextTable whole = TCurveLoaderCSV::loadTable(file);
-      EXPECT_EQ(static_cast<long>(whole.columns[0].size()), layout.curves[0].pointCount);
-      EXPECT_EQ(whole.columns.size(), layout.tables[0].columns.size());
+      // Text below the curve (a summary, results) is no part of it: the conversion reads the
+      // curve's lines then, and the whole file only where nothing but blank lines follows.
+      bool textBelow = false;
+      for (long n = layout.curves[0].lastLine + 1; n <= lines.count(); ++n) {
+        textBelow = textBelow || lines.line(n).find_first_not_of(" \t") != std::string::npos;
+      }
+      if (textBelow) {
+        EXPECT_FALSE(curveBlocksOf(layout).empty()) << "the text below the curve would be read";
+      } else {
+        const TTextTable whole = TCurveLoaderCSV::loadTable(file);
+        EXPECT_EQ(static_cast<long>(whole.columns[0].size()), layout.curves[0].pointCount);
+        EXPECT_EQ(whole.columns.size(), layout.tables[0].columns.size());
+      }
     }
   }
   EXPECT_GE(curvesChecked, 15);
