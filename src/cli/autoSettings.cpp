@@ -137,10 +137,21 @@ bool buildAutoSettings(const TCliOptions& aOptions, const TSuggestion& aSuggesti
       mode != kModeIndentQvf) {
     std::vector<std::string> missing;
     for (const TChannelRow* row : curveRows(scratch)) {
-      if (!(scratch ? row->requiredInScratch : row->requiredInIndentation)) continue;
       const std::string name = rowName(*row, scratch);
       const auto detected = std::find_if(assignment.columns.begin(), assignment.columns.end(),
                                          [&](const TColumnAssignment& a) { return a.row == row; });
+      if (!(scratch ? row->requiredInScratch : row->requiredInIndentation)) {
+        // A channel the mode can go without (the time) is read in the settings' unit when
+        // the file's is unknown or not the panel's ("Time (min)"): its values would be off by
+        // that unit's scale, so it is asked for too.
+        if (!user.has(row->columnKey) && !user.has(row->unitKey) &&
+            detected != assignment.columns.end() && detected->column != kColumnNone &&
+            detected->unitIndex < 0) {
+          missing.push_back(keyHint(name + " unit", row->unitKey) + ", or --set " + row->columnKey +
+                            "=0 to leave the " + name + " out");
+        }
+        continue;
+      }
       if (user.has(row->columnKey)) {
         if (!user.has(row->unitKey) &&
             (detected == assignment.columns.end() || detected->unitIndex < 0)) {

@@ -192,6 +192,40 @@ TEST_F(CliCommandLine, AutoTakesTheUsersColumnsForAHeaderlessFile) {
   EXPECT_EQ(bare.substr(0, bare.find("\n[")), plain.substr(0, plain.find("\n[")));
 }
 
+// A time the mode could go without is still read in a unit: where the file states none or one
+// the panel lacks ("min", "h"), --auto asks for it rather than read it in the settings' unit.
+TEST_F(CliCommandLine, AutoAsksForATimeUnitItCannotTake) {
+  const std::string rows =
+      "0\t0\t0\n0.01\t1\t40\n0.02\t2\t80\n0.03\t3\t110\n0.04\t2\t100\n"
+      "0.05\t1\t90\n0.06\t0\t80\n";
+  struct Case {
+    const char* timeTitle;
+    std::vector<std::string> args;
+    int exitCode;
+    std::string errPart;  // "" where nothing is asked
+  };
+  const Case cases[] = {
+      {"Time (min)", {}, 1, "still missing: time unit (--set time_column_unit="},
+      {"Time (h)", {}, 1, "or --set time_column=0 to leave the time out"},
+      {"Time (min)", {"--set", "time_column=0"}, 0, ""},
+      {"Time (min)", {"--set", "time_column_unit=s"}, 0, ""},
+      {"Time (s)", {}, 0, ""},
+  };
+  for (const Case& c : cases) {
+    writeFile(at("minutes.txt"), std::string(c.timeTitle) + "\tLoad (mN)\tDepth (nm)\n" + rows);
+    std::vector<std::string> args{"--auto", "minutes.txt"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    SCOPED_TRACE(testing::PrintToString(args) + " " + c.timeTitle);
+    const TCliRun r = run(args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+    EXPECT_EQ(fs::exists(at("minutes.qvop")), c.exitCode == 0);
+    if (!c.errPart.empty()) {
+      EXPECT_NE(r.err.find(c.errPart), std::string::npos) << r.err;
+    }
+    fs::remove(at("minutes.qvop"));
+  }
+}
+
 TEST_F(CliCommandLine, ProfilesOfTheUserAndShipped) {
   // The folder's settings with wrong columns: only the profile makes the conversion right.
   const std::string plain = plainCurveFile();
