@@ -55,7 +55,8 @@ std::vector<std::string> lowerWords(const std::string& aText) {
 // over the load of an actuator, spring or load cell or a raw signal; the displacement into the
 // surface over a raw, piezo or drive displacement; a measured value over a commanded one; the
 // quasi-static value over an oscillation's (harmonic, amplitude, phase) and over a depth derived
-// from it (contact, plastic, elastic depth). Words of the languages known ("Soll", "Ist",
+// from it (contact, plastic, elastic depth); the test's time over a hold's or segment's. Words
+// of the languages known ("Soll", "Ist",
 // "consigne", "brut").
 // Returns +1 for the words of a sample value, -1 for those of an instrument's part, 0 neither.
 int preference(const std::string& aTitle, std::string& aWhy) {
@@ -65,10 +66,12 @@ int preference(const std::string& aTitle, std::string& aWhy) {
       "programmed", "requested", "desired",   "frame",    "loadcell", "uncorrected", "stage",
       "coil",       "voltage",   "signal",    "sensor",   "aux",      "auxiliary",   "roh",
       "soll",       "sollwert",  "vorgabe",   "consigne", "brut",     "brute",       "consigna",
-      "bruto",      "grezzo"};
+      "bruto",      "grezzo",    "cell"};
   static const char* const kDerived[] = {"harmonic", "dynamic",     "amplitude",
                                          "phase",    "oscillation", "rms",
                                          "contact",  "plastic",     "elastic"};
+  // A time of one part of the measurement (a hold, a segment, a step) beside the test's time.
+  static const char* const kPart[] = {"hold", "dwell", "segment", "step", "cycle"};
   static const char* const kPromoted[] = {"sample",
                                           "surface",
                                           "measured",
@@ -91,6 +94,12 @@ int preference(const std::string& aTitle, std::string& aWhy) {
     for (const char* d : kDemoted) {
       if (word == d) {
         aWhy = "\"" + word + "\" names an instrument's part, a set value or a raw signal";
+        return -1;
+      }
+    }
+    for (const char* d : kPart) {
+      if (word == d) {
+        aWhy = "\"" + word + "\" names one part of the measurement";
         return -1;
       }
     }

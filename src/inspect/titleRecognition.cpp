@@ -348,6 +348,10 @@ TQuantity quantityOfWords(const std::vector<std::string>& w, std::string_view aR
     return TQuantity::postScan;
   }
   if (hasPhrase(w, "penetration", "depth") || first == "pd") return TQuantity::penetrationDepth;
+  // The tip's travel along the surface: a scratch's path, no depth.
+  if (hasPhrase(w, "lateral", "displacement") || hasPhrase(w, "tangential", "displacement")) {
+    return TQuantity::path;
+  }
   if (hasWord(w, "time") || first == "t" || first == "sec") return TQuantity::time;
   if (hasWord(w, "load") || hasWord(w, "force") || (w.size() == 1 && oneOf(first, {"f", "p"}))) {
     return TQuantity::load;

@@ -4,6 +4,7 @@
 // instruments never seen: comment headers, fixed-width titles, units lines, counters, padding.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -106,7 +107,8 @@ struct ChoiceCase {
   std::string units;   // a units row below the titles; "" none
   // One character per column: t time, l load, d depth, L a load beside it (raw, set, an
   // oscillation's), D a depth beside it (raw, uncorrected, a contact depth), s a stiffness,
-  // n a segment number, x a path rising along the scratch, f a friction force, m a ratio.
+  // n a segment number, x a path rising along the scratch, f a friction force, m a ratio, h the
+  // time of a hold.
   std::string columns;
   TMeasurementKind kind;
   int load, depth, time, path;  // 0: the channel is left open
@@ -146,6 +148,9 @@ std::string choiceTable(const ChoiceCase& aCase) {
           break;
         case 'x':
           o << 0.05 * k;
+          break;
+        case 'h':
+          o << std::max(0.0, r.time - 10);
           break;
         case 'f':
           o << 0.3 * r.load + 0.01 * k;
@@ -192,6 +197,14 @@ TEST(EvidenceInspection, OneColumnAmongSeveralOfAQuantity) {
       {"a scratch's x position as its path",
        "Time (s)\tX Position (um)\tFn (mN)\tFriction (mN)\tCOF", "", "txlfm",
        TMeasurementKind::scratch, 3, 0, 1, 2},
+      {"a load cell beside the load", "Time (s)\tLoad Cell (mN)\tLoad (mN)\tDepth (nm)", "", "tLld",
+       TMeasurementKind::indentation, 3, 4, 1, 0},
+      {"a hold's time before the test's time", "Hold Time (s)\tTime (s)\tLoad (mN)\tDepth (nm)", "",
+       "htld", TMeasurementKind::indentation, 3, 4, 2, 0},
+      {"a scratch's lateral displacement as its path",
+       "Time (s)\tNormal Force (uN)\tLateral Force (uN)\tNormal Displacement (nm)\t"
+       "Lateral Displacement (um)",
+       "", "tlfdx", TMeasurementKind::scratch, 2, 0, 1, 5},
       // Nothing tells a displacement from a depth: the user chooses.
       {"displacement and depth", "Time (s)\tLoad (mN)\tDisplacement (nm)\tDepth (nm)", "", "tlDd",
        TMeasurementKind::indentation, 2, 0, 1, 0},

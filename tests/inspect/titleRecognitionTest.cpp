@@ -151,7 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A depth from which the drift was taken is a depth; the scratch's position its path.
         TitleCase{"Depth Drift Corrected (nm)", TQuantity::depth, "nm", 3},
         TitleCase{"Drift Compensated Displacement (nm)", TQuantity::depth, "nm", 3},
-        TitleCase{"Position (mm)", TQuantity::path, "mm", 1}));
+        TitleCase{"Position (mm)", TQuantity::path, "mm", 1},
+        TitleCase{"Lateral Displacement (\xC2\xB5m)", TQuantity::path, "\xC2\xB5m", 2}));
 
 struct EvidenceCase {
   const char* title;
