@@ -47,6 +47,10 @@ bool isDataLine(const std::vector<std::string_view>& aFields, bool aAllowComma, 
     if (aFields[i].empty()) continue;
     double v = 0;
     char mark = '\0';
+    if (isClockText(aFields[i])) {
+      aWidth = static_cast<int>(i) + 1;
+      continue;
+    }
     if (!parseNumberField(aFields[i], aAllowComma, v, mark)) return false;
     ++numbers;
     aWidth = static_cast<int>(i) + 1;
@@ -564,6 +568,7 @@ void inspectText(std::string_view aRaw, TFileLayout& aLayout) {
       f.text = parts[i];
       char mark = '\0';
       f.isNumber = !parts[i].empty() && parseNumberField(parts[i], sep != ',', f.value, mark);
+      f.isClock = !f.isNumber && isClockText(parts[i]);
       fields.push_back(f);
     }
     builder.addRow(aNumber, fields, raw, comment);

@@ -128,9 +128,12 @@ void TTableBuilder::addEmpty(long aLine) {
 void TTableBuilder::addRow(long aLine, const std::vector<TField>& aFields, std::string_view aRaw,
                            bool aHeaderOnly) {
   int numbers = 0, texts = 0;
+  std::vector<int> clockColumns;
   for (const TField& f : aFields) {
     if (f.isNumber) {
       ++numbers;
+    } else if (f.isClock) {
+      clockColumns.push_back(f.column);
     } else if (f.text.find_first_not_of(" \t") != std::string_view::npos) {
       ++texts;
     }
@@ -165,6 +168,14 @@ void TTableBuilder::addRow(long aLine, const std::vector<TField>& aFields, std::
   }
   if (!fOpen) return;  // too many tables: the rest is not inspected
   TTableInfo& info = fCurrent.info;
+  for (const int column : clockColumns) {
+    if (column >= 1 && column <= kTrackedColumns) {
+      if (fCurrent.clockColumns.size() < static_cast<size_t>(column)) {
+        fCurrent.clockColumns.resize(static_cast<size_t>(column), false);
+      }
+      fCurrent.clockColumns[static_cast<size_t>(column) - 1] = true;
+    }
+  }
   if (fGap || fCurrent.segments.empty()) {
     // The runs of every table count against one bound, so memory follows the file, not the
     // number of tables times the runs each may have.
@@ -377,6 +388,14 @@ void TTableBuilder::closeTable() {
   }
   for (size_t i = 0; i < info.columns.size(); ++i) info.columns[i].number = static_cast<int>(i) + 1;
   recogniseColumns(info);
+  // A column of clock texts holds no number the conversion reads: it is no channel, whatever
+  // its title says.
+  for (size_t i = 0; i < info.columns.size() && i < fCurrent.clockColumns.size(); ++i) {
+    if (!fCurrent.clockColumns[i]) continue;
+    TColumnInfo& c = info.columns[i];
+    c.evidenceWeight = 0;
+    c.evidence = "clock times (h:mm:ss), no numbers the conversion reads";
+  }
   for (size_t i = 0; i < info.columns.size() && i < fCurrent.shapes.size(); ++i) {
     const TColumnShape& shape = fCurrent.shapes[i];
     info.columns[i].constant = shape.points >= 2 && shape.minimum == shape.maximum;
@@ -397,6 +416,31 @@ void TTableBuilder::closeTable() {
 std::vector<TBuiltTable> TTableBuilder::finish() {
   closeTable();
   return std::move(fTables);
+}
+
+bool isClockText(std::string_view aText) {
+  while (!aText.empty() && (aText.front() == ' ' || aText.front() == '\t')) aText.remove_prefix(1);
+  while (!aText.empty() && (aText.back() == ' ' || aText.back() == '\t')) aText.remove_suffix(1);
+  const auto digits = [&](size_t& i) {
+    const size_t start = i;
+    while (i < aText.size() && aText[i] >= '0' && aText[i] <= '9') ++i;
+    return i - start;
+  };
+  size_t i = 0;
+  const size_t lead = digits(i);
+  if (lead == 0 || lead > 3) return false;
+  int parts = 0;
+  while (i < aText.size() && aText[i] == ':') {
+    ++i;
+    if (digits(i) != 2) return false;
+    ++parts;
+  }
+  if (parts == 0 || parts > 2) return false;
+  if (i < aText.size() && aText[i] == '.') {
+    ++i;
+    if (digits(i) == 0) return false;
+  }
+  return i == aText.size();
 }
 
 void recogniseColumns(TTableInfo& aTable) {

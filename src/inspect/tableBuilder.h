@@ -19,6 +19,9 @@ struct TField {
   std::string_view text;
   bool isNumber = false;
   double value = 0;
+  // A time of day or a duration as clock text ("0:01:25", "12:30:05.5"): no number the
+  // conversion reads, but no text that makes the row a header either.
+  bool isClock = false;
 };
 
 // A run of data rows between empty rows, with the first and last value of each column
@@ -64,7 +67,12 @@ struct TBuiltTable {
   // By column - 1 (the first kCounterTracked): the runs of a column that may count
   // measurements; empty for any other column.
   std::vector<std::vector<TCounterRun>> counterRuns;
+  std::vector<bool> clockColumns;  // by column - 1: a column holding clock texts
 };
+
+// True for a clock text: hours or minutes, then one or two ":" and two digits each, the last
+// with an optional fraction ("0:01", "1:02:03", "12:30:05.25").
+bool isClockText(std::string_view aText);
 
 inline constexpr int kCounterTracked = 32;
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "cli/inspectCommand.h"
 #include "inspect/fileInspection.h"
+#include "inspect/tableBuilder.h"
 #include "modes/multiCurveConversion.h"
 #include "testSupport.h"
 
@@ -356,6 +358,21 @@ std::string segmentTime() {
   return "Segment Time (s)\tLoad (mN)\tDepth (nm)\n" + table(rows, "tld", '\t');
 }
 
+// The time as clock text ("0:01:05") before the load and depth.
+std::string clockTime() {
+  std::ostringstream o;
+  o << "Time\tLoad (mN)\tDepth (nm)\n";
+  int second = 0;
+  for (const Row& r : indentation(30, 2, 120)) {
+    char clock[16];
+    std::snprintf(clock, sizeof clock, "%d:%02d:%02d", second / 3600, second / 60 % 60,
+                  second % 60);
+    o << clock << '\t' << r.load << '\t' << r.depth << '\n';
+    second += 7;
+  }
+  return o.str();
+}
+
 std::string padded(const std::string& aTitles = "Depth (nm)\tLoad (mN)\tDepth (nm)\tLoad (mN)") {
   const auto a = indentation(30, 4, 250), b = indentation(18, 2, 120);
   std::ostringstream o;
@@ -392,6 +409,8 @@ TEST(EvidenceInspection, LayoutsByTheirGeneralShape) {
        1,
        {20, 26}},
       {"pairs without time, padded by the last row", padded(), 2, 2, 1, 0, {30, 18}},
+      // A column of clock texts is no channel; the rows stay data.
+      {"the time as clock text", clockTime(), 1, 2, 3, 0, {30}},
       {"pairs named by specimen",
        padded("S1 Depth (nm)\tS1 Load (mN)\tS2 Depth (nm)\tS2 Load (mN)"),
        2,
@@ -416,6 +435,18 @@ TEST(EvidenceInspection, LayoutsByTheirGeneralShape) {
     EXPECT_TRUE(s.missing.empty()) << ::testing::PrintToString(s.missing);
     EXPECT_EQ(tableOf(l, l.curves[0]).columns.at(static_cast<size_t>(c.load) - 1).quantity,
               TQuantity::load);
+  }
+}
+
+// Clock texts in a data row: hours or minutes and two-digit parts, nothing else.
+TEST(EvidenceInspection, ClockTexts) {
+  const std::pair<const char*, bool> cases[] = {
+      {"0:01", true},    {"1:02:03", true}, {"12:30:05.25", true}, {" 0:00:00 ", true},
+      {"1:2", false},    {"1:02:", false},  {"1:02:03:04", false}, {"12:30 PM", false},
+      {"1234", false},   {":30", false},    {"1:02.", false},      {"2024-11-04", false},
+      {"1000:00", false}};
+  for (const auto& [text, clock] : cases) {
+    EXPECT_EQ(isClockText(text), clock) << text;
   }
 }
 
