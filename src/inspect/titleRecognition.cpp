@@ -498,12 +498,15 @@ TTitleParts splitTitle(std::string_view aTitle) {
     }
   }
   // A unit after a slash ("Load/mN", "t/s"): the first slash whose rest is a unit, so that
-  // "Stiffness/N/m" keeps "N/m" whole and "EIT/(1-vs^2)" no unit.
+  // "Stiffness/N/m" keeps "N/m" whole and "EIT/(1-vs^2)" no unit; only after a name of a
+  // quantity, as a slash in a unit ("Stiffness S/m") would otherwise split it.
   for (size_t slash = t.find('/'); slash != std::string_view::npos && slash > 0;
        slash = t.find('/', slash + 1)) {
     const std::string_view suffix = trim(t.substr(slash + 1));
     const TUnit unit = parseUnit(suffix);
-    if (unit.dimension != TDimension::none && !trim(t.substr(0, slash)).empty()) {
+    const std::string_view before = trim(t.substr(0, slash));
+    if (unit.dimension != TDimension::none && !before.empty() &&
+        quantityOfName(before, TUnit()) != TQuantity::unknown) {
       parts.name = std::string(trim(t.substr(0, slash)));
       parts.unitText = std::string(suffix);
       parts.unit = unit;

@@ -24,9 +24,9 @@ struct TTitleParts {
 };
 
 // Splits a title into its name and a unit in (), [] or {} at its end, after a last "_"
-// ("Time_s") or after a slash ("Load/mN", "Stiffness/N/m"); a title quoted whole is read
-// without its quotes. A bracket whose content is no unit ("Avg Modulus [100-200 nm]") stays
-// part of the name.
+// ("Time_s") or after a slash that follows a name of a quantity ("Load/mN"); a title quoted
+// whole is read without its quotes. A bracket whose content is no unit ("Avg Modulus
+// [100-200 nm]") stays part of the name.
 TTitleParts splitTitle(std::string_view aTitle);
 
 // The quantity a title names, given its unit (dimension none when unknown). The unit decides

@@ -353,6 +353,10 @@ def variants():
         # Units after a slash or in braces: one measurement of each kind suffices.
         if style in ("slash", "brace") and layout not in ("single", "scratch"):
             continue
+        # After a name no list holds a slash may be part of a unit ("Stiffness S/m"): no unit
+        # is read there (see the refusals).
+        if style == "slash" and lang == "units":
+            continue
         n += 1
         decimal = "," if separator != "," and n % 3 == 0 else "."
         header = headers[n % len(headers)] if lang != "fnpd" else "plain"
@@ -447,6 +451,10 @@ def refusals():
         text = "Kanal A (mN)\tKanal B (nm)\n" + "".join(
             f"{r[1] * 1e3:.6g}\t{r[2] * 1e9:.6g}\n" for r in ramp)
         out.append((f"{lang}_units_ramp", text, "layout not recognised"))
+    # Units after a slash behind names no list holds: the slash may belong to a unit.
+    text = "Kanal A/mN\tKanal B/nm\tKanal C/s\n" + "".join(
+        f"{r[1] * 1e3:.6g}\t{r[2] * 1e9:.6g}\t{r[0]:.6g}\n" for r in rows)
+    out.append(("units_after_slash_of_unknown_names", text, "layout not recognised"))
     # Plot axes without units.
     text = "X\tY\n" + "".join(f"{r[2] * 1e9:.6g}\t{r[1] * 1e3:.6g}\n" for r in rows)
     out.append(("xy_without_units", text, "layout not recognised"))

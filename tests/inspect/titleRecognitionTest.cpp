@@ -141,7 +141,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Units after a slash, in braces, as words; a title quoted whole.
         TitleCase{"Load/mN", TQuantity::load, "mN", 2}, TitleCase{"t/s", TQuantity::time, "s", 0},
         TitleCase{"Normal Force / N", TQuantity::normalForce, "N", 1},
-        TitleCase{"Stiffness/N/m", TQuantity::unknown, "N/m", -1},
+        TitleCase{"Stiffness/N/m", TQuantity::unknown, "", -1},
+        TitleCase{"Stiffness S/m", TQuantity::unknown, "", -1},
+        TitleCase{"Kanal A/mN", TQuantity::unknown, "", -1},
         TitleCase{"EIT/(1-vs^2)", TQuantity::planeStrainModulus, "", -1},
         TitleCase{"Load/Unload", TQuantity::load, "", -1},
         TitleCase{"F {mN}", TQuantity::load, "mN", 2},
