@@ -298,6 +298,79 @@ TEST(WorkbookInspection, SummarySheetsOfManyNames) {
   }
 }
 
+// Curves side by side on one sheet, each group of columns parted from the next by an empty
+// column; the last group has none after it. A single curve whose channels are parted so stays
+// one curve.
+TEST(WorkbookInspection, ColumnGroupsPartedByEmptyColumns) {
+  using test::TSheetRows;
+  const std::vector<std::string> titles{"Time (s)", "Load (mN)", "Depth (nm)", ""};
+  const auto sideBySide = [&](int aGroups, bool aNames) {
+    TSheetRows rows;
+    if (aNames) {
+      rows.emplace_back();
+      for (int g = 0; g < aGroups; ++g) {
+        for (const char* cell : {"Indent ", "", "", ""}) {
+          rows.back().push_back(*cell == '\0' ? "" : cell + std::to_string(g + 1));
+        }
+      }
+    }
+    rows.emplace_back();
+    for (int g = 0; g < aGroups; ++g)
+      rows.back().insert(rows.back().end(), titles.begin(), titles.end());
+    for (int r = 0; r < 4; ++r) {
+      rows.emplace_back();
+      for (int g = 0; g < aGroups; ++g) {
+        const std::string load = std::to_string((r == 3 ? 1 : r + 1) * (g + 1));
+        rows.back().insert(rows.back().end(),
+                           {std::to_string(r), load, std::to_string(10 * (r + 1)), ""});
+      }
+    }
+    for (auto& row : rows) row.pop_back();  // nothing after the last group
+    return rows;
+  };
+  struct Case {
+    const char* name;
+    TSheetRows rows;
+    size_t curves;
+  };
+  const std::vector<Case> cases{
+      {"two groups", sideBySide(2, false), 2},
+      {"three groups named above", sideBySide(3, true), 3},
+      {"one curve, channels parted by empty columns",
+       {{"Time (s)", "", "Load (mN)", "", "Depth (nm)"},
+        {"0", "", "1", "", "10"},
+        {"1", "", "2", "", "20"},
+        {"2", "", "1", "", "15"}},
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    const std::filesystem::path file = dir.path() / "curves.xls";
+    test::writeTableWorkbook(file, {{"Curves", c.rows}});
+    const TFileLayout l = inspectFile(file.string());
+    ASSERT_EQ(l.curves.size(), c.curves);
+    const TSuggestion s = suggestSettings(l);
+    EXPECT_TRUE(s.missing.empty());
+    if (c.curves == 1) {
+      EXPECT_EQ(l.curves[0].channels.load.column, 3);
+      EXPECT_EQ(l.curves[0].channels.depth.column, 5);
+      continue;
+    }
+    EXPECT_EQ(l.separation, TCurveSeparation::columnGroups);
+    for (size_t g = 0; g < c.curves; ++g) {
+      SCOPED_TRACE(g);
+      const int first = static_cast<int>(4 * g) + 1;
+      EXPECT_EQ(l.curves[g].firstColumn, first);
+      EXPECT_EQ(l.curves[g].lastColumn, g + 1 == c.curves ? first + 2 : first + 3);
+      EXPECT_EQ(l.curves[g].channels.time.column, first);
+      EXPECT_EQ(l.curves[g].channels.load.column, first + 1);
+      EXPECT_EQ(l.curves[g].channels.depth.column, first + 2);
+      EXPECT_EQ(l.curves[g].pointCount, 4);
+    }
+  }
+}
+
 TEST(WorkbookInspection, DamagedWorkbookIsReportedNotThrown) {
   std::string bytes = test::readFile(test::dataFile("inspect/tagged_series.xlsx"));
   bytes.resize(bytes.size() / 2);
