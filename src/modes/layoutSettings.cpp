@@ -307,12 +307,13 @@ void fillSuggestion(const TFileLayout& aLayout, TSuggestion& s) {
   }
   const bool scratch = aLayout.measurement == TMeasurementKind::scratch;
   const bool workbook = aLayout.kind == TInspectedKind::workbook;
-  // The series modes read the summary from a sheet named "Results" and the curves from sheets
-  // "Test n"; a summary by another name, or beside sheets named otherwise, is left unread and
+  // The series modes read the summary from a sheet named "Results", whose rows list the tests
+  // by number, and the curves from sheets "Test n"; a summary by another name, listing its
+  // tests otherwise ("Test 1" as text) or beside sheets named otherwise is left unread, and
   // each sheet's curve is converted with the typed results.
   const bool summary = aLayout.series.has_value() && !aLayout.series->summarySheet.empty();
   const bool series = summary && equalIgnoringAsciiCase(aLayout.series->summarySheet, "Results") &&
-                      !aLayout.series->measurements.empty();
+                      !aLayout.series->measurements.empty() && !aLayout.series->listedTests.empty();
   const std::string unreadSummary = summary && !series ? aLayout.series->summarySheet : "";
   int mode = scratch ? kScratchText : kIndentText;
   if (workbook) {
@@ -370,7 +371,8 @@ void fillSuggestion(const TFileLayout& aLayout, TSuggestion& s) {
       s.typedResultsUsed = true;
       s.warnings.push_back("the results in sheet '" + unreadSummary +
                            "' are not read (a series is read from a sheet named \"Results\" "
-                           "and sheets \"Test n\"): the typed results are used for every curve");
+                           "listing the tests by number, and sheets \"Test n\"): the typed "
+                           "results are used for every curve");
     }
     if (workbook && aLayout.separation == TCurveSeparation::sheets && aLayout.curves.size() > 1) {
       s.assignment.eachSheet = true;
