@@ -491,18 +491,23 @@ std::vector<TCurveInfo> curvesOfTable(const TBuiltTable& aTable, int aTableIndex
     ++skipped;
   titles.erase(titles.begin(), titles.begin() + skipped);
   const int titled = static_cast<int>(titles.size());
-  for (int period = 2; period <= titled / 2; ++period) {
-    if (titled % period != 0) continue;
+  // Groups may be parted by untitled columns ("Time", "Load", "Depth", "", "Time", ...): the
+  // last group then lacks its trailing blank ones.
+  for (int period = 2; period <= (titled + 1) / 2; ++period) {
+    const int groupCount = (titled + period - 1) / period;
     bool repeats = true;
-    for (int i = period; i < titled && repeats; ++i) repeats = titles[i] == titles[i % period];
+    for (int i = period; i < groupCount * period && repeats; ++i) {
+      repeats = i < titled ? titles[i] == titles[i % period] : titles[i % period].empty();
+    }
     if (!repeats) continue;
-    for (int lo = skipped + 1; lo + period - 1 <= skipped + titled; lo += period) {
-      if (tableMeasurement(info, lo, lo + period - 1, aKind) == TMeasurementKind::unknown) break;
-      TCurveInfo c = groupCurve(lo, lo + period - 1);
+    for (int lo = skipped + 1; lo <= skipped + titled; lo += period) {
+      const int hi = std::min(lo + period - 1, skipped + titled);
+      if (tableMeasurement(info, lo, hi, aKind) == TMeasurementKind::unknown) break;
+      TCurveInfo c = groupCurve(lo, hi);
       c.name = "Curve " + std::to_string(curves.size() + 1);
       curves.push_back(std::move(c));
     }
-    if (static_cast<int>(curves.size()) == titled / period) {
+    if (static_cast<int>(curves.size()) == groupCount) {
       aSeparation = TCurveSeparation::columnGroups;
       notePadding();
       return curves;

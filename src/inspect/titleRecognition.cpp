@@ -309,7 +309,12 @@ TQuantity quantityOfWords(const std::vector<std::string>& w, std::string_view aR
   if (hasPhrase(w, "reduced", "modulus") || first == "er" || first == "e_r") {
     return TQuantity::reducedModulus;
   }
-  if (hasWord(w, "modulus") || oneOf(first, {"e", "eit", "eeff", "emod", "youngs"})) {
+  if (hasWord(w, "modulus") || hasWord(w, "modul") || hasWord(w, "module") ||
+      hasWord(w, "modulo") ||
+      hasWord(w,
+              "m\xC3\xB3"
+              "dulo") ||
+      oneOf(first, {"e", "eit", "eeff", "emod", "youngs"})) {
     return TQuantity::effectiveModulus;
   }
   if (hasPhrase(w, "contact", "area") || first == "ac") return TQuantity::contactArea;
@@ -325,7 +330,10 @@ TQuantity quantityOfWords(const std::vector<std::string>& w, std::string_view aR
       oneOf(first, {"hv", "hm", "hu", "hupl"})) {
     return TQuantity::unknown;
   }
-  if (hasWord(w, "hardness") || first == "hit") return TQuantity::hardness;
+  if (hasWord(w, "hardness") || first == "hit" ||
+      oneOf(first, {"h\xC3\xA4rte", "haerte", "duret\xC3\xA9", "durete", "dureza", "durezza"})) {
+    return TQuantity::hardness;
+  }
   if (hasWord(w, "temperature") || first == "temp") return TQuantity::temperature;
   // "Drift Correction" is a drift; "Depth Drift Corrected" a depth from which it was taken.
   if (hasWord(w, "drift") && !hasWord(w, "corrected") && !hasWord(w, "compensated")) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <iterator>
 
 #include "inspect/inspectionParts.h"
 #include "inspect/titleRecognition.h"
@@ -153,7 +154,26 @@ void readSummary(const excel::WorkbookData& aBook, const excel::SheetData& aShee
 
 bool isSummarySheetName(const std::string& aName) {
   const std::string low = lowerTrimmed(aName);
-  return low == "results" || low == "result" || low == "summary";
+  // The first word decides: "Results", "Results Table", "Summary of tests"; in the languages of
+  // the channel titles too.
+  const std::string first = low.substr(0, low.find(' '));
+  static const char* const kNames[] = {"results",
+                                       "result",
+                                       "summary",
+                                       "ergebnisse",
+                                       "ergebnis",
+                                       "auswertung",
+                                       "resultate",
+                                       "zusammenfassung",
+                                       "r\xC3\xA9sultats",
+                                       "resultats",
+                                       "r\xC3\xA9sultat",
+                                       "resultat",
+                                       "r\xC3\xA9sum\xC3\xA9",
+                                       "resultados",
+                                       "risultati"};
+  return std::any_of(std::begin(kNames), std::end(kNames),
+                     [&](const char* aKnown) { return first == aKnown; });
 }
 
 void inspectWorkbookBytes(std::string_view aBytes, TFileLayout& aLayout,
@@ -193,13 +213,31 @@ void inspectWorkbookBytes(std::string_view aBytes, TFileLayout& aLayout,
     perSheet.push_back(std::move(sc));
   }
 
-  // A series: a summary sheet and measurement sheets "Test n".
+  // A series: a summary sheet and measurement sheets "Test n". The summary is named as one
+  // ("Results", "Ergebnisse"), else it is the one sheet without a curve whose table lists a
+  // modulus or a hardness ("Analysis", "Sheet1").
   int summary = -1;
   for (size_t i = 0; i < book->sheets.size(); ++i) {
     if (isSummarySheetName(book->sheets[i].name)) {
       summary = static_cast<int>(i);
       break;
     }
+  }
+  if (summary < 0) {
+    std::vector<int> listing;
+    for (size_t i = 0; i < book->sheets.size(); ++i) {
+      const TSheetCurves& s = perSheet[i];
+      if ((!s.curves.empty() && s.kind != TMeasurementKind::unknown) || s.tableCount == 0) continue;
+      const TTableInfo& t = aLayout.tables[static_cast<size_t>(s.firstTable)];
+      const bool results = std::any_of(t.columns.begin(), t.columns.end(), [](const auto& c) {
+        return c.quantity == TQuantity::effectiveModulus ||
+               c.quantity == TQuantity::reducedModulus || c.quantity == TQuantity::hardness;
+      });
+      if (results && t.lastDataLine >= t.firstDataLine && t.firstDataLine > 0) {
+        listing.push_back(static_cast<int>(i));
+      }
+    }
+    if (listing.size() == 1) summary = listing.front();
   }
   TSeriesInfo series;
   bool anyMeasurement = false;
@@ -265,8 +303,17 @@ void inspectWorkbookBytes(std::string_view aBytes, TFileLayout& aLayout,
       }
     }
     aLayout.separation = TCurveSeparation::sheets;
-    if (anyMeasurement) {
-      aLayout.notes.push_back("measurement sheets without a summary sheet");
+    // The results of sheets named otherwise than "Test n" ("Messung 1", "Indent 2") are
+    // listed as a series' summary too, so that the suggestion can tell what it leaves unread.
+    if (summary >= 0 &&
+        std::find(withCurves.begin(), withCurves.end(), summary) == withCurves.end()) {
+      series.summarySheet = book->sheets[summary].name;
+      const TSheetCurves& s = perSheet[summary];
+      if (s.tableCount > 0) {
+        readSummary(*book, book->sheets[summary], aLayout.tables[s.firstTable], series);
+      }
+      aLayout.series = std::move(series);
+    } else if (anyMeasurement) {
       aLayout.series = std::move(series);
     }
     return;

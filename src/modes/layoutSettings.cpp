@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "inspect/titleRecognition.h"
+#include "model/asciiCase.h"
 #include "modes/modeTable.h"
 
 namespace kvt {
@@ -306,7 +307,14 @@ void fillSuggestion(const TFileLayout& aLayout, TSuggestion& s) {
   }
   const bool scratch = aLayout.measurement == TMeasurementKind::scratch;
   const bool workbook = aLayout.kind == TInspectedKind::workbook;
-  const bool series = aLayout.series.has_value() && !aLayout.series->summarySheet.empty();
+  // The series modes read the summary from a sheet named "Results", whose rows list the tests
+  // by number, and the curves from sheets "Test n"; a summary by another name, listing its
+  // tests otherwise ("Test 1" as text) or beside sheets named otherwise is left unread, and
+  // each sheet's curve is converted with the typed results.
+  const bool summary = aLayout.series.has_value() && !aLayout.series->summarySheet.empty();
+  const bool series = summary && equalIgnoringAsciiCase(aLayout.series->summarySheet, "Results") &&
+                      !aLayout.series->measurements.empty() && !aLayout.series->listedTests.empty();
+  const std::string unreadSummary = summary && !series ? aLayout.series->summarySheet : "";
   int mode = scratch ? kScratchText : kIndentText;
   if (workbook) {
     if (series) {
@@ -356,13 +364,21 @@ void fillSuggestion(const TFileLayout& aLayout, TSuggestion& s) {
       s.resultsFromFile = s.resultsFromFile || statesModulusAndContact(c);
     }
     // Scratch curve files hold no results.
-    if (!s.resultsFromFile && !scratch) {
+    if (!s.resultsFromFile && !scratch && unreadSummary.empty()) {
       s.typedResultsUsed = true;
       s.notes.push_back("the file holds no modulus and hardness: the typed results are used");
+    } else if (!s.resultsFromFile && !scratch) {
+      s.typedResultsUsed = true;
+      s.warnings.push_back("the results in sheet '" + unreadSummary +
+                           "' are not read (a series is read from a sheet named \"Results\" "
+                           "listing the tests by number, and sheets \"Test n\"): the typed "
+                           "results are used for every curve");
     }
     if (workbook && aLayout.separation == TCurveSeparation::sheets && aLayout.curves.size() > 1) {
       s.assignment.eachSheet = true;
-      s.notes.push_back("measurement sheets without a summary sheet: each sheet is a curve");
+      s.notes.push_back(unreadSummary.empty()
+                            ? "measurement sheets without a summary sheet: each sheet is a curve"
+                            : "each measurement sheet is a curve");
     }
   }
 }

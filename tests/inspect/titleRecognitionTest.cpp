@@ -77,6 +77,15 @@ INSTANTIATE_TEST_SUITE_P(
         TitleCase{"H Average Over Defined Range", TQuantity::hardness, "", -1},
         TitleCase{"HIT [N/mm\xC2\xB2]", TQuantity::hardness, "MPa", 2},
         TitleCase{"H (GPa)", TQuantity::hardness, "GPa", 1},
+        // Summaries in other languages.
+        TitleCase{"H\xC3\xA4rte (GPa)", TQuantity::hardness, "GPa", 1},
+        TitleCase{"Duret\xC3\xA9 [MPa]", TQuantity::hardness, "MPa", 2},
+        TitleCase{"Dureza (GPa)", TQuantity::hardness, "GPa", 1},
+        TitleCase{"E-Modul (GPa)", TQuantity::effectiveModulus, "GPa", 1},
+        TitleCase{"Module (GPa)", TQuantity::effectiveModulus, "GPa", 1},
+        TitleCase{"M\xC3\xB3"
+                  "dulo (GPa)",
+                  TQuantity::effectiveModulus, "GPa", 1},
         TitleCase{"Contact Area (nm^2)", TQuantity::contactArea, "nm\xC2\xB2", 3},
         TitleCase{"Contact Area [\xC3\x82\xC2\xB5m\xC3\x82\xC2\xB2]", TQuantity::contactArea,
                   "\xC2\xB5m\xC2\xB2", 2},

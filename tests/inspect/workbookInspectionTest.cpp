@@ -9,6 +9,7 @@
 #include "modes/conversionModeInterface.h"
 #include "modes/layoutSettings.h"
 #include "modes/panelSettings.h"
+#include "support/tableWorkbook.h"
 #include "testSupport.h"
 
 namespace kvt {
@@ -157,6 +158,225 @@ TEST(WorkbookInspection, CommandLineFixtures) {
       EXPECT_EQ(settingOf(s, "depth_column"), "3");
       EXPECT_EQ(settingOf(s, "lateral_load_column"), "4");
       EXPECT_EQ(settingOf(s, "post_scan_column"), "5");
+    }
+  }
+}
+
+// A summary of results beside measurement sheets, under the names and in the languages
+// exports use. The series modes read a sheet "Results" beside sheets "Test n" only; any other
+// summary is still found, so that its results are named as unread instead of the file being
+// said to hold none, and each sheet's curve is converted with the typed results.
+TEST(WorkbookInspection, SummarySheetsOfManyNames) {
+  using test::TSheetRows;
+  const TSheetRows curve{{"Time (s)", "Load (mN)", "Depth (nm)"},
+                         {"0.5", "1", "10"},
+                         {"1", "2", "20"},
+                         {"1.5", "1", "15"}};
+  const TSheetRows german{{"Zeit (s)", "Kraft (mN)", "Eindringtiefe (nm)"},
+                          {"0.5", "1", "10"},
+                          {"1", "2", "20"},
+                          {"1.5", "1", "15"}};
+  const TSheetRows english{
+      {"Test", "Modulus", "Hardness"}, {"", "GPa", "GPa"}, {"1", "150", "3"}, {"2", "151", "3.1"}};
+  const TSheetRows reordered{{"Hardness (GPa)", "X (\xC2\xB5m)", "Modulus (GPa)", "Test"},
+                             {"3", "10", "150", "1"},
+                             {"3.1", "20", "151", "2"}};
+  const TSheetRows inputs{{"Poisson's Ratio", "0.3"}, {"Depth Limit", "2000", "nm"}};
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, TSheetRows>> sheets;
+    const char* summary;  // "" none; the names are written in Latin-1 and read as UTF-8
+    int hardness, modulus;
+    int mode;
+    size_t curves;
+    bool resultsUnread;
+  };
+  const std::vector<Case> cases{
+      {"Results and Test n: a series",
+       {{"Results", english},
+        {"Required Inputs", inputs},
+        {"Test 001", curve},
+        {"Test 002", curve}},
+       "Results",
+       3,
+       2,
+       kModeIndentSeriesExcel,
+       2,
+       false},
+      {"Summary and Test n",
+       {{"Summary", english}, {"Test 001", curve}, {"Test 002", curve}},
+       "Summary",
+       3,
+       2,
+       kModeIndentExcel,
+       2,
+       true},
+      {"Results naming its tests in words",
+       {{"Results", {{"Test", "Modulus (GPa)", "Hardness (GPa)"}, {"Test 1", "150", "3"}}},
+        {"Test 1", curve},
+        {"Test 2", curve}},
+       "Results",
+       3,
+       2,
+       kModeIndentExcel,
+       2,
+       true},
+      {"Results Table, its columns in another order",
+       {{"Results Table", reordered}, {"Test 1", curve}, {"Test 2", curve}},
+       "Results Table",
+       1,
+       3,
+       kModeIndentExcel,
+       2,
+       true},
+      {"Ergebnisse and Messung n",
+       {{"Ergebnisse",
+         {{"Messung", "H\xE4rte (GPa)", "E-Modul (GPa)"}, {"1", "3", "150"}, {"2", "3", "151"}}},
+        {"Messung 1", german},
+        {"Messung 2", german}},
+       "Ergebnisse",
+       2,
+       3,
+       kModeIndentExcel,
+       2,
+       true},
+      {"R\xC3\xA9sultats and Essai n",
+       {{"R\xE9sultats",
+         {{"Essai", "Duret\xE9 (GPa)", "Module (GPa)"}, {"1", "3", "150"}, {"2", "3", "151"}}},
+        {"Essai 1", curve},
+        {"Essai 2", curve}},
+       "R\xC3\xA9sultats",
+       2,
+       3,
+       kModeIndentExcel,
+       2,
+       true},
+      {"a sheet of results by its columns, not its name",
+       {{"Indent 1", curve},
+        {"Indent 2", curve},
+        {"Analysis", {{"Indent", "Er (GPa)", "H (GPa)"}, {"1", "150", "3"}}}},
+       "Analysis",
+       3,
+       2,
+       kModeIndentExcel,
+       2,
+       true},
+      {"key and value sheets are no summary",
+       {{"Info", {{"Sample", "Steel"}, {"Max Load (mN)", "10"}}},
+        {"Parameters", inputs},
+        {"Punkt 3", curve},
+        {"Punkt 4", curve}},
+       "",
+       0,
+       0,
+       kModeIndentExcel,
+       2,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    const std::filesystem::path file = dir.path() / "book.xls";
+    test::writeTableWorkbook(file, c.sheets);
+    const TFileLayout l = inspectFile(file.string());
+    ASSERT_EQ(l.curves.size(), c.curves);
+    EXPECT_EQ(l.separation, TCurveSeparation::sheets);
+    const std::string summary = l.series ? l.series->summarySheet : "";
+    EXPECT_EQ(summary, c.summary);
+    if (l.series) {
+      EXPECT_EQ(l.series->hardness.column, c.hardness);
+      const int modulus =
+          std::max(l.series->effectiveModulus.column, l.series->reducedModulus.column);
+      EXPECT_EQ(modulus, c.modulus);
+    }
+    const TSuggestion s = suggestSettings(l);
+    EXPECT_EQ(s.modeIndex, c.mode);
+    EXPECT_TRUE(s.missing.empty());
+    EXPECT_EQ(s.assignment.eachSheet, c.mode == kModeIndentExcel);
+    EXPECT_EQ(s.resultsFromFile, c.mode == kModeIndentSeriesExcel);
+    EXPECT_EQ(s.typedResultsUsed, c.mode != kModeIndentSeriesExcel);
+    const auto unread =
+        std::find_if(s.warnings.begin(), s.warnings.end(), [&](const std::string& w) {
+          return w.find("the results in sheet '" + summary + "' are not read") == 0;
+        });
+    EXPECT_EQ(unread != s.warnings.end(), c.resultsUnread);
+    const bool saysNone = std::find_if(s.notes.begin(), s.notes.end(), [](const std::string& n) {
+                            return n.find("holds no modulus and hardness") != std::string::npos;
+                          }) != s.notes.end();
+    EXPECT_EQ(saysNone, c.mode == kModeIndentExcel && !c.resultsUnread);
+    expectAcceptedByPanel(s);
+  }
+}
+
+// Curves side by side on one sheet, each group of columns parted from the next by an empty
+// column; the last group has none after it. A single curve whose channels are parted so stays
+// one curve.
+TEST(WorkbookInspection, ColumnGroupsPartedByEmptyColumns) {
+  using test::TSheetRows;
+  const std::vector<std::string> titles{"Time (s)", "Load (mN)", "Depth (nm)", ""};
+  const auto sideBySide = [&](int aGroups, bool aNames) {
+    TSheetRows rows;
+    if (aNames) {
+      rows.emplace_back();
+      for (int g = 0; g < aGroups; ++g) {
+        for (const char* cell : {"Indent ", "", "", ""}) {
+          rows.back().push_back(*cell == '\0' ? "" : cell + std::to_string(g + 1));
+        }
+      }
+    }
+    rows.emplace_back();
+    for (int g = 0; g < aGroups; ++g)
+      rows.back().insert(rows.back().end(), titles.begin(), titles.end());
+    for (int r = 0; r < 4; ++r) {
+      rows.emplace_back();
+      for (int g = 0; g < aGroups; ++g) {
+        const std::string load = std::to_string((r == 3 ? 1 : r + 1) * (g + 1));
+        rows.back().insert(rows.back().end(),
+                           {std::to_string(r), load, std::to_string(10 * (r + 1)), ""});
+      }
+    }
+    for (auto& row : rows) row.pop_back();  // nothing after the last group
+    return rows;
+  };
+  struct Case {
+    const char* name;
+    TSheetRows rows;
+    size_t curves;
+  };
+  const std::vector<Case> cases{
+      {"two groups", sideBySide(2, false), 2},
+      {"three groups named above", sideBySide(3, true), 3},
+      {"one curve, channels parted by empty columns",
+       {{"Time (s)", "", "Load (mN)", "", "Depth (nm)"},
+        {"0", "", "1", "", "10"},
+        {"1", "", "2", "", "20"},
+        {"2", "", "1", "", "15"}},
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    const std::filesystem::path file = dir.path() / "curves.xls";
+    test::writeTableWorkbook(file, {{"Curves", c.rows}});
+    const TFileLayout l = inspectFile(file.string());
+    ASSERT_EQ(l.curves.size(), c.curves);
+    const TSuggestion s = suggestSettings(l);
+    EXPECT_TRUE(s.missing.empty());
+    if (c.curves == 1) {
+      EXPECT_EQ(l.curves[0].channels.load.column, 3);
+      EXPECT_EQ(l.curves[0].channels.depth.column, 5);
+      continue;
+    }
+    EXPECT_EQ(l.separation, TCurveSeparation::columnGroups);
+    for (size_t g = 0; g < c.curves; ++g) {
+      SCOPED_TRACE(g);
+      const int first = static_cast<int>(4 * g) + 1;
+      EXPECT_EQ(l.curves[g].firstColumn, first);
+      EXPECT_EQ(l.curves[g].lastColumn, g + 1 == c.curves ? first + 2 : first + 3);
+      EXPECT_EQ(l.curves[g].channels.time.column, first);
+      EXPECT_EQ(l.curves[g].channels.load.column, first + 1);
+      EXPECT_EQ(l.curves[g].channels.depth.column, first + 2);
+      EXPECT_EQ(l.curves[g].pointCount, 4);
     }
   }
 }
