@@ -577,9 +577,7 @@ void inspectText(std::string_view aRaw, TFileLayout& aLayout) {
   std::vector<TBuiltTable> tables = builder.finish();
   if (builder.truncated()) {
     aLayout.truncated = true;
-    aLayout.limitNote = "more than " + std::to_string(builder.maxTables()) + " tables or " +
-                        std::to_string(builder.maxSegments()) +
-                        " runs of data lines, more than an inspection tells apart";
+    aLayout.limitNote = builder.boundsText();
     aLayout.notes.push_back(aLayout.limitNote + ": only the first ones are listed");
   }
   if (!tables.empty()) {

@@ -304,6 +304,12 @@ void TTableBuilder::limitForFileSize(std::uint64_t aBytes) {
   fMaxSegments = static_cast<size_t>(std::min<std::uint64_t>(kMaxSegments, budget / kSegmentCost));
 }
 
+std::string TTableBuilder::boundsText() const {
+  return "more than " + std::to_string(fMaxTables) + " tables or " + std::to_string(fMaxSegments) +
+         " runs of data " + (fSheetRows ? "rows" : "lines") +
+         ", more than an inspection tells apart";
+}
+
 void TTableBuilder::openTable(std::string_view aFirstDataRaw, int aDataColumns) {
   if (fTables.size() >= fMaxTables) {
     fTruncated = true;

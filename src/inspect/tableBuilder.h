@@ -96,16 +96,18 @@ class TTableBuilder {
   void addEmpty(long aLine);
   // Closes the open table; returns every table found with at least one data row.
   std::vector<TBuiltTable> finish();
-  // Some rows were not told apart as the file has them: more tables than maxTables() (the rest
-  // is not inspected) or more runs than maxSegments() (later runs join the run before them).
+  // Some rows were not told apart as the file has them: more tables than the bounds allow (the
+  // rest is not inspected) or more runs (later runs join the run before them); boundsText says
+  // which.
   bool truncated() const { return fTruncated; }
   // Lowers the bounds to what a file of aBytes may need: every table or run costs the layout
   // (and a report of it) far more than the few bytes a degenerate file spends on it, so their
   // number follows the file's size (six times it and 64 MiB of bookkeeping), which files of
   // real curves never reach.
   void limitForFileSize(std::uint64_t aBytes);
-  size_t maxTables() const { return fMaxTables; }
-  size_t maxSegments() const { return fMaxSegments; }
+  // What truncated() means, with this builder's bounds: "more than 4257 tables or 11352 runs of
+  // data lines, more than an inspection tells apart" ("rows" for sheet rows).
+  std::string boundsText() const;
   // Text lines whose fields are separated by blanks: header rows stand above the data by the
   // position of their words (fixed-width columns, titles holding blanks, comment markers).
   void setBlankSeparated(bool aBlank) { fBlankSeparated = aBlank; }

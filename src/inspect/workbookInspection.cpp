@@ -82,10 +82,7 @@ std::vector<TBuiltTable> sheetTables(const excel::WorkbookData& aBook,
   std::vector<TBuiltTable> tables = builder.finish();
   if (builder.truncated() && !aLayout.truncated) {
     aLayout.truncated = true;
-    aLayout.limitNote = "sheet \"" + aSheet.name + "\" holds more than " +
-                        std::to_string(TTableBuilder::kMaxTables) + " tables or " +
-                        std::to_string(TTableBuilder::kMaxSegments) +
-                        " runs of data rows, more than an inspection tells apart";
+    aLayout.limitNote = "sheet \"" + aSheet.name + "\" holds " + builder.boundsText();
     aLayout.notes.push_back(aLayout.limitNote + ": only the first ones are listed");
   }
   return tables;
