@@ -153,6 +153,11 @@ void defineOptions(CLI::App& aApp, TCliOptions& aOptions, TActionFlags& aActions
        "single-sheet workbook modes: one curve file per sheet that has the columns of the "
        "first measurement sheet, named after the sheet (without it, the first sheet only)",
        aOptions.eachSheet);
+  flag("--each-curve", "--each-curve",
+       "text modes: one curve file per curve that the inspection finds in an INPUT (blocks, "
+       "tables, runs), named \"INPUT Curve n\" (without it, the file is read as one table; "
+       "--auto does it)",
+       aOptions.eachCurve);
   valued("-o,--output-dir", "-o, --output-dir DIR",
          "write the curve files into DIR (it must exist), with the names they would have "
          "beside their INPUT; INPUTs of one name from different folders are refused before "
@@ -496,6 +501,7 @@ bool buildPanelValues(const TCliOptions& aOptions, TPanelValues& aValues, std::s
   aValues.removeSurfaceDetection = !aOptions.keepSurfaceDetection;
   aValues.skipMissingMeasurements = aOptions.skipMissing;
   aValues.eachSheet = aOptions.eachSheet;
+  aValues.eachCurve = aOptions.eachCurve;
   return true;
 }
 

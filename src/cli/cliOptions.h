@@ -38,6 +38,7 @@ struct TCliOptions {
   bool autoDetect = false;   // --auto: per INPUT the detected mode and settings first
   bool skipMissing = false;  // --skip-missing: series convert the measurements present
   bool eachSheet = false;    // --each-sheet: single-sheet workbook modes convert each sheet
+  bool eachCurve = false;    // --each-curve: each curve of a text file into a file of its own
   bool strict = false;       // --strict: warnings are errors
   // -0/--null: each written path ends in a NUL character, unescaped, instead of a line end.
   bool nullSeparated = false;

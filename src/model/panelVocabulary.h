@@ -105,6 +105,10 @@ struct TPanelValues {
   // --each-sheet (or the choice of --auto or the preview) for workbooks of measurement sheets.
   bool skipMissingMeasurements = false;
   bool eachSheet = false;
+  // A text file's curves as the inspection finds them (blocks, tables, runs), each into a curve
+  // file of its own (--each-curve, --auto or the preview's choice); else the file is read as
+  // one table.
+  bool eachCurve = false;
 };
 
 // The dimension of a quantity's unit (force, length, time, pressure, area); none for the

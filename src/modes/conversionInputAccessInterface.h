@@ -58,6 +58,9 @@ class IConversionInputAccess {
   // A single-sheet workbook mode converts each sheet of the first measurement sheet's columns
   // into a curve file of its own, instead of the first sheet only.
   virtual bool convertEachSheet() const { return false; }
+  // A text file's curves, as its inspection finds them, each into a curve file of its own,
+  // instead of the file read as one table.
+  virtual bool convertEachCurve() const { return false; }
   // The inspection of aFileName made before the conversion (the command line's --auto
   // inspects each input once), which the conversion then uses instead of inspecting the file
   // again; nullptr when there is none.

@@ -293,7 +293,7 @@ void planSingle(const TPreviewedFile& aFile, const IConversionMode& aMode,
       layout = sheetsToConvert(layout, aValues.eachSheet, note);
       if (!note.empty()) aPlan.notes.push_back(note);
     }
-    blocks = curveBlocksOf(layout, workbook && aValues.eachSheet);
+    blocks = conversionBlocksOf(layout, aValues.eachSheet, aValues.eachCurve);
   }
   if (blocks.empty()) blocks.emplace_back();  // the file as one curve, under its own name
   const std::string name = extractFileName(p.path);

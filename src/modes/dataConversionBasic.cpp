@@ -120,9 +120,9 @@ void saveAll(const std::vector<std::shared_ptr<TWriter>>& aWriters) {
   folders.syncAll();
 }
 
-// Names every unit the file states against the one chosen, then calls aAdd(columns of the
-// block, block) for every curve block of the file, or returns false when the file holds one
-// curve as before.
+// Names every unit the file states against the one chosen, then calls aAdd(table of the
+// block, block) for every curve block of the file (conversionBlocksOf), or returns false when
+// the file is read as one table without a block.
 template <class F>
 bool forEachCurveBlock(const std::string& aFileName, bool aWorkbook,
                        const IConversionInputAccess& aInput, bool aScratch, F&& aAdd) {
@@ -136,6 +136,7 @@ bool forEachCurveBlock(const std::string& aFileName, bool aWorkbook,
   }
   if (!layout) return false;
   const bool eachSheet = aWorkbook && aInput.convertEachSheet();
+  const bool eachCurve = aWorkbook || aInput.convertEachCurve();
   if (aWorkbook) {
     std::string note;
     layout = sheetsToConvert(*layout, eachSheet, note);
@@ -148,11 +149,12 @@ bool forEachCurveBlock(const std::string& aFileName, bool aWorkbook,
   }
   // Curves the inspection could not tell apart would be merged or left out (runs beyond its
   // bound join the run before them, which can make many curves look like one): none is written.
-  if (layout->truncated) {
+  if (layout->truncated && eachCurve) {
     throw RangeError("'" + aFileName + "' holds " + layout->limitNote +
                      ": its curves cannot all be converted, so none is");
   }
-  const std::vector<TCurveBlock> blocks = curveBlocksOf(*layout, eachSheet);
+  const std::vector<TCurveBlock> blocks =
+      conversionBlocksOf(*layout, eachSheet, aInput.convertEachCurve());
   if (blocks.empty()) return false;
   if (aWorkbook) {
     IAccessCurveExcelPtr workbook = createExcelAccess();
@@ -162,14 +164,22 @@ bool forEachCurveBlock(const std::string& aFileName, bool aWorkbook,
       const TCurveBlock& block = blocks[i];
       IExcelSheetPtr sheet = workbook->getSheetByName(block.sheet);
       if (!sheet) throw RangeError("'" + aFileName + "': sheet \"" + block.sheet + "\" is gone");
-      aAdd(readSheetBlock(*sheet, aInput, block, aScratch), block);
+      TTextTable table;
+      table.columns = readSheetBlock(*sheet, aInput, block, aScratch);
+      aAdd(table, block);
       conversionStep(TConversionStage::reading, i + 1, blocks.size());
     }
   } else {
-    const TTextBlockReader reader(aFileName);
+    std::optional<TTextBlockReader> reader;
     for (std::size_t i = 0; i < blocks.size(); ++i) {
       conversionCheckpoint();
-      aAdd(reader.columns(blocks[i]), blocks[i]);
+      const TCurveBlock& block = blocks[i];
+      // The file read whole is streamed; blocks are read from its lines, decoded once.
+      if (!block.wholeFile && !reader) reader.emplace(aFileName);
+      TTextTable table =
+          block.wholeFile ? TCurveLoaderCSV::loadTable(aFileName) : reader->table(block);
+      warnOfTableLines(table, blockSourceNameOf(aFileName, block));
+      aAdd(table, block);
       conversionStep(TConversionStage::reading, i + 1, blocks.size());
     }
   }
@@ -247,21 +257,23 @@ void TConversionModeIndentation::applyInputData(TCurveQVOP& aWriter,
 }
 
 bool TConversionModeIndentation::convertCurveBlocks(const std::string& aFileName, bool aWorkbook) {
-  return forEachCurveBlock(
-      aFileName, aWorkbook, *fInputAccess, false,
-      [&](const TColumns& aColumns, const TCurveBlock& aBlock) {
-        auto writer = std::make_shared<TCurveQVOP>();
-        writer->setData(indentationCurveFromBlock(aColumns, *fInputAccess, aBlock, aFileName));
-        if (writer->getCurveData()->getLoad()->getCount() == 0) {
-          warnEmptyCurve(aFileName, aBlock);
-          return;
-        }
-        applyInputData(*writer, *fInputAccess);
-        applyStatedResults(*writer, aBlock, *fInputAccess, aFileName);
-        writer->setFileName(curveFileNameOf(aFileName, aBlock, ".qvop"));
-        fCurves.push_back(std::move(writer));
-        fCurveSources.push_back(blockDescription(aBlock));
-      });
+  return forEachCurveBlock(aFileName, aWorkbook, *fInputAccess, false,
+                           [&](TTextTable& aTable, const TCurveBlock& aBlock) {
+                             auto writer = std::make_shared<TCurveQVOP>();
+                             writer->setData(curveOfTable(aTable, [&](TColumns aColumns) {
+                               return indentationCurveFromBlock(aColumns, *fInputAccess, aBlock,
+                                                                aFileName);
+                             }));
+                             if (writer->getCurveData()->getLoad()->getCount() == 0) {
+                               warnEmptyCurve(aFileName, aBlock);
+                               return;
+                             }
+                             applyInputData(*writer, *fInputAccess);
+                             applyStatedResults(*writer, aBlock, *fInputAccess, aFileName);
+                             writer->setFileName(curveFileNameOf(aFileName, aBlock, ".qvop"));
+                             fCurves.push_back(std::move(writer));
+                             fCurveSources.push_back(blockDescription(aBlock));
+                           });
 }
 
 void TConversionModeIndentation::separateRepeatedCurveFiles(const std::string& aFileName) {
@@ -311,8 +323,10 @@ void TConversionModeScratch::addCurve(ICurveScratchPtr aCurve, const std::string
 bool TConversionModeScratch::convertCurveBlocks(const std::string& aFileName, bool aWorkbook) {
   return forEachCurveBlock(
       aFileName, aWorkbook, *fInputAccess, true,
-      [&](const TColumns& aColumns, const TCurveBlock& aBlock) {
-        ICurveScratchPtr curve = scratchCurveFromBlock(aColumns, *fInputAccess, aBlock, aFileName);
+      [&](TTextTable& aTable, const TCurveBlock& aBlock) {
+        ICurveScratchPtr curve = curveOfTable(aTable, [&](TColumns aColumns) {
+          return scratchCurveFromBlock(aColumns, *fInputAccess, aBlock, aFileName);
+        });
         if (curve->getNormalLoad()->getCount() == 0) {
           warnEmptyCurve(aFileName, aBlock);
           return;

@@ -328,6 +328,7 @@ TPreviewChoice suggestedChoice(const TFilePreview& aPreview, const TPanelValues&
   choice.modeIndex =
       aPreview.suggestion.modeIndex >= 0 ? aPreview.suggestion.modeIndex : checkedModeIndex(aPanel);
   choice.eachSheet = aPreview.suggestion.assignment.eachSheet;
+  choice.eachCurve = aPreview.suggestion.assignment.eachCurve;
   for (const TPreviewRole role : {TPreviewRole::curve, TPreviewRole::summary}) {
     const std::vector<TQuantityKeys> keys = keysOf(choice.modeIndex, role);
     struct TFound {
@@ -352,6 +353,7 @@ TPreviewChoice choiceOfPanel(const TPanelValues& aValues, int aModeIndex) {
   TPreviewChoice choice;
   choice.modeIndex = aModeIndex;
   choice.eachSheet = aValues.eachSheet;
+  choice.eachCurve = aValues.eachCurve;
   // The result rows the panel's radio buttons leave out are not the panel's choice.
   const TQuantity modulus =
       aValues.effectiveModulusInput ? TQuantity::effectiveModulus : TQuantity::reducedModulus;
@@ -432,6 +434,7 @@ TChoiceSettings settingsOfChoice(const TPreviewChoice& aChoice) {
   TPanelAssignment& a = out.assignment;
   a.modeIndex = aChoice.modeIndex;
   a.eachSheet = aChoice.eachSheet;
+  a.eachCurve = aChoice.eachCurve;
   for (const TPreviewRole role : {TPreviewRole::curve, TPreviewRole::summary}) {
     const std::vector<TColumnChoice>& columns =
         role == TPreviewRole::summary ? aChoice.summaryColumns : aChoice.curveColumns;

@@ -73,6 +73,9 @@ struct TPreviewChoice {
   // A single-sheet workbook mode converts each sheet of the first measurement sheet's columns
   // (suggested for measurement sheets without a summary sheet).
   bool eachSheet = false;
+  // Each curve the inspection finds in a text file into a file of its own (the detected
+  // choice); the panel's choice reads the file as one table.
+  bool eachCurve = false;
   bool operator==(const TPreviewChoice&) const = default;
 };
 

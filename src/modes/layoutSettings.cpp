@@ -203,6 +203,8 @@ void fillSuggestion(const TFileLayout& aLayout, TSuggestion& s);
 TSuggestion suggestSettings(const TFileLayout& aLayout) {
   TSuggestion s;
   fillSuggestion(aLayout, s);
+  // What the inspection finds is what is converted: each curve of a text file on its own.
+  s.assignment.eachCurve = true;
   return s;
 }
 
@@ -239,6 +241,7 @@ bool applyAssignment(const TPanelAssignment& aAssignment, TPanelValues& aValues,
   if (aAssignment.effectiveModulus) v.effectiveModulusInput = *aAssignment.effectiveModulus;
   if (aAssignment.contact) v.contactInput = *aAssignment.contact;
   v.eachSheet = aAssignment.eachSheet;
+  v.eachCurve = aAssignment.eachCurve;
   aValues = v;
   return true;
 }

@@ -28,6 +28,7 @@ struct TPanelAssignment {
   std::optional<bool> effectiveModulus;  // the result rows a series' summary columns choose
   std::optional<TContactInput> contact;
   bool eachSheet = false;  // a single-sheet workbook mode converts each measurement sheet
+  bool eachCurve = false;  // each curve the inspection finds in a text file into a file of its own
 };
 
 // Applies the assignment over aValues: the measurement type and mode buttons, the columns and

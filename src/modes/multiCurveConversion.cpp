@@ -68,6 +68,22 @@ std::vector<TCurveBlock> curveBlocksOf(const TFileLayout& aLayout, bool aEachNam
   return blocks;
 }
 
+std::vector<TCurveBlock> conversionBlocksOf(const TFileLayout& aLayout, bool aEachSheet,
+                                            bool aEachCurve) {
+  if (aLayout.kind != TInspectedKind::text || aEachCurve) {
+    return curveBlocksOf(aLayout, aLayout.kind == TInspectedKind::workbook && aEachSheet);
+  }
+  std::vector<TCurveBlock> blocks;
+  if (aLayout.curves.size() == 1 && !aLayout.curves.front().results.empty()) {
+    TCurveBlock whole;
+    whole.wholeFile = true;
+    whole.results = aLayout.curves.front().results;
+    whole.fileStatesResults = true;
+    blocks.push_back(std::move(whole));
+  }
+  return blocks;
+}
+
 namespace {
 
 bool sameColumns(const TCurveChannels& a, const TCurveChannels& b) {
@@ -480,10 +496,13 @@ bool isWorkbookFile(const std::string& aFileName) {
 TTextBlockReader::TTextBlockReader(std::string aFileName)
     : fFileName(std::move(aFileName)), fLines(TTextLines::readFile(fFileName)) {}
 
-TColumns TTextBlockReader::columns(const TCurveBlock& aBlock) const {
+TTextTable TTextBlockReader::table(const TCurveBlock& aBlock) const {
   return readTextTable(fLines, aBlock.firstLine, aBlock.lastLine,
-                       blockSourceName(fFileName, aBlock))
-      .columns;
+                       blockSourceName(fFileName, aBlock));
+}
+
+std::string blockSourceNameOf(const std::string& aSourceName, const TCurveBlock& aBlock) {
+  return blockSourceName(aSourceName, aBlock);
 }
 
 ICurveIndentationPtr indentationCurveFromBlock(const TColumns& aColumns,

@@ -25,6 +25,8 @@ struct TCurveBlock {
   std::string name;
   std::string sheet;                 // workbook: the sheet that holds the curve
   long firstLine = 0, lastLine = 0;  // data lines or rows, counted from 1, inclusive
+  // A text file read whole as one table, as a plain conversion reads it (the lines above are 0).
+  bool wholeFile = false;
   int columnOffset = 0;  // added to the panel's columns (side-by-side curves after the first)
   // The results the curve's own lines state (modulus, hardness, ...), in the file's units.
   std::vector<TCurveInfo::TStatedResult> results;
@@ -37,6 +39,13 @@ struct TCurveBlock {
 // was: a single curve that fills its table and states no result, or no curve recognised.
 // With aEachNamed, every curve is a block named after its curve (a sheet's name), one too.
 std::vector<TCurveBlock> curveBlocksOf(const TFileLayout& aLayout, bool aEachNamed = false);
+
+// The curves a conversion writes: curveBlocksOf, except for a text file that is not converted
+// curve by curve (aEachCurve false). That one is read whole as one table, from its first data
+// line to its last: nothing is cut off or split off by the inspection's view of it. It is one
+// wholeFile block when the file's one curve states results (which it then takes), else none.
+std::vector<TCurveBlock> conversionBlocksOf(const TFileLayout& aLayout, bool aEachSheet,
+                                            bool aEachCurve);
 
 // The curves of a workbook that a single-sheet mode converts, as a layout of their own.
 //  - Plainly (aEachSheet false): the first sheet's curves only; the other sheets are never
@@ -97,9 +106,9 @@ class TTextBlockReader {
  public:
   // Throws FileError when the file cannot be read.
   explicit TTextBlockReader(std::string aFileName);
-  // Columns of the block's lines (readTextTable); RangeError or FormatError naming the file
+  // The table of the block's lines (readTextTable); RangeError or FormatError naming the file
   // and the block when they hold no table.
-  TColumns columns(const TCurveBlock& aBlock) const;
+  TTextTable table(const TCurveBlock& aBlock) const;
 
  private:
   std::string fFileName;
@@ -119,6 +128,9 @@ ICurveScratchPtr scratchCurveFromBlock(const TColumns& aColumns,
 // The rows of a block of a sheet as columns for the panel's indentation or scratch channels.
 TColumns readSheetBlock(const IExcelSheet& aSheet, const IConversionInputAccess& aInput,
                         const TCurveBlock& aBlock, bool aScratch);
+
+// The file's name as the messages about a block name it: "f.txt (Curve 2)".
+std::string blockSourceNameOf(const std::string& aSourceName, const TCurveBlock& aBlock);
 
 // "<input without extension> <block name><aExtension>", or the input with aExtension when the
 // block has no name.

@@ -273,6 +273,13 @@ std::vector<std::string> overlayPanelSettings(TPanelValues& aValues, IUVOIniFile
                          "; the value is taken as the settings file takes it");
     makeEntry(binding, aValues)->load(aIni);
   }
+  // A profile of an export that holds one curve per block or table converts each on its own.
+  aIni.setActiveSection("profile");
+  const std::string eachCurve = aIni.readStringValue("each_curve", "0");
+  aValues.eachCurve = eachCurve == "1";
+  if (eachCurve != "0" && eachCurve != "1") {
+    problems.push_back("invalid value \"" + eachCurve + "\" for \"each_curve\": expected 0 or 1");
+  }
   return problems;
 }
 

@@ -61,7 +61,8 @@ std::string panelSettingRangeText(const TSettingInfo& aInfo);
 // settings file loads it (clamped into the range, the default for an unreadable value or a
 // unit index outside its list, radio groups kept exclusive); keys the section lacks keep their
 // value in aValues. Returns one message per unknown key and per value that is unreadable or
-// outside its range.
+// outside its range. Key "each_curve" of section "profile" (1: each curve of a text file into
+// a file of its own, 0 or none: the file read as one table) sets TPanelValues::eachCurve.
 std::vector<std::string> overlayPanelSettings(TPanelValues& aValues, IUVOIniFile& aIni);
 
 // The key that stores a member of the panel values; nullptr for a member no key stores (the

@@ -58,6 +58,7 @@ class TPanelInputAccess : public IConversionInputAccess {
   bool removeSurfaceDetection() const override { return fReader().removeSurfaceDetection; }
   bool skipMissingMeasurements() const override { return fReader().skipMissingMeasurements; }
   bool convertEachSheet() const override { return fReader().eachSheet; }
+  bool convertEachCurve() const override { return fReader().eachCurve; }
   std::shared_ptr<const TFileLayout> knownLayout(const std::string& aFileName) const override {
     return aFileName == fLayoutFile ? fLayout : nullptr;
   }

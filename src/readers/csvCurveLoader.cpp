@@ -26,8 +26,8 @@ std::function<void(std::string_view)>& traceHook() {
 // then data lines split into fields.
 class TTableParser {
  public:
-  TTableParser(const std::string& aFileName, TTextTable& aTable)
-      : fFileName(aFileName), fTable(aTable) {}
+  TTableParser(const std::string& aFileName, TTextTable& aTable, std::size_t aFirstLine = 1)
+      : fFileName(aFileName), fTable(aTable), fLineNumber(aFirstLine - 1) {}
 
   bool inHeader() const { return !fHaveData; }
   bool failed() const { return !fError.empty(); }
@@ -40,7 +40,7 @@ class TTableParser {
     const std::size_t n = aText.size();
     const char* base = aText.data();
     while (pos < n && !failed()) {
-      if (fHaveData) {
+      if (fHaveData && fTrailingLines == 0) {
         // Most data lines are split, converted and passed over in one go.
         if (const char* lineEnd = addPlainLine(base + pos, base + n, false)) {
           ++fLineNumber;
@@ -75,6 +75,8 @@ class TTableParser {
   // After the last block: the error of a bad line, or the check that data was found.
   void finish() {
     if (failed()) throw RangeError(fError);
+    fTable.footerLines = fTrailingLines;
+    fTable.firstFooterLine = fFirstTrailingLine;
     if (!fHaveData) {
       throw FormatError("'" + fFileName +
                         "': no data line found (the file is empty or holds only "
@@ -164,34 +166,80 @@ class TTableParser {
     return nullptr;
   }
 
-  // Splits like tokenizeView(aLine, separator) and appends the fields.
+  // A data line that is not one of plain numbers. A line none of whose fields is a number is
+  // no point; a header line by the header-line rule that holds a number (a footer such as
+  // "Fmax: 5.2 mN") waits: a data line after it makes it a point (its other fields 0), the end
+  // of the file a line of the footer, which is not read.
   void addDataLine(std::string_view aLine) {
-    if (addPlainLine(aLine.data(), aLine.data() + aLine.size(), true)) return;
-    if (trimText(aLine).empty()) return;
-    fField = 0;
-    const char sep = fSeparator.empty() ? '\0' : fSeparator.front();
-    std::size_t p = fSeparator.empty() ? std::string_view::npos : aLine.find(sep);
-    if (p == std::string_view::npos) {
-      const std::string_view rest = trimText(aLine);
-      if (rest.size() == aLine.size()) {
-        addField(aLine);
-      } else {
-        addField(std::string_view());
-        addField(rest);
-      }
-    } else {
-      addField(trimText(aLine.substr(0, p)));
-      std::string_view rest = trimText(aLine.substr(p + 1));
-      while ((p = rest.find(sep)) != std::string_view::npos) {
-        addField(trimText(rest.substr(0, p)));
-        rest = trimText(rest.substr(p + 1));
-      }
-      if (!rest.empty()) addField(rest);
+    if (fTrailingLines == 0 && addPlainLine(aLine.data(), aLine.data() + aLine.size(), true)) {
+      return;
     }
+    if (trimText(aLine).empty()) return;
+    tokenizeView(aLine, fSeparator, fTokens, kMaxTextColumns);
+    bool anyNumber = false;
+    bool allNumbers = true;
+    for (std::string_view token : fTokens) {
+      double value = 0.0;
+      const bool number =
+          !token.empty() && (tryStringToDouble(token, value) || isNumberOutOfRange(token));
+      anyNumber = anyNumber || number;
+      allNumbers = allNumbers && (number || token.empty());
+    }
+    if (!anyNumber) {
+      noteTrailing();
+      if (fTrailingText++ == 0) fFirstTrailingText = fLineNumber;
+      return;
+    }
+    if (!allNumbers && isHeaderLine(aLine)) {
+      noteTrailing();
+      fPending.emplace_back(fLineNumber, std::string(aLine));
+      return;
+    }
+    if (fTrailingLines > 0) {
+      const std::vector<std::string_view> current = fTokens;
+      takeTrailing();
+      if (failed()) return;
+      fTokens = current;
+    }
+    appendTokens();
+  }
+
+  void noteTrailing() {
+    if (fTrailingLines++ == 0) fFirstTrailingLine = fLineNumber;
+  }
+
+  // A data line follows the lines since the last one: those without a number are counted as
+  // text lines, the others become points.
+  void takeTrailing() {
+    if (fTrailingLines == 0) return;
+    if (fTrailingText > 0) {
+      if (fTable.textLines == 0) fTable.firstTextLine = fFirstTrailingText;
+      fTable.textLines += fTrailingText;
+    }
+    const std::size_t current = fLineNumber;
+    std::vector<std::pair<std::size_t, std::string>> pending;
+    pending.swap(fPending);
+    for (const auto& [number, text] : pending) {
+      fLineNumber = number;
+      tokenizeView(text, fSeparator, fTokens, kMaxTextColumns);
+      appendTokens();
+      if (failed()) break;
+    }
+    fLineNumber = current;
+    fTrailingLines = fTrailingText = 0;
+    fFirstTrailingLine = fFirstTrailingText = 0;
+  }
+
+  // Appends the fields in fTokens as the next point.
+  void appendTokens() {
+    fField = 0;
+    for (std::string_view token : fTokens) addField(token);
     if (fField > fTable.columns.size()) {
       fError = "'" + fFileName + "': line " + std::to_string(fLineNumber) + " has " +
                std::to_string(fField) + " fields, but the first data line has " +
                std::to_string(fTable.columns.size());
+    } else if (fField < fTable.columns.size() && fTable.shortLines++ == 0) {
+      fTable.firstShortLine = fLineNumber;
     }
   }
 
@@ -204,6 +252,12 @@ class TTableParser {
   std::size_t fLineNumber = 0;
   std::size_t fField = 0;
   std::string fError;
+  std::vector<std::string_view> fTokens;
+  // The lines since the last data line that are no data line: all of them, and those among
+  // them without a number; the others wait in fPending (line number and text).
+  std::size_t fTrailingLines = 0, fFirstTrailingLine = 0;
+  std::size_t fTrailingText = 0, fFirstTrailingText = 0;
+  std::vector<std::pair<std::size_t, std::string>> fPending;
 };
 
 [[noreturn]] void throwBinary(const std::string& aFileName) {
@@ -379,9 +433,10 @@ TTextTable TCurveLoaderCSV::loadTableFromText(std::string aBytes, const std::str
   return parseUtf8(aBytes, aFileName);
 }
 
-TTextTable TCurveLoaderCSV::parseUtf8(std::string_view aText, const std::string& aFileName) {
+TTextTable TCurveLoaderCSV::parseUtf8(std::string_view aText, const std::string& aFileName,
+                                      std::size_t aFirstLine) {
   TTextTable table;
-  TTableParser parser(aFileName, table);
+  TTableParser parser(aFileName, table, aFirstLine);
   parser.feed(aText, true, aText.size());
   parser.finish();
   return table;

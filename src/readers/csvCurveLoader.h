@@ -23,6 +23,17 @@ struct TTextTable {
   // Those among them that are numbers beyond the range of a double ("1e399").
   std::size_t outOfRangeFields = 0;
   std::size_t firstOutOfRangeLine = 0;
+  // Lines after the first data line that hold no number (a segment label, a comment, the
+  // titles again): no point, and the lines after them stay part of the same table.
+  std::size_t textLines = 0;
+  std::size_t firstTextLine = 0;
+  // Lines below the last data line that are header lines by the header-line rule or hold no
+  // number (a footer, results in words, "END OF DATA"): not read.
+  std::size_t footerLines = 0;
+  std::size_t firstFooterLine = 0;
+  // Data lines with fewer fields than the first data line; they fill only the first columns.
+  std::size_t shortLines = 0;
+  std::size_t firstShortLine = 0;
 };
 
 // Receives the first line of every header pass of loadFile (a debug trace; silent by
@@ -34,7 +45,9 @@ class TCurveLoaderCSV {
   // Reads the file. Header lines on top are dropped: a line is header when it holds a letter
   // other than e, E, N and a, holds no digit, or starts with a character that cannot begin a
   // number. The first data line decides the separator: tab, else ";", else blank, else ",",
-  // else none. Fields that are no number become 0.
+  // else none. Fields that are no number become 0. Below the first data line, a line none of
+  // whose fields is a number is no point (TTextTable::textLines), and the header lines and
+  // such lines after the last data line are not read (TTextTable::footerLines).
   // Throws FileError (cannot open or read), FormatError (no data line) or RangeError (a data
   // line with more fields than the first one); every message names the file.
   // The file is read in blocks of 1 MiB: memory follows the columns, not the file size, and
@@ -47,8 +60,10 @@ class TCurveLoaderCSV {
   // The same for text already in memory (UTF-8 or any encoding decodeToUtf8 detects).
   static TColumns loadText(std::string aBytes, const std::string& aFileName);
   static TTextTable loadTableFromText(std::string aBytes, const std::string& aFileName);
-  // The table of UTF-8 text (whole lines, already decoded).
-  static TTextTable parseUtf8(std::string_view aText, const std::string& aFileName);
+  // The table of UTF-8 text (whole lines, already decoded); aFirstLine is the number of its
+  // first line in the file, for the line numbers of the table and its messages.
+  static TTextTable parseUtf8(std::string_view aText, const std::string& aFileName,
+                              std::size_t aFirstLine = 1);
 };
 
 }  // namespace kvt

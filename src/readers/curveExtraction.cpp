@@ -64,9 +64,36 @@ void fillFromColumns(TColumns& aColumns, const std::string& aSourceName,
   for (auto& choice : aChoices) choice.channel->optimizeScale();
 }
 
-// One warning per file for the fields that were no number and became 0, and one for those
-// that were numbers out of the range of a double.
-void warnOfReplacedFields(const TTextTable& aTable, const std::string& aFileName) {
+std::string linesText(std::size_t aCount, std::size_t aFirst) {
+  return aCount == 1 ? "line " + std::to_string(aFirst)
+                     : std::to_string(aCount) + " lines from line " + std::to_string(aFirst);
+}
+
+}  // namespace
+
+std::string shortLinesText(const TTextTable& aTable) {
+  if (aTable.shortLines == 0) return std::string();
+  return " (" + linesText(aTable.shortLines, aTable.firstShortLine) + " " +
+         (aTable.shortLines == 1 ? "has" : "have") + " fewer fields than the first data line)";
+}
+
+// One warning per file for the fields that were no number and became 0, one for those that
+// were numbers out of the range of a double, one for the lines without a number inside the
+// table and one for the lines below it.
+void warnOfTableLines(const TTextTable& aTable, const std::string& aFileName) {
+  if (aTable.textLines > 0) {
+    const bool one = aTable.textLines == 1;
+    postWarning("'" + aFileName + "': " + linesText(aTable.textLines, aTable.firstTextLine) +
+                " inside the table " + (one ? "holds" : "hold") + " no number and " +
+                (one ? "is no point" : "are no points") +
+                "; the data lines after it are read into the same curve");
+  }
+  if (aTable.footerLines > 0) {
+    const bool one = aTable.footerLines == 1;
+    postWarning("'" + aFileName + "': " + linesText(aTable.footerLines, aTable.firstFooterLine) +
+                " below the last data line " + (one ? "is" : "are") +
+                " text (a footer, results) and not read");
+  }
   const std::size_t outOfRange = aTable.outOfRangeFields;
   if (outOfRange > 0) {
     postWarning("'" + aFileName + "': " + std::to_string(outOfRange) +
@@ -84,6 +111,8 @@ void warnOfReplacedFields(const TTextTable& aTable, const std::string& aFileName
               (firstKnown ? ", the first on line " + std::to_string(aTable.firstReplacedLine)
                           : std::string()));
 }
+
+namespace {
 
 ChannelChoice choose(IDataContainerPtr aChannel, const TChannelSource& aSource) {
   return {shiftedChannel(std::move(aChannel), aSource.scale), aSource.column - 1};
@@ -134,15 +163,19 @@ ICurveScratchPtr scratchCurveFromColumns(TColumns aColumns, const TScratchSource
 ICurveIndentationPtr readIndentationCurveFromText(const std::string& aFileName,
                                                   const TIndentationSources& aSources) {
   TTextTable table = TCurveLoaderCSV::loadTable(aFileName);
-  warnOfReplacedFields(table, aFileName);
-  return indentationCurveFromColumns(std::move(table.columns), aSources, aFileName);
+  warnOfTableLines(table, aFileName);
+  return curveOfTable(table, [&](TColumns aColumns) {
+    return indentationCurveFromColumns(std::move(aColumns), aSources, aFileName);
+  });
 }
 
 ICurveScratchPtr readScratchCurveFromText(const std::string& aFileName,
                                           const TScratchSources& aSources) {
   TTextTable table = TCurveLoaderCSV::loadTable(aFileName);
-  warnOfReplacedFields(table, aFileName);
-  return scratchCurveFromColumns(std::move(table.columns), aSources, aFileName);
+  warnOfTableLines(table, aFileName);
+  return curveOfTable(table, [&](TColumns aColumns) {
+    return scratchCurveFromColumns(std::move(aColumns), aSources, aFileName);
+  });
 }
 
 bool isNumberCell(const std::string& aText) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "model/exceptions.h"
 #include "model/measurementCurve.h"
 #include "readers/csvCurveLoader.h"
 #include "readers/excel/excelAccess.h"
@@ -38,6 +39,15 @@ ICurveIndentationPtr indentationCurveFromColumns(TColumns aColumns,
                                                  const std::string& aSourceName);
 ICurveScratchPtr scratchCurveFromColumns(TColumns aColumns, const TScratchSources& aSources,
                                          const std::string& aSourceName);
+
+// The warnings a text table's lines give, each naming aSourceName, the first line concerned
+// and how many: fields that were no number or out of range and read as 0, lines inside the
+// table without a number (no point), lines below the data that are not read.
+void warnOfTableLines(const TTextTable& aTable, const std::string& aSourceName);
+// Calls aBuild(columns); a RangeError it throws because columns are shorter than the first
+// one is rethrown naming the first line with fewer fields than the first data line.
+template <class F>
+auto curveOfTable(TTextTable& aTable, F&& aBuild) -> decltype(aBuild(std::move(aTable.columns)));
 
 // Load, depth and time from the text table (TCurveLoaderCSV) of the file.
 ICurveIndentationPtr readIndentationCurveFromText(const std::string& aFileName,
@@ -73,5 +83,19 @@ ICurveIndentationPtr readIndentationCurveFromSheet(const IExcelSheet& aSheet,
 ICurveScratchPtr readScratchCurveFromSheet(const IExcelSheet& aSheet,
                                            const TScratchSources& aSources,
                                            const std::string& aSourceName);
+
+// The text of a short line for the message of a column shorter than the first; "" when none.
+std::string shortLinesText(const TTextTable& aTable);
+
+template <class F>
+auto curveOfTable(TTextTable& aTable, F&& aBuild) -> decltype(aBuild(std::move(aTable.columns))) {
+  const std::string shortText = shortLinesText(aTable);
+  if (shortText.empty()) return aBuild(std::move(aTable.columns));
+  try {
+    return aBuild(std::move(aTable.columns));
+  } catch (const RangeError& e) {
+    throw RangeError(std::string(e.what()) + shortText);
+  }
+}
 
 }  // namespace kvt

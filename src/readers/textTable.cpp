@@ -149,7 +149,8 @@ TTextTable readTextTable(const TTextLines& aLines, long aFirst, long aLast,
     throw RangeError("'" + aSourceName + "': lines " + std::to_string(aFirst) + " to " +
                      std::to_string(aLast) + " are not in the file");
   }
-  return TCurveLoaderCSV::parseUtf8(aLines.lines(aFirst, aLast), aSourceName);
+  return TCurveLoaderCSV::parseUtf8(aLines.lines(aFirst, aLast), aSourceName,
+                                    static_cast<std::size_t>(aFirst));
 }
 
 }  // namespace kvt

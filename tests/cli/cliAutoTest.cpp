@@ -146,9 +146,10 @@ TEST_F(CliAuto, BlockResultLinesAreReadIntoEachCurveFile) {
       {"--auto", "--settings", ini, "blocks.txt"},
       // Typed results standing in are no doubt about the data: --strict passes.
       {"--auto", "--strict", "--settings", ini, "blocks.txt"},
-      // Without --auto, from the panel's columns: the same results.
-      {"--settings", ini, "--mode", "indent-text", "--set", "load_column=1", "--set",
-       "depth_column=2", "--set", "depth_column_unit=um", "--set", "time_column=3", "blocks.txt"},
+      // Without --auto, from the panel's columns, each curve asked for: the same results.
+      {"--settings", ini, "--mode", "indent-text", "--each-curve", "--set", "load_column=1",
+       "--set", "depth_column=2", "--set", "depth_column_unit=um", "--set", "time_column=3",
+       "blocks.txt"},
   };
   for (const auto& args : runs) {
     SCOPED_TRACE(testing::PrintToString(args));

@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         TJobsCase{"OneInputUsesTheThreadsItself", {}, {"only.txt"}, 0, {"only.qvop"}},
         // Each input's note on its third curve comes in its place, as one at a time.
         TJobsCase{"BlockFilesWithNotes",
-                  {"--set", "load_column=1", "--set", "depth_column=2", "--set",
+                  {"--each-curve", "--set", "load_column=1", "--set", "depth_column=2", "--set",
                    "depth_column_unit=um", "--set", "time_column=3"},
                   {"blocks1.txt", "blocks2.txt", "blocks3.txt"},
                   0,

@@ -140,9 +140,8 @@ TEST_F(ModeTest, CancelledMultiCurveFileStopsBetweenCurves) {
 
   TRecordedProgress reading;
   reading.cancelAt = TStep{kReading, 1};
-  TConversionOutcome outcome =
-      runConversionJob(mode, {fDir.file("groups.txt")}, createPanelInputAccess(indentationPanel()),
-                       reading.progress);
+  TConversionOutcome outcome = runConversionJob(
+      mode, {fDir.file("groups.txt")}, createPanelInputAccess(eachCurvePanel()), reading.progress);
   EXPECT_EQ(outcome.end, TConversionEnd::cancelled);
   EXPECT_EQ(reading.steps, stepsUpTo(1, 0));
   EXPECT_EQ(reading.totals, std::vector<std::size_t>{2});
@@ -153,7 +152,7 @@ TEST_F(ModeTest, CancelledMultiCurveFileStopsBetweenCurves) {
   TRecordedProgress writing;
   writing.cancelAt = TStep{kWriting, 1};
   outcome = runConversionJob(mode, {fDir.file("groups.txt")},
-                             createPanelInputAccess(indentationPanel()), writing.progress);
+                             createPanelInputAccess(eachCurvePanel()), writing.progress);
   EXPECT_EQ(outcome.end, TConversionEnd::cancelled);
   EXPECT_EQ(outcome.written, 1u);
   EXPECT_EQ(writing.steps, stepsUpTo(2, 1));

@@ -86,6 +86,14 @@ class ModeTest : public ::testing::Test {
     return v;
   }
 
+  // indentationPanel() with each curve the inspection finds in a text file into a file of its
+  // own (--each-curve, --auto, the preview's detected choice).
+  static TPanelValues eachCurvePanel() {
+    TPanelValues v = indentationPanel();
+    v.eachCurve = true;
+    return v;
+  }
+
   // Panel values for the scratch fixtures: normal load 1 mN, lateral load 2 mN, penetration
   // depth 3 nm, path 4 µm, post scan 5 nm.
   static TPanelValues scratchPanel() {

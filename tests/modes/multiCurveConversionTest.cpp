@@ -43,7 +43,7 @@ const std::string kTwoCurvesByEmptyLines =
 TEST_P(MultiCurveText, OneCurveFilePerCurve) {
   const MultiCase& c = GetParam();
   writeFile(fDir.file("in.txt"), c.text);
-  TPanelValues panel = indentationPanel();
+  TPanelValues panel = eachCurvePanel();
   panel.removeSurfaceDetection = false;
   ASSERT_TRUE(convert(kModeIndentText, fDir.file("in.txt"), panel))
       << (fBox->shown().empty() ? "" : fBox->shown()[0].text);
@@ -92,6 +92,67 @@ INSTANTIATE_TEST_SUITE_P(
                   {{1, 2}, {5, 6}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A plain conversion reads a text file as one table from its first data line to its last:
+// nothing is split off or cut off by the inspection's view of the file. Lines without a number
+// are no points, lines below the data are not read, and each is named in a warning.
+TEST_F(ModeTest, PlainConversionReadsTheFileAsOneTable) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<double> loads;          // in mN, after the zero rows are removed
+    std::vector<std::string> warnings;  // parts of the warnings, in order
+  };
+  const std::string titles = "Time (s)\tLoad (mN)\tDepth (nm)\n";
+  const Case cases[] = {
+      {"runs parted by empty lines", kTwoCurvesByEmptyLines, {1, 2, 3, 4}, {}},
+      {"segment label",
+       titles + "0\t0\t0\n1\t1\t10\nSegment 2\n2\t2\t20\n",
+       {1, 2},
+       {"in.txt': line 4 inside the table holds no number and is no point; the data lines "
+        "after it are read into the same curve"}},
+      {"titles and units repeated",
+       titles + "0\t0\t0\n1\t1\t10\n" + titles + "(s)\t(mN)\t(nm)\n2\t2\t20\n",
+       {1, 2},
+       {"in.txt': 2 lines from line 4 inside the table hold no number and are no points"}},
+      {"footer",
+       titles + "0\t0\t0\n1\t1\t10\n2\t2\t20\n\nMax load: 2 mN\nEND\n",
+       {1, 2},
+       {"in.txt': 2 lines from line 6 below the last data line are text (a footer, results) "
+        "and not read"}},
+      {"placeholder field",
+       titles + "0\t0\t0\n1\t-\t10\n2\t2\t20\n",
+       {0, 2},
+       {"in.txt': 1 field is no number and read as 0, the first on line 3"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& old : filesWithExtension(".qvop"))
+      std::filesystem::remove(fDir.file(old));
+    writeFile(fDir.file("in.txt"), c.text);
+    TPanelValues panel = indentationPanel();
+    panel.removeSurfaceDetection = false;
+    TWarningCollector warnings;
+    ASSERT_TRUE(convert(kModeIndentText, fDir.file("in.txt"), panel))
+        << (fBox->shown().empty() ? "" : fBox->shown()[0].text);
+    IConversionMode& mode = *fModes[kModeIndentText];
+    EXPECT_EQ(mode.getCurveNames(), std::vector<std::string>{"in.qvop"});
+    ASSERT_EQ(mode.getIndentationCurves().size(), 1u);
+    EXPECT_EQ(mode.getIndentationCurves()[0]->getLoad()->values(), c.loads);
+    ASSERT_EQ(warnings.warnings().size(), c.warnings.size());
+    for (size_t i = 0; i < c.warnings.size(); ++i) {
+      EXPECT_NE(warnings.warnings()[i].find(c.warnings[i]), std::string::npos)
+          << warnings.warnings()[i];
+    }
+  }
+  // A short row leaves its later columns short: the refusal names the line.
+  writeFile(fDir.file("in.txt"), titles + "0\t0\t0\n1\t1\n2\t2\t20\n");
+  EXPECT_FALSE(convert(kModeIndentText, fDir.file("in.txt"), indentationPanel()));
+  ASSERT_FALSE(fBox->shown().empty());
+  EXPECT_NE(fBox->shown().back().text.find("(line 3 has fewer fields than the first data line)"),
+            std::string::npos)
+      << fBox->shown().back().text;
+}
+
 TEST(CurveBlocks, FromALayout) {
   TFileLayout layout;
   layout.kind = TInspectedKind::text;
@@ -131,7 +192,7 @@ TEST_F(ModeTest, BlockColumnBeyondTheDataNamesTheCurve) {
   writeFile(fDir.file("in.txt"),
             "Time (s)\tLoad (mN)\tDepth (nm)\n0\t0\t0\n1\t1\t10\n2\t2\t20\n\n\n"
             "0\t0\t0\n1\t3\t30\n2\t4\t40\n");
-  TPanelValues panel = indentationPanel();
+  TPanelValues panel = eachCurvePanel();
   panel.timeColumn = 4;
   EXPECT_FALSE(convert(kModeIndentText, fDir.file("in.txt"), panel));
   ASSERT_EQ(shownNumbers(), std::vector<int>{13});
@@ -152,7 +213,7 @@ TEST_F(ModeTest, PlainTablesLongerThanTheInspectedPrefix) {
     groups += t + "\t" + t + "\t" + t + "\t" + t + "\t" + std::to_string(2 * r) + "\t" + t + "\n";
     single += t + "\t" + t + "\t" + t + "\n";
   }
-  TPanelValues panel = indentationPanel();
+  TPanelValues panel = eachCurvePanel();
   panel.removeSurfaceDetection = false;
   IConversionMode& mode = *fModes[kModeIndentText];
 
@@ -263,7 +324,7 @@ TEST_F(ModeTest, CurvesBeyondTheInspectionsLimitAreRefusedNotMerged) {
   for (const Case& c : {Case{"10,005 blocks", blocks}, Case{"100,005 runs", runs}}) {
     SCOPED_TRACE(c.name);
     writeFile(fDir.file("many.txt"), c.text);
-    EXPECT_FALSE(convert(kModeIndentText, fDir.file("many.txt"), indentationPanel()));
+    EXPECT_FALSE(convert(kModeIndentText, fDir.file("many.txt"), eachCurvePanel()));
     ASSERT_FALSE(fBox->shown().empty());
     // The bounds follow the file's size: a few bytes per curve get far fewer than the most.
     const std::string& text = fBox->shown().back().text;

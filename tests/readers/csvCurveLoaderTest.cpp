@@ -36,7 +36,10 @@ TEST(CurveLoaderCSV, ReadsColumnsBelowHeaderLines) {
        "depth\tload\ttime\n\n1\t2\t3\n4\t5\t6\n",
        {{1, 4}, {2, 5}, {3, 6}}},
       {"exponents are data", "1.0E-3 2.5e+1 NaN\n", {{1e-3}, {25}, {NAN}}},
-      {"text line further down is data", "1 1\nSegment 2\n", {{1, 0}, {1, 2}}},
+      {"text line with a number inside the table is data",
+       "1 1\nSegment 2\n3 3\n",
+       {{1, 0, 3}, {1, 2, 3}}},
+      {"text line with a number below the data is not read", "1 1\nSegment 2\n", {{1}, {1}}},
       {"indented lines give an empty first column", " 1 2\n 3 4\n", {{0, 0}, {1, 3}, {2, 4}}},
       {"decimal comma, tab separated", "0,25\t1,5\r\n0.5\t2\r\n", {{0.25, 0.5}, {1.5, 2}}},
       {"empty field shifts left", "1\t2\t3\n4\t\t6\n", {{1, 4}, {2, 6}, {3}}},
@@ -52,7 +55,7 @@ TEST(CurveLoaderCSV, ReadsColumnsBelowHeaderLines) {
       {"CR only line ends", "t\r1\t2\r3\t4\r", {{1, 3}, {2, 4}}},
       {"blank lines between segments are skipped", "1\t2\n\n\n3\t4\n", {{1, 3}, {2, 4}}},
       {"fewer fields fill the first columns", "1 2 3\n4 5\n", {{1, 4}, {2, 5}, {3}}},
-      {"non-numeric fields become zero", "1\t2\n3\tx\n", {{1, 3}, {2, 0}}},
+      {"non-numeric fields become zero", "1\t2\n3\tx\n4\t5\n", {{1, 3, 4}, {2, 0, 5}}},
       {"plain lines beside lines that need trimming or checking",
        "1\t2\n 3\t4\n5 \t6\n7\t8\t\n1e999\t-.5\n-0.5e1\t.25\n",
        {{1, 3, 5, 7, 0, -5}, {2, 4, 6, 8, -0.5, 0.25}}},
@@ -213,11 +216,11 @@ TEST(CurveLoaderCSV, CountsTheFieldsThatBecameZero) {
   const Case cases[] = {
       {"all numbers", "t\tF\n1\t2\n3\t4\n", 0, 0},
       {"digit grouping", "t\tF\n1\t2\n3\t1,234.5\n", 1, 3},
-      {"two separators and a bare exponent", "1 2\n3..5 1e\n4 5\n", 2, 2},
+      {"two separators and a bare exponent", "1 2 3\n3..5 1e 7\n4 5 6\n", 2, 2},
       {"out of range", "1\t2\n1" + std::string(400, '0') + "\t3\n", 1, 2},
       {"empty fields are no replacement", "1;2;3\n4;;6\n", 0, 0},
-      {"text line below the data", "1 2\nSegment 2\n3 x\n", 2, 2},
-      {"header lines are not data", "Depth\tLoad\n\n1\t2\nx\t3\n", 1, 4},
+      {"text line inside the data", "1 2\nSegment 2\n3 x\n4 5\n", 2, 2},
+      {"header lines are not data", "Depth\tLoad\n\n1\t2\nx\t3\n4\t5\n", 1, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -231,6 +234,76 @@ TEST(CurveLoaderCSV, CountsTheFieldsThatBecameZero) {
     EXPECT_EQ(fromFile.firstReplacedLine, c.firstLine);
     EXPECT_EQ(fromFile.columns, table.columns);
   }
+}
+
+// Below the first data line, a line none of whose fields is a number is no point and the lines
+// after it stay in the table; the header lines and such lines after the last data line are a
+// footer and not read; lines with fewer fields are counted. Each count names its first line.
+TEST(CurveLoaderCSV, AccountsForTextLinesFootersAndShortLines) {
+  struct Case {
+    const char* name;
+    std::string text;
+    TColumns columns;
+    std::size_t textLines, firstText, footerLines, firstFooter, shortLines, firstShort;
+  };
+  const Case cases[] = {
+      {"segment label", "t\tF\n0\t1\nSegment 2\n2\t3\n", {{0, 2}, {1, 3}}, 1, 3, 0, 0, 0, 0},
+      {"comment and repeated titles",
+       "0 1\n# hold\nt F\n2 3\n",
+       {{0, 2}, {1, 3}},
+       2,
+       2,
+       0,
+       0,
+       0,
+       0},
+      {"placeholders only", "0;1\n-;-\n2;3\n", {{0, 2}, {1, 3}}, 1, 2, 0, 0, 0, 0},
+      {"more titles than data columns",
+       "0\t1\nt\tF\th\n2\t3\n",
+       {{0, 2}, {1, 3}},
+       1,
+       2,
+       0,
+       0,
+       0,
+       0},
+      {"NaN and INF are numbers", "0\t1\nNaN\tINF\n", {{0, NAN}, {1, INFINITY}}, 0, 0, 0, 0, 0, 0},
+      {"footer in words and values",
+       "0\t1\n2\t3\n\nEND OF DATA\nFmax: 3 mN\n",
+       {{0, 2}, {1, 3}},
+       0,
+       0,
+       2,
+       4,
+       0,
+       0},
+      {"text inside and a footer", "0 1\nx\n2 3\nMax 3\n", {{0, 2}, {1, 3}}, 1, 2, 1, 4, 0, 0},
+      {"short row", "0\t1\t2\n3\t4\n5\t6\t7\n", {{0, 3, 5}, {1, 4, 6}, {2, 7}}, 0, 0, 0, 0, 1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TTextTable table = TCurveLoaderCSV::loadTableFromText(c.text, "t.txt");
+    ASSERT_EQ(table.columns.size(), c.columns.size());
+    for (size_t j = 0; j < c.columns.size(); ++j) {
+      ASSERT_EQ(table.columns[j].size(), c.columns[j].size()) << "column " << j;
+      for (size_t i = 0; i < c.columns[j].size(); ++i) {
+        if (std::isnan(c.columns[j][i])) {
+          EXPECT_TRUE(std::isnan(table.columns[j][i]));
+        } else {
+          EXPECT_EQ(table.columns[j][i], c.columns[j][i]);
+        }
+      }
+    }
+    EXPECT_EQ(table.textLines, c.textLines);
+    EXPECT_EQ(table.firstTextLine, c.firstText);
+    EXPECT_EQ(table.footerLines, c.footerLines);
+    EXPECT_EQ(table.firstFooterLine, c.firstFooter);
+    EXPECT_EQ(table.shortLines, c.shortLines);
+    EXPECT_EQ(table.firstShortLine, c.firstShort);
+  }
+  // Lines of a part of a file are counted as the file counts them.
+  const TTextTable part = TCurveLoaderCSV::parseUtf8("1\t2\nx\n3\t4\n", "t.txt", 40);
+  EXPECT_EQ(part.firstTextLine, 41u);
 }
 
 // The conversion reports the replaced fields once per file, naming the file and the first
