@@ -312,6 +312,20 @@ std::string inspectionReport(const TFileLayout& aLayout, const TSuggestion& aSug
     for (const TMeasurementSheet& m : s.measurements) withData += m.hasData ? 1 : 0;
     o << "  measurement sheets: " << s.measurements.size() << " (" << withData << " with data)\n";
   }
+  if (!aLayout.ledger.empty()) {
+    o << "  lines:\n";
+    for (const TLedgerRange& r : aLayout.ledger) {
+      std::string what(lineRoleName(r.role));
+      if (r.role == TLineRole::data && r.curve >= 0 &&
+          static_cast<size_t>(r.curve) < aLayout.curves.size()) {
+        const std::string& name = aLayout.curves[static_cast<size_t>(r.curve)].name;
+        what += " of " + (name.empty() ? std::string("the curve") : shown(name));
+      }
+      if (!r.reason.empty()) what += ": " + r.reason;
+      o << "    " << pad(std::to_string(r.first) + ".." + std::to_string(r.last), 14) << what
+        << "\n";
+    }
+  }
   o << "  curves: " << aLayout.curves.size() << " (" << separationName(aLayout.separation) << ")\n";
   if (!aLayout.curves.empty()) {
     o << "    " << pad("curve", 18) << pad(rows, 14) << pad("columns", 9) << pad("points", 8)
@@ -377,6 +391,7 @@ std::string inspectionReport(const TFileLayout& aLayout, const TSuggestion& aSug
   for (const std::string& n : aSuggestion.notes) o << "  note: " << n << "\n";
   for (const std::string& m : aSuggestion.missing) o << "  missing: " << m << "\n";
   for (const std::string& w : aLayout.warnings) o << "  warning: " << w << "\n";
+  for (const std::string& w : leftOutWarnings(aLayout)) o << "  warning: " << w << "\n";
   for (const std::string& n : aLayout.notes) o << "  note: " << n << "\n";
   // Texts of the file in the notes and warnings reach no terminal as control sequences either.
   return controlsEscaped(o.str());
@@ -468,6 +483,19 @@ std::string inspectionJson(const TFileLayout& aLayout, const TSuggestion& aSugge
     curves.push_back(std::move(jc));
   }
   j["curves"] = std::move(curves);
+  if (!aLayout.ledger.empty()) {
+    ordered_json lines = ordered_json::array();
+    for (const TLedgerRange& r : aLayout.ledger) {
+      ordered_json jr;
+      jr["first_line"] = r.first;
+      jr["last_line"] = r.last;
+      jr["role"] = std::string(lineRoleName(r.role));
+      if (r.role == TLineRole::data) jr["curve"] = r.curve + 1;
+      if (!r.reason.empty()) jr["reason"] = r.reason;
+      lines.push_back(std::move(jr));
+    }
+    j["lines"] = std::move(lines);
+  }
   if (aLayout.series) {
     const TSeriesInfo& s = *aLayout.series;
     ordered_json js;

@@ -517,6 +517,140 @@ void assembleCurves(std::vector<TBuiltTable>& aTables, int aTableOffset, TFileLa
 
 namespace {
 
+// The lines inside a table that interrupt its data without starting another table: runs of
+// lines between two data lines of the same number of fields, each line holding no number or
+// being a header line by the header-line rule (a segment label, a comment, "Unloading 2",
+// placeholders, the titles or units again). A run that holds other titles (a line of two or
+// more texts that are neither the table's titles nor units), a result line, or the titles
+// again beside any other line (a block's or an appended export's own header) starts a table of
+// its own. The
+// inspection reads such lines as empty lines, so the data's own course decides whether the
+// curve goes on or another one starts; the conversion reads them as no points.
+std::vector<bool> interruptingLines(const TTextLines& aLines, char aSeparator) {
+  std::vector<bool> interrupting(static_cast<size_t>(aLines.count()) + 1, false);
+  std::vector<std::string_view> parts;
+  std::vector<std::string> titles;  // the last line of texts above the current table's data
+  std::vector<long> run;            // non-blank lines since the last data line
+  bool runHasOtherTitles = false;
+  bool runHasTitles = false, runHasOther = false, runHasResult = false;
+  size_t dataFields = 0;  // fields of the last data line; 0 before the first
+  for (long n = 1; n <= aLines.count(); ++n) {
+    const std::string_view line = aLines.line(n);
+    if (trimText(line).empty()) continue;
+    splitFields(line, aSeparator, parts);
+    size_t numbers = 0, texts = 0;
+    for (std::string_view p : parts) {
+      double value = 0;
+      char mark = '\0';
+      if (p.empty()) continue;
+      if (parseNumberField(p, aSeparator != ',', value, mark)) {
+        ++numbers;
+      } else {
+        ++texts;
+      }
+    }
+    const bool data = numbers > 0 && !isHeaderLine(line);
+    if (data) {
+      const bool blockHeader = runHasOtherTitles || runHasResult || (runHasTitles && runHasOther);
+      if (dataFields > 0 && !run.empty() && !blockHeader && parts.size() == dataFields) {
+        for (long r : run) interrupting[static_cast<size_t>(r)] = true;
+      }
+      run.clear();
+      runHasOtherTitles = runHasTitles = runHasOther = runHasResult = false;
+      dataFields = parts.size();
+      continue;
+    }
+    if (dataFields == 0) {
+      if (numbers == 0 && texts >= 2) titles.assign(parts.begin(), parts.end());
+      continue;
+    }
+    run.push_back(n);
+    runHasResult = runHasResult || (numbers > 0 && parseResultLine(line).has_value());
+    if (numbers > 0 || texts < 2) runHasOther = true;
+    if (numbers == 0 && texts >= 2) {
+      const bool sameTitles =
+          parts.size() == titles.size() && std::equal(parts.begin(), parts.end(), titles.begin());
+      const bool units = std::all_of(parts.begin(), parts.end(),
+                                     [](std::string_view p) { return p.empty() || isUnitText(p); });
+      runHasTitles = runHasTitles || sameTitles;
+      runHasOther = runHasOther || (!sameTitles && !units);
+      if (!sameTitles && !units) {
+        runHasOtherTitles = true;
+        titles.assign(parts.begin(), parts.end());
+        dataFields = 0;  // the data below belong to the table these titles head
+        run.clear();
+      }
+    }
+  }
+  return interrupting;
+}
+
+std::string lineRangeText(long aFirst, long aLast) {
+  return aFirst == aLast ? "line " + std::to_string(aFirst)
+                         : "lines " + std::to_string(aFirst) + ".." + std::to_string(aLast);
+}
+
+// Gives every line of a text its role (a blank line the role of the line before it) and names
+// the data lines no curve takes in a warning.
+void fillTextLedger(const TTextLines& aLines, const std::vector<bool>& aInterrupting,
+                    TFileLayout& aLayout) {
+  const size_t count = static_cast<size_t>(aLines.count());
+  long lastData = 0;
+  std::vector<int> tableOf(count + 1, -1), curveOf(count + 1, -1);
+  for (size_t t = 0; t < aLayout.tables.size(); ++t) {
+    const TTableInfo& info = aLayout.tables[t];
+    lastData = std::max(lastData, info.lastDataLine);
+    for (long n = info.firstDataLine; n >= 1 && n <= info.lastDataLine; ++n) {
+      tableOf[static_cast<size_t>(n)] = static_cast<int>(t);
+    }
+  }
+  for (size_t c = 0; c < aLayout.curves.size(); ++c) {
+    const TCurveInfo& info = aLayout.curves[c];
+    // Curves side by side share their lines: the first of them stands for all.
+    if (info.firstLine < 1 || curveOf[static_cast<size_t>(info.firstLine)] >= 0) continue;
+    for (long n = info.firstLine; n <= info.lastLine && static_cast<size_t>(n) <= count; ++n) {
+      curveOf[static_cast<size_t>(n)] = static_cast<int>(c);
+    }
+  }
+  TLedgerRange current;
+  for (long n = 1; n <= aLines.count(); ++n) {
+    if (trimText(aLines.line(n)).empty() && current.first != 0) {
+      current.last = n;
+      continue;
+    }
+    TLedgerRange r;
+    r.first = r.last = n;
+    const size_t i = static_cast<size_t>(n);
+    if (aInterrupting[i]) {
+      r.role = TLineRole::skipped;
+      r.reason = "no data line inside the table: no point";
+    } else if (curveOf[i] >= 0) {
+      r.role = TLineRole::data;
+      r.curve = curveOf[i];
+    } else if (tableOf[i] >= 0) {
+      r.role = TLineRole::leftOut;
+      const TTableInfo& table = aLayout.tables[static_cast<size_t>(tableOf[i])];
+      const int curveTable = aLayout.curves.empty() ? -1 : aLayout.curves.front().table;
+      const bool otherColumns =
+          curveTable >= 0 && static_cast<size_t>(curveTable) < aLayout.tables.size() &&
+          aLayout.tables[static_cast<size_t>(curveTable)].columns.size() != table.columns.size();
+      r.reason = "table " + std::to_string(tableOf[i] + 1) +
+                 (otherColumns ? " has other columns than the curve's"
+                               : " holds no curve that is converted");
+    } else {
+      r.role = lastData > 0 && n > lastData ? TLineRole::footer : TLineRole::header;
+    }
+    if (current.first != 0 && current.role == r.role && current.curve == r.curve &&
+        current.reason == r.reason) {
+      current.last = n;
+      continue;
+    }
+    if (current.first != 0) aLayout.ledger.push_back(current);
+    current = r;
+  }
+  if (current.first != 0) aLayout.ledger.push_back(current);
+}
+
 void inspectText(std::string_view aRaw, TFileLayout& aLayout) {
   const TTextLines lines{std::string(aRaw)};
   aLayout.encoding = encodingName(lines.encoding(), aRaw);
@@ -539,8 +673,9 @@ void inspectText(std::string_view aRaw, TFileLayout& aLayout) {
   // one to the right.
   const bool indented = (sep == ' ' || sep == '\t') && indentedData(lines, sep);
   std::string uncommented;
+  const std::vector<bool> interrupting = interruptingLines(lines, sep);
   forEachLine(lines, [&](long aNumber, std::string_view aLine) {
-    if (trimView(aLine).empty()) {
+    if (trimView(aLine).empty() || interrupting[static_cast<size_t>(aNumber)]) {
       builder.addEmpty(aNumber);
       return;
     }
@@ -571,6 +706,14 @@ void inspectText(std::string_view aRaw, TFileLayout& aLayout) {
       f.isClock = !f.isNumber && isClockText(parts[i]);
       fields.push_back(f);
     }
+    // A line with a number that is no header line is a data line as the conversion reads it:
+    // its other fields ("-", "n/a" where the rule allows it) are placeholders, no titles.
+    if (!comment && !isHeaderLine(aLine) &&
+        std::any_of(fields.begin(), fields.end(), [](const TField& f) { return f.isNumber; })) {
+      for (TField& f : fields) {
+        if (!f.isNumber && !f.isClock) f.text = std::string_view();
+      }
+    }
     builder.addRow(aNumber, fields, raw, comment);
   });
   aLayout.lineCount = lines.count();
@@ -592,9 +735,21 @@ void inspectText(std::string_view aRaw, TFileLayout& aLayout) {
   aLayout.measurement = kind;
   nameCurves(aLayout.curves);
   if (aLayout.tables.empty()) aLayout.notes.push_back("the file holds no line of numbers");
+  fillTextLedger(lines, interrupting, aLayout);
 }
 
 }  // namespace
+
+std::vector<std::string> leftOutWarnings(const TFileLayout& aLayout) {
+  std::vector<std::string> warnings;
+  if (aLayout.curves.empty()) return warnings;
+  for (const TLedgerRange& r : aLayout.ledger) {
+    if (r.role != TLineRole::leftOut) continue;
+    warnings.push_back(lineRangeText(r.first, r.last) + (r.first == r.last ? " is" : " are") +
+                       " not converted: " + r.reason);
+  }
+  return warnings;
+}
 
 bool parseNumberField(std::string_view aText, bool aAllowComma, double& aValue, char& aMark) {
   const std::string_view t = trimText(aText);

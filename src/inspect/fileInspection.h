@@ -169,6 +169,23 @@ struct TSeriesInfo {
 
 enum class TMeasurementKind { unknown, indentation, scratch };
 
+// What a line of a text is to a conversion.
+enum class TLineRole {
+  header,   // above the data or between tables: titles, units, metadata, results
+  data,     // a point of a curve
+  skipped,  // inside a table but no data line (a label, a comment, the titles again): no point
+  leftOut,  // data lines of a table no converted curve takes
+  footer,   // below the last data line: not read
+};
+
+// Consecutive lines of one role (a blank line takes the role of the line before it).
+struct TLedgerRange {
+  long first = 0, last = 0;  // lines, from 1, inclusive
+  TLineRole role = TLineRole::header;
+  int curve = -1;      // data: index into TFileLayout::curves
+  std::string reason;  // skipped, leftOut: why
+};
+
 struct TFileLayout {
   std::string path;
   TInspectedKind kind = TInspectedKind::unknown;
@@ -196,6 +213,8 @@ struct TFileLayout {
   // Doubts about the file that a conversion repeats as warnings (a sheet read under another
   // name).
   std::vector<std::string> warnings;
+  // Text files: every line in ranges of one role, in file order.
+  std::vector<TLedgerRange> ledger;
   // A column that may count measurements stacked in one table although the rows inspected show
   // no whole measurement apart (a file inspected by its head may show them further down); 0 none.
   int possibleCounter = 0;
@@ -225,5 +244,9 @@ std::string_view lineEndsName(TLineEnds aLineEnds);
 std::string_view separationName(TCurveSeparation aSeparation);
 std::string_view kindName(TInspectedKind aKind);
 std::string_view measurementName(TMeasurementKind aKind);
+std::string_view lineRoleName(TLineRole aRole);
+// One warning per range of data lines of the ledger that no curve takes ("lines 195..506 are
+// not converted: table 1 has other columns than the curve's"); none when the file has no curve.
+std::vector<std::string> leftOutWarnings(const TFileLayout& aLayout);
 
 }  // namespace kvt

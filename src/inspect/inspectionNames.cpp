@@ -116,4 +116,20 @@ std::string_view measurementName(TMeasurementKind aKind) {
   return "unknown";
 }
 
+std::string_view lineRoleName(TLineRole aRole) {
+  switch (aRole) {
+    case TLineRole::header:
+      return "header";
+    case TLineRole::data:
+      return "data";
+    case TLineRole::skipped:
+      return "skipped";
+    case TLineRole::leftOut:
+      return "left out";
+    case TLineRole::footer:
+      return "footer";
+  }
+  return "header";
+}
+
 }  // namespace kvt

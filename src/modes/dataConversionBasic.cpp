@@ -144,6 +144,11 @@ bool forEachCurveBlock(const std::string& aFileName, bool aWorkbook,
   }
   for (const std::string& warning : layout->warnings)
     postWarning("'" + aFileName + "': " + warning);
+  // Read curve by curve, the data lines no curve takes are named; read whole, there are none.
+  if (!aWorkbook && aInput.convertEachCurve()) {
+    for (const std::string& warning : leftOutWarnings(*layout))
+      postWarning("'" + aFileName + "': " + warning);
+  }
   for (const std::string& warning : unitContradictions(*layout, aInput, aScratch)) {
     postWarning(warning);
   }

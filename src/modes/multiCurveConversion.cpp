@@ -497,8 +497,9 @@ TTextBlockReader::TTextBlockReader(std::string aFileName)
     : fFileName(std::move(aFileName)), fLines(TTextLines::readFile(fFileName)) {}
 
 TTextTable TTextBlockReader::table(const TCurveBlock& aBlock) const {
+  // The inspection took the header lines inside a curve's lines for no data: no points either.
   return readTextTable(fLines, aBlock.firstLine, aBlock.lastLine,
-                       blockSourceName(fFileName, aBlock));
+                       blockSourceName(fFileName, aBlock), true);
 }
 
 std::string blockSourceNameOf(const std::string& aSourceName, const TCurveBlock& aBlock) {

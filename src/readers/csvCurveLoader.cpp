@@ -26,8 +26,12 @@ std::function<void(std::string_view)>& traceHook() {
 // then data lines split into fields.
 class TTableParser {
  public:
-  TTableParser(const std::string& aFileName, TTextTable& aTable, std::size_t aFirstLine = 1)
-      : fFileName(aFileName), fTable(aTable), fLineNumber(aFirstLine - 1) {}
+  TTableParser(const std::string& aFileName, TTextTable& aTable, std::size_t aFirstLine = 1,
+               bool aHeaderLinesAreText = false)
+      : fFileName(aFileName),
+        fTable(aTable),
+        fHeaderLinesAreText(aHeaderLinesAreText),
+        fLineNumber(aFirstLine - 1) {}
 
   bool inHeader() const { return !fHaveData; }
   bool failed() const { return !fError.empty(); }
@@ -185,7 +189,7 @@ class TTableParser {
       anyNumber = anyNumber || number;
       allNumbers = allNumbers && (number || token.empty());
     }
-    if (!anyNumber) {
+    if (!anyNumber || (fHeaderLinesAreText && !allNumbers && isHeaderLine(aLine))) {
       noteTrailing();
       if (fTrailingText++ == 0) fFirstTrailingText = fLineNumber;
       return;
@@ -245,6 +249,7 @@ class TTableParser {
 
   const std::string& fFileName;
   TTextTable& fTable;
+  bool fHeaderLinesAreText = false;
   bool fHaveData = false;
   bool fTraced = false;
   char fSeparatorChar = '\0';
@@ -434,9 +439,9 @@ TTextTable TCurveLoaderCSV::loadTableFromText(std::string aBytes, const std::str
 }
 
 TTextTable TCurveLoaderCSV::parseUtf8(std::string_view aText, const std::string& aFileName,
-                                      std::size_t aFirstLine) {
+                                      std::size_t aFirstLine, bool aHeaderLinesAreText) {
   TTextTable table;
-  TTableParser parser(aFileName, table, aFirstLine);
+  TTableParser parser(aFileName, table, aFirstLine, aHeaderLinesAreText);
   parser.feed(aText, true, aText.size());
   parser.finish();
   return table;

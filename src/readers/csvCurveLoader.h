@@ -62,8 +62,11 @@ class TCurveLoaderCSV {
   static TTextTable loadTableFromText(std::string aBytes, const std::string& aFileName);
   // The table of UTF-8 text (whole lines, already decoded); aFirstLine is the number of its
   // first line in the file, for the line numbers of the table and its messages.
+  // With aHeaderLinesAreText, a header line by the header-line rule below the first data line is
+  // no point even where it holds a number (a block of a file whose inspection read such lines as
+  // no data).
   static TTextTable parseUtf8(std::string_view aText, const std::string& aFileName,
-                              std::size_t aFirstLine = 1);
+                              std::size_t aFirstLine = 1, bool aHeaderLinesAreText = false);
 };
 
 }  // namespace kvt

@@ -144,13 +144,13 @@ void splitFields(std::string_view aLine, char aSeparator, std::vector<std::strin
 }
 
 TTextTable readTextTable(const TTextLines& aLines, long aFirst, long aLast,
-                         const std::string& aSourceName) {
+                         const std::string& aSourceName, bool aHeaderLinesAreText) {
   if (aFirst < 1 || aLast < aFirst || aLast > aLines.count()) {
     throw RangeError("'" + aSourceName + "': lines " + std::to_string(aFirst) + " to " +
                      std::to_string(aLast) + " are not in the file");
   }
   return TCurveLoaderCSV::parseUtf8(aLines.lines(aFirst, aLast), aSourceName,
-                                    static_cast<std::size_t>(aFirst));
+                                    static_cast<std::size_t>(aFirst), aHeaderLinesAreText);
 }
 
 }  // namespace kvt

@@ -72,7 +72,8 @@ void splitFields(std::string_view aLine, char aSeparator, std::vector<std::strin
 
 // The table of lines aFirst to aLast of aLines, read as the conversion reads a file: header
 // lines on top, then data lines. Throws as TCurveLoaderCSV::loadTable, naming aSourceName.
+// aHeaderLinesAreText as for TCurveLoaderCSV::parseUtf8.
 TTextTable readTextTable(const TTextLines& aLines, long aFirst, long aLast,
-                         const std::string& aSourceName);
+                         const std::string& aSourceName, bool aHeaderLinesAreText = false);
 
 }  // namespace kvt

@@ -350,12 +350,18 @@ TEST(TextInspection, HostileInputsGiveALayoutOrAClearError) {
   EXPECT_LE(longLine.tables[0].headerLines.size(), 1u);
   EXPECT_LE(longLine.tables[0].headerLines.at(0).size(), 512u);
 
-  // Data and text lines taking turns: many one-line tables, bounded.
+  // Data and text lines taking turns: one table whose text lines are no points, each named.
   std::string turns;
   for (int i = 0; i < 30000; ++i) turns += "1\t2\nword\n";
   const TFileLayout t = inspect(turns);
-  EXPECT_LE(t.tables.size(), 10000u);
-  EXPECT_TRUE(t.curves.empty());
+  ASSERT_EQ(t.tables.size(), 1u);
+  EXPECT_EQ(t.tables[0].pointCount, 30000);
+  long skipped = 0;
+  for (const TLedgerRange& r : t.ledger) {
+    if (r.role == TLineRole::skipped) skipped += r.last - r.first + 1;
+  }
+  EXPECT_EQ(skipped, 29999);  // the last "word" is below the data: the footer
+  EXPECT_EQ(t.ledger.back().role, TLineRole::footer);
 }
 
 // The tables and runs an inspection tells apart follow the file's size (every one costs the
@@ -374,7 +380,7 @@ TEST(TextInspection, CurvesTheFileSizeCannotExplainCutTheLayoutShort) {
     SCOPED_TRACE(c.name);
     std::string text = c.blocks ? "" : "Time (s)\tLoad (mN)\tDepth (nm)\n";
     for (int i = 0; i < c.count; ++i) {
-      if (c.blocks) text += "Time (s)\tLoad (mN)\tDepth (nm)\n";
+      if (c.blocks) text += "Indent\nTime (s)\tLoad (mN)\tDepth (nm)\n";
       text += "0\t0\t0\n1\t1\t10\n\n";
     }
     const TFileLayout l = inspect(text);

@@ -319,7 +319,7 @@ TEST_F(ModeTest, CurvesBeyondTheInspectionsLimitAreRefusedNotMerged) {
   };
   std::string blocks, runs = "Time (s)\tLoad (mN)\tDepth (nm)\n";
   for (int b = 0; b < 10005; ++b)
-    blocks += "Time (s)\tLoad (mN)\tDepth (nm)\n0\t0\t0\n1\t1\t10\n\n";
+    blocks += "Indent\nTime (s)\tLoad (mN)\tDepth (nm)\n0\t0\t0\n1\t1\t10\n\n";
   for (int r = 0; r < 100005; ++r) runs += "0\t0\t0\n1\t1\t10\n\n";
   for (const Case& c : {Case{"10,005 blocks", blocks}, Case{"100,005 runs", runs}}) {
     SCOPED_TRACE(c.name);
