@@ -386,6 +386,45 @@ int possibleCounterColumn(const TBuiltTable& aTable, const TCurveChannels& aChan
   return 0;
 }
 
+std::vector<TRestartPiece> untitledRestarts(const TBuiltTable& aTable, int& aTimeColumn) {
+  const TTableInfo& info = aTable.info;
+  aTimeColumn = 0;
+  if (aTable.segments.size() != 1) return {};
+  const size_t tracked = std::min<size_t>(aTable.shapes.size(), kCounterTracked);
+  for (size_t time = 0; time < tracked; ++time) {
+    const TColumnShape& t = aTable.shapes[time];
+    if (t.drops.empty() || t.drops.size() >= TColumnShape::kMaxDrops || t.increases == 0) continue;
+    const double nearStart = t.minimum + (t.maximum - t.minimum) / 20;
+    for (size_t other = 0; other < tracked; ++other) {
+      const TColumnShape& f = aTable.shapes[other];
+      if (other == time || !(f.maximum > f.minimum)) continue;
+      const double low = f.minimum + (f.maximum - f.minimum) / 3;
+      const auto lowAt = [&](const std::vector<double>& aRow) {
+        return other < aRow.size() && !std::isnan(aRow[other]) && aRow[other] <= low;
+      };
+      const bool restarts =
+          std::all_of(t.drops.begin(), t.drops.end(), [&](const TColumnShape::TDrop& d) {
+            return d.value <= nearStart && lowAt(d.before) && lowAt(d.after);
+          });
+      if (!restarts) continue;
+      std::vector<TRestartPiece> pieces;
+      long first = info.firstDataLine, rowsBefore = 0;
+      for (const TColumnShape::TDrop& d : t.drops) {
+        pieces.push_back({first, d.line - 1, d.rowsBefore - rowsBefore});
+        first = d.line;
+        rowsBefore = d.rowsBefore;
+      }
+      pieces.push_back({first, info.lastDataLine, info.pointCount - rowsBefore});
+      if (std::all_of(pieces.begin(), pieces.end(),
+                      [](const TRestartPiece& p) { return p.points >= 5; })) {
+        aTimeColumn = static_cast<int>(time) + 1;
+        return pieces;
+      }
+    }
+  }
+  return {};
+}
+
 std::vector<TCurveInfo> curvesOfTable(const TBuiltTable& aTable, int aTableIndex,
                                       TMeasurementKind aKind, TCurveSeparation& aSeparation,
                                       std::vector<std::string>& aNotes) {

@@ -453,6 +453,28 @@ void assembleCurves(std::vector<TBuiltTable>& aTables, int aTableOffset, TFileLa
     // Untitled data: one curve when the file holds one table of data, channels unknown.
     if (candidates.size() == 1) {
       const TBuiltTable& t = aTables[candidates[0]];
+      int time = 0;
+      const std::vector<TRestartPiece> pieces = untitledRestarts(t, time);
+      if (pieces.size() > 1) {
+        for (const TRestartPiece& p : pieces) {
+          TCurveInfo curve;
+          curve.table = aTableOffset + candidates[0];
+          curve.sheet = t.info.sheet;
+          curve.firstLine = p.firstLine;
+          curve.lastLine = p.lastLine;
+          curve.firstColumn = 1;
+          curve.lastColumn = static_cast<int>(t.info.columns.size());
+          curve.pointCount = p.points;
+          aLayout.curves.push_back(curve);
+        }
+        aSeparation = TCurveSeparation::restarts;
+        aLayout.notes.push_back("the data has no column titles: the columns are unknown");
+        aLayout.notes.push_back("column " + std::to_string(time) + " starts again " +
+                                std::to_string(pieces.size() - 1) +
+                                (pieces.size() == 2 ? " time" : " times") +
+                                " within the data, as a time does: one curve each");
+        return;
+      }
       TCurveInfo curve;
       curve.table = aTableOffset + candidates[0];
       curve.sheet = t.info.sheet;
@@ -560,8 +582,18 @@ std::vector<bool> interruptingLines(const TTextLines& aLines, char aSeparator) {
       dataFields = parts.size();
       continue;
     }
+    // A units line: each field a unit, bare or in brackets ("mN", "(mN)", "[mN]").
+    const auto unitsOnly = [&] {
+      return std::all_of(parts.begin(), parts.end(), [](std::string_view p) {
+        if (p.size() >= 2 && std::string_view("([{").find(p.front()) != std::string_view::npos &&
+            std::string_view(")]}").find(p.back()) != std::string_view::npos) {
+          p = p.substr(1, p.size() - 2);
+        }
+        return p.empty() || isUnitText(p);
+      });
+    };
     if (dataFields == 0) {
-      if (numbers == 0 && texts >= 2) titles.assign(parts.begin(), parts.end());
+      if (numbers == 0 && texts >= 2 && !unitsOnly()) titles.assign(parts.begin(), parts.end());
       continue;
     }
     run.push_back(n);
@@ -570,8 +602,7 @@ std::vector<bool> interruptingLines(const TTextLines& aLines, char aSeparator) {
     if (numbers == 0 && texts >= 2) {
       const bool sameTitles =
           parts.size() == titles.size() && std::equal(parts.begin(), parts.end(), titles.begin());
-      const bool units = std::all_of(parts.begin(), parts.end(),
-                                     [](std::string_view p) { return p.empty() || isUnitText(p); });
+      const bool units = unitsOnly();
       runHasTitles = runHasTitles || sameTitles;
       runHasOther = runHasOther || (!sameTitles && !units);
       if (!sameTitles && !units) {

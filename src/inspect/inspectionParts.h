@@ -41,6 +41,15 @@ std::vector<TCurveInfo> curvesOfTable(const TBuiltTable& aTable, int aTableIndex
                                       TMeasurementKind aKind, TCurveSeparation& aSeparation,
                                       std::vector<std::string>& aNotes);
 
+// Measurements stacked in one run of untitled data: a column that rises and drops back to its
+// smallest values (within a twentieth of its range) where another column is low on both sides
+// (a third of its range), as a time does where a measurement starts again, each piece at least
+// five rows. The pieces' first and last lines and rows; none when no column pair does so.
+struct TRestartPiece {
+  long firstLine = 0, lastLine = 0, points = 0;
+};
+std::vector<TRestartPiece> untitledRestarts(const TBuiltTable& aTable, int& aTimeColumn);
+
 // A column of whole numbers that never decrease, titled as a counter (or untitled), that did not
 // split the table: it may count measurements that the rows read do not show whole (the head of
 // a long file); 0 none.

@@ -181,8 +181,9 @@ bool forEachCurveBlock(const std::string& aFileName, bool aWorkbook,
       const TCurveBlock& block = blocks[i];
       // The file read whole is streamed; blocks are read from its lines, decoded once.
       if (!block.wholeFile && !reader) reader.emplace(aFileName);
-      TTextTable table =
-          block.wholeFile ? TCurveLoaderCSV::loadTable(aFileName) : reader->table(block);
+      TTextTable table = block.wholeFile
+                             ? TCurveLoaderCSV::loadTable(aFileName, block.headerLinesAreText)
+                             : reader->table(block);
       warnOfTableLines(table, blockSourceNameOf(aFileName, block));
       aAdd(table, block);
       conversionStep(TConversionStage::reading, i + 1, blocks.size());

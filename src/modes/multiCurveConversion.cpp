@@ -70,10 +70,19 @@ std::vector<TCurveBlock> curveBlocksOf(const TFileLayout& aLayout, bool aEachNam
 
 std::vector<TCurveBlock> conversionBlocksOf(const TFileLayout& aLayout, bool aEachSheet,
                                             bool aEachCurve) {
-  if (aLayout.kind != TInspectedKind::text || aEachCurve) {
-    return curveBlocksOf(aLayout, aLayout.kind == TInspectedKind::workbook && aEachSheet);
-  }
+  if (aLayout.kind != TInspectedKind::text) return curveBlocksOf(aLayout, aEachSheet);
   std::vector<TCurveBlock> blocks;
+  if (aEachCurve) {
+    blocks = curveBlocksOf(aLayout);
+    for (TCurveBlock& b : blocks) b.headerLinesAreText = true;
+    if (blocks.empty() && aLayout.curves.size() == 1) {
+      TCurveBlock whole;
+      whole.wholeFile = true;
+      whole.headerLinesAreText = true;
+      blocks.push_back(std::move(whole));
+    }
+    return blocks;
+  }
   if (aLayout.curves.size() == 1 && !aLayout.curves.front().results.empty()) {
     TCurveBlock whole;
     whole.wholeFile = true;
@@ -497,9 +506,8 @@ TTextBlockReader::TTextBlockReader(std::string aFileName)
     : fFileName(std::move(aFileName)), fLines(TTextLines::readFile(fFileName)) {}
 
 TTextTable TTextBlockReader::table(const TCurveBlock& aBlock) const {
-  // The inspection took the header lines inside a curve's lines for no data: no points either.
   return readTextTable(fLines, aBlock.firstLine, aBlock.lastLine,
-                       blockSourceName(fFileName, aBlock), true);
+                       blockSourceName(fFileName, aBlock), aBlock.headerLinesAreText);
 }
 
 std::string blockSourceNameOf(const std::string& aSourceName, const TCurveBlock& aBlock) {

@@ -27,6 +27,9 @@ struct TCurveBlock {
   long firstLine = 0, lastLine = 0;  // data lines or rows, counted from 1, inclusive
   // A text file read whole as one table, as a plain conversion reads it (the lines above are 0).
   bool wholeFile = false;
+  // The header lines inside the data are no points even where they hold a number, as the
+  // inspection that found the curves read them (each curve on its own).
+  bool headerLinesAreText = false;
   int columnOffset = 0;  // added to the panel's columns (side-by-side curves after the first)
   // The results the curve's own lines state (modulus, hardness, ...), in the file's units.
   std::vector<TCurveInfo::TStatedResult> results;
@@ -44,6 +47,8 @@ std::vector<TCurveBlock> curveBlocksOf(const TFileLayout& aLayout, bool aEachNam
 // curve by curve (aEachCurve false). That one is read whole as one table, from its first data
 // line to its last: nothing is cut off or split off by the inspection's view of it. It is one
 // wholeFile block when the file's one curve states results (which it then takes), else none.
+// Converted curve by curve, a text file of one curve that fills its table is one wholeFile
+// block that reads the lines as the inspection did.
 std::vector<TCurveBlock> conversionBlocksOf(const TFileLayout& aLayout, bool aEachSheet,
                                             bool aEachCurve);
 

@@ -417,11 +417,11 @@ void setCsvTraceHook(std::function<void(std::string_view)> aHook) {
   traceHook() = std::move(aHook);
 }
 
-TTextTable TCurveLoaderCSV::loadTable(const std::string& aFileName) {
+TTextTable TCurveLoaderCSV::loadTable(const std::string& aFileName, bool aHeaderLinesAreText) {
   TFileReader file;
   if (!file.open(aFileName)) throw FileError(describeFileError("cannot open", aFileName, ENOENT));
   TTextTable table;
-  TTableParser parser(aFileName, table);
+  TTableParser parser(aFileName, table, 1, aHeaderLinesAreText);
   TBlockLoader(aFileName, file, parser).run();
   parser.finish();
   return table;

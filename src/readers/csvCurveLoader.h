@@ -55,7 +55,8 @@ class TCurveLoaderCSV {
   // mark is recognised by its NUL bytes.
   static TColumns loadFile(const std::string& aFileName);
   // loadFile with the count of replaced fields.
-  static TTextTable loadTable(const std::string& aFileName);
+  // With aHeaderLinesAreText as for parseUtf8.
+  static TTextTable loadTable(const std::string& aFileName, bool aHeaderLinesAreText = false);
 
   // The same for text already in memory (UTF-8 or any encoding decodeToUtf8 detects).
   static TColumns loadText(std::string aBytes, const std::string& aFileName);
