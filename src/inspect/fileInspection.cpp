@@ -651,6 +651,7 @@ void fillTextLedger(const TTextLines& aLines, const std::vector<bool>& aInterrup
     }
     TLedgerRange r;
     r.first = r.last = n;
+    r.lines = 1;
     const size_t i = static_cast<size_t>(n);
     if (aInterrupting[i]) {
       r.role = TLineRole::skipped;
@@ -674,6 +675,7 @@ void fillTextLedger(const TTextLines& aLines, const std::vector<bool>& aInterrup
     if (current.first != 0 && current.role == r.role && current.curve == r.curve &&
         current.reason == r.reason) {
       current.last = n;
+      ++current.lines;
       continue;
     }
     if (current.first != 0) aLayout.ledger.push_back(current);
@@ -770,6 +772,15 @@ void inspectText(std::string_view aRaw, TFileLayout& aLayout) {
 }
 
 }  // namespace
+
+long ledgerDataLines(const TFileLayout& aLayout, long aFirst, long aLast) {
+  long count = 0;
+  for (const TLedgerRange& r : aLayout.ledger) {
+    if (r.role != TLineRole::data) continue;
+    if (aFirst == 0 || (r.first >= aFirst && r.first <= aLast)) count += r.lines;
+  }
+  return count;
+}
 
 std::vector<std::string> leftOutWarnings(const TFileLayout& aLayout) {
   std::vector<std::string> warnings;

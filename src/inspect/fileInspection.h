@@ -184,6 +184,7 @@ struct TLedgerRange {
   TLineRole role = TLineRole::header;
   int curve = -1;      // data: index into TFileLayout::curves
   std::string reason;  // skipped, leftOut: why
+  long lines = 0;      // the lines of the range that are not blank
 };
 
 struct TFileLayout {
@@ -248,5 +249,8 @@ std::string_view lineRoleName(TLineRole aRole);
 // One warning per range of data lines of the ledger that no curve takes ("lines 195..506 are
 // not converted: table 1 has other columns than the curve's"); none when the file has no curve.
 std::vector<std::string> leftOutWarnings(const TFileLayout& aLayout);
+// The data lines of the ledger in the ranges that start from aFirst to aLast (all of them when
+// aFirst is 0).
+long ledgerDataLines(const TFileLayout& aLayout, long aFirst = 0, long aLast = 0);
 
 }  // namespace kvt

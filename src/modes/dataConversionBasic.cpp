@@ -120,6 +120,24 @@ void saveAll(const std::vector<std::shared_ptr<TWriter>>& aWriters) {
   folders.syncAll();
 }
 
+// A curve read from a text file's lines as its inspection found them has as many points as the
+// inspection's ledger has data lines there; a difference is named, so that no point is lost or
+// invented in silence.
+void checkAgainstLedger(const TFileLayout& aLayout, const TCurveBlock& aBlock,
+                        const TTextTable& aTable, const std::string& aSourceName) {
+  if (aLayout.ledger.empty() || (aBlock.wholeFile && !aBlock.headerLinesAreText)) return;
+  const long inspected = aBlock.wholeFile
+                             ? ledgerDataLines(aLayout)
+                             : ledgerDataLines(aLayout, aBlock.firstLine, aBlock.lastLine);
+  const long read = aTable.columns.empty() ? 0 : static_cast<long>(aTable.columns[0].size());
+  if (read == inspected) return;
+  postWarning("'" + aSourceName + "': " + std::to_string(read) + " points read" +
+              (aBlock.wholeFile ? std::string()
+                                : " from lines " + std::to_string(aBlock.firstLine) + " to " +
+                                      std::to_string(aBlock.lastLine)) +
+              ", where the inspection found " + std::to_string(inspected) + " data lines");
+}
+
 // Names every unit the file states against the one chosen, then calls aAdd(table of the
 // block, block) for every curve block of the file (conversionBlocksOf), or returns false when
 // the file is read as one table without a block.
@@ -185,6 +203,7 @@ bool forEachCurveBlock(const std::string& aFileName, bool aWorkbook,
                              ? TCurveLoaderCSV::loadTable(aFileName, block.headerLinesAreText)
                              : reader->table(block);
       warnOfTableLines(table, blockSourceNameOf(aFileName, block));
+      checkAgainstLedger(*layout, block, table, blockSourceNameOf(aFileName, block));
       aAdd(table, block);
       conversionStep(TConversionStage::reading, i + 1, blocks.size());
     }

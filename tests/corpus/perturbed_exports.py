@@ -299,6 +299,8 @@ def main():
                     runs += 1
                     code, out, err = run(cli, CONSTANTS + args + [name], pfolder)
                     why = judge(kind, way, code, out, err, pfolder, answers[way])
+                    if "where the inspection found" in err:
+                        why = "the points read differ from the ledger: " + err.strip()[:300]
                     if why:
                         failures.append(f"{name} / {pname} ({way}): {why}")
                     elif "warning:" in err or code != 0:
