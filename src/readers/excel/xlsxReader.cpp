@@ -44,7 +44,7 @@ constexpr std::size_t kChunk = 64 * 1024;
 // Largest part inflated in one go rather than chunk by chunk.
 constexpr std::uint64_t kWholePartBytes = 32u << 20;
 // The sheets' inflated bytes that pay for one more thread reading them.
-constexpr std::uint64_t kSheetBytesPerThread = 1u << 20;
+constexpr std::uint64_t kSheetBytesPerThread = 256u << 10;
 
 std::string_view localName(const XML_Char* aName) {
   std::string_view n(aName);
