@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Inspection of workbooks of many sheets: the time should grow with the number of sheets, not
-// with its square. Each workbook holds N empty sheets (a sheet part without rows) and is written
+// with its square. Each workbook (.xlsx, and .xls through the tests' record writer) holds N
+// empty sheets (a sheet without rows) and is written
 // once per run into a temporary folder; the benchmark inspects it whole (inspectFile), as
 // `kurvato-cli inspect` does. Google Benchmark fits the times of the sizes of one run to a
 // complexity (BigO line): the yardstick is the smallest workbook of the same run.
@@ -9,12 +10,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "../tests/readers/excel/xlsWriter.h"
 #include "inspect/fileInspection.h"
 
 namespace {
@@ -57,6 +60,12 @@ void writeEmptySheets(const fs::path& aFile, int aSheets) {
   if (zip_close(zip) != 0) throw std::runtime_error("cannot write " + aFile.string());
 }
 
+void writeEmptyXlsSheets(const fs::path& aFile, int aSheets) {
+  std::vector<kvt::test::xls::Sheet> sheets;
+  for (int s = 1; s <= aSheets; ++s) sheets.push_back({"Sheet" + std::to_string(s), "", 0});
+  std::ofstream(aFile, std::ios::binary | std::ios::trunc) << kvt::test::xls::workbook(sheets);
+}
+
 // The workbooks of this run, written on first use and removed at the end.
 class TWorkbooks {
  public:
@@ -64,24 +73,29 @@ class TWorkbooks {
     std::error_code error;
     if (!fFolder.empty()) fs::remove_all(fFolder, error);
   }
-  std::string get(int aSheets) {
+  std::string get(int aSheets, bool aXls) {
     if (fFolder.empty()) {
       std::string pattern = (fs::temp_directory_path() / "kvt-bench-sheets.XXXXXX").string();
       if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
       fFolder = pattern;
     }
-    auto it = fFiles.find(aSheets);
+    const std::string name = "empty" + std::to_string(aSheets) + (aXls ? ".xls" : ".xlsx");
+    auto it = fFiles.find(name);
     if (it == fFiles.end()) {
-      const fs::path file = fFolder / ("empty" + std::to_string(aSheets) + ".xlsx");
-      writeEmptySheets(file, aSheets);
-      it = fFiles.emplace(aSheets, file.string()).first;
+      const fs::path file = fFolder / name;
+      if (aXls) {
+        writeEmptyXlsSheets(file, aSheets);
+      } else {
+        writeEmptySheets(file, aSheets);
+      }
+      it = fFiles.emplace(name, file.string()).first;
     }
     return it->second;
   }
 
  private:
   fs::path fFolder;
-  std::map<int, std::string> fFiles;
+  std::map<std::string, std::string> fFiles;
 };
 
 TWorkbooks& workbooks() {
@@ -89,9 +103,9 @@ TWorkbooks& workbooks() {
   return books;
 }
 
-void BM_inspect_empty_sheets(benchmark::State& aState) {
+void inspectEmptySheets(benchmark::State& aState, bool aXls) {
   const auto sheets = static_cast<int>(aState.range(0));
-  const std::string file = workbooks().get(sheets);
+  const std::string file = workbooks().get(sheets, aXls);
   std::size_t listed = 0;
   for (auto _ : aState) {
     const kvt::TFileLayout layout = kvt::inspectFile(file);
@@ -103,7 +117,17 @@ void BM_inspect_empty_sheets(benchmark::State& aState) {
   aState.counters["sheets"] = static_cast<double>(listed);
 }
 
+void BM_inspect_empty_sheets(benchmark::State& aState) { inspectEmptySheets(aState, false); }
+void BM_inspect_empty_xls_sheets(benchmark::State& aState) { inspectEmptySheets(aState, true); }
+
 BENCHMARK(BM_inspect_empty_sheets)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+BENCHMARK(BM_inspect_empty_xls_sheets)
     ->Arg(500)
     ->Arg(1000)
     ->Arg(2000)

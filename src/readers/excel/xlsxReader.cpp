@@ -43,8 +43,8 @@ constexpr std::size_t kMaxSharedStrings = std::size_t{1} << 24;
 constexpr std::size_t kChunk = 64 * 1024;
 // Largest part inflated in one go rather than chunk by chunk.
 constexpr std::uint64_t kWholePartBytes = 32u << 20;
-// The sheets' inflated bytes that pay for one more thread reading them.
-constexpr std::uint64_t kSheetBytesPerThread = 256u << 10;
+// The inflated bytes of neighbouring sheets read as one piece of work on one thread.
+constexpr std::uint64_t kSheetBytesPerTask = 256u << 10;
 
 std::string_view localName(const XML_Char* aName) {
   std::string_view n(aName);
@@ -993,55 +993,73 @@ std::shared_ptr<WorkbookData> readXlsx(std::string_view aBytes, const SheetRowLi
   };
   std::vector<ReadSheet> read;
   read.reserve(jobs.size());
-  // As many threads as the sheets give work for: a thread costs more than it gains on sheets
-  // that hold next to nothing (thousands of empty sheets), whatever the number of cores.
-  const std::uint64_t sheetBytes = inflatedBefore - zip.inflated();
-  const unsigned threads = static_cast<unsigned>(
-      std::min<std::uint64_t>(conversionThreads(), 1 + sheetBytes / kSheetBytesPerThread));
-  runOrdered<ReadSheet>(
-      jobs.size(), threads, 2 * static_cast<std::size_t>(threads),
-      [&](std::size_t i) {
-        const SheetJob& job = jobs[i];
-        if (!job.error.empty()) throw FormatError(job.error);
-        const std::uint32_t rowLimit = aLimit ? aLimit(job.name) : kMaxRows;
-        // A look at the head of a sheet inflates no more of it than it reads.
-        const bool wholeSheet = rowLimit >= kMaxRows;
-        ReadSheet result;
-        try {
-          std::optional<ZipPackage> own;
-          if (wholeSheet && job.sizeBound > kWholePartBytes) own.emplace(aBytes);
-          ZipPackage& package = own ? *own : zip;
-          std::uint64_t inflated = job.inflatedBefore;
-          // Room for as many cells as the part can hold (a cell with a value takes at least
-          // 15 bytes) and the budget allows, so that the cells are never copied to a larger
-          // block on the way: pages that stay empty are never touched.
-          const std::size_t reserved =
-              wholeSheet ? static_cast<std::size_t>(std::min<std::uint64_t>(
-                               package.declaredSize(job.index) / 15, budget.limit() / sizeof(Cell)))
-                         : 0;
-          package.read(
-              job.index, job.part, aParsing,
-              [&](bool aAgain) {
-                if (aAgain) {
-                  result.sheet.meter.release();
-                  result.texts.meter.release();
-                  result = ReadSheet();
-                }
-                result.sheet.meter.attach(&budget);
-                result.texts.meter.attach(&budget);
-                result.sheet.name = job.name;
-                result.sheet.cells.reserve(reserved);
-                return SheetHandler(*book, result.sheet, result.texts, shared, rowLimit);
-              },
-              wholeSheet, inflated);
-        } catch (const FormatError& e) {
-          throw FormatError("sheet '" + job.name + "': " + e.what());
+  const auto readSheet = [&](const SheetJob& job) {
+    if (!job.error.empty()) throw FormatError(job.error);
+    const std::uint32_t rowLimit = aLimit ? aLimit(job.name) : kMaxRows;
+    // A look at the head of a sheet inflates no more of it than it reads.
+    const bool wholeSheet = rowLimit >= kMaxRows;
+    ReadSheet result;
+    try {
+      std::optional<ZipPackage> own;
+      if (wholeSheet && job.sizeBound > kWholePartBytes) own.emplace(aBytes);
+      ZipPackage& package = own ? *own : zip;
+      std::uint64_t inflated = job.inflatedBefore;
+      // Room for as many cells as the part can hold (a cell with a value takes at least
+      // 15 bytes) and the budget allows, so that the cells are never copied to a larger
+      // block on the way: pages that stay empty are never touched.
+      const std::size_t reserved =
+          wholeSheet ? static_cast<std::size_t>(std::min<std::uint64_t>(
+                           package.declaredSize(job.index) / 15, budget.limit() / sizeof(Cell)))
+                     : 0;
+      package.read(
+          job.index, job.part, aParsing,
+          [&](bool aAgain) {
+            if (aAgain) {
+              result.sheet.meter.release();
+              result.texts.meter.release();
+              result = ReadSheet();
+            }
+            result.sheet.meter.attach(&budget);
+            result.texts.meter.attach(&budget);
+            result.sheet.name = job.name;
+            result.sheet.cells.reserve(reserved);
+            return SheetHandler(*book, result.sheet, result.texts, shared, rowLimit);
+          },
+          wholeSheet, inflated);
+    } catch (const FormatError& e) {
+      throw FormatError("sheet '" + job.name + "': " + e.what());
+    }
+    result.sheet.finish();
+    return result;
+  };
+  // Neighbouring sheets are read as one piece of work until they inflate to kSheetBytesPerTask:
+  // a piece per sheet costs more in handing over than it gains on sheets that hold next to
+  // nothing (thousands of empty sheets), whatever the number of cores.
+  std::vector<std::size_t> pieceStart;
+  std::uint64_t pieceBytes = kSheetBytesPerTask;
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    if (pieceBytes >= kSheetBytesPerTask) {
+      pieceStart.push_back(i);
+      pieceBytes = 0;
+    }
+    pieceBytes += jobs[i].sizeBound;
+  }
+  pieceStart.push_back(jobs.size());
+  const std::size_t pieces = pieceStart.size() - 1;
+  const unsigned threads =
+      static_cast<unsigned>(std::min<std::size_t>(conversionThreads(), pieces));
+  runOrdered<std::vector<ReadSheet>>(
+      pieces, threads, 2 * static_cast<std::size_t>(threads),
+      [&](std::size_t aPiece) {
+        std::vector<ReadSheet> sheets;
+        sheets.reserve(pieceStart[aPiece + 1] - pieceStart[aPiece]);
+        for (std::size_t i = pieceStart[aPiece]; i < pieceStart[aPiece + 1]; ++i) {
+          sheets.push_back(readSheet(jobs[i]));
         }
-        result.sheet.finish();
-        return result;
+        return sheets;
       },
-      [&](std::size_t, ReadSheet aSheet) {
-        read.push_back(std::move(aSheet));
+      [&](std::size_t, std::vector<ReadSheet> aSheets) {
+        for (ReadSheet& sheet : aSheets) read.push_back(std::move(sheet));
         return true;
       });
   for (ReadSheet& r : read) {

@@ -23,10 +23,10 @@ namespace x = test::xls;
 
 constexpr int kSheets = 9;
 constexpr int kRows = 40;
-// Empty rows after the cells of each .xlsx sheet: the reader spreads sheets over threads by
-// the bytes they inflate to (a thread per 256 KiB), so the sheets are made large enough to be
-// read on every thread count below.
-constexpr int kPaddingRows = 16000;
+// Empty rows after the cells of each .xlsx sheet: the reader hands neighbouring sheets to a
+// thread together until they inflate to 256 KiB, so each sheet is made larger than that to be
+// a piece of its own on every thread count below.
+constexpr int kPaddingRows = 17000;
 
 // Every cell text of the workbook, sheet by sheet ("name|row|col|text" lines).
 std::string allCells(const excel::WorkbookData& aBook) {
