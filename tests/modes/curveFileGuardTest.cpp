@@ -150,7 +150,9 @@ TEST(CurveFileNameLength, LongNamesAreCutWithASuffix) {
     EXPECT_EQ(tail.substr(1, 8).find_first_not_of("0123456789abcdef"), std::string::npos) << tail;
     // The part before the suffix ends on a whole character: it is valid UTF-8.
     const std::string stem = name.substr(0, name.size() - c.extension.size() - 9);
-    EXPECT_NE(fileNameKey(stem + "A"), stem + "A") << "not valid UTF-8";
+    // (Only valid UTF-8 has its letters beyond ASCII folded: "\xC3\x84" to "\xC3\xA4".)
+    const std::string key = fileNameKey(stem + "\xC3\x84");
+    EXPECT_EQ(key.substr(key.size() - 2), "\xC3\xA4") << "not valid UTF-8: " << stem;
   }
   EXPECT_EQ(fittedFileName("/d/w A.qvop"), "/d/w A.qvop");
   EXPECT_EQ(fittedFileName("/d/" + std::string(kMaxCurveFileNameBytes, 'q')),
