@@ -7,7 +7,7 @@ set -euo pipefail
 KVT_PACKAGES=(
   build-essential cmake ninja-build pkgconf
   qt6-base-dev qt6-svg-dev libqcustomplot-dev
-  libzip-dev libexpat1-dev libdeflate-dev libfmt-dev libcli11-dev
+  libzip-dev libexpat1-dev libdeflate-dev libutf8proc-dev libfmt-dev libcli11-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
   python3-openpyxl python3-xlwt python3-xlrd python3-numpy time

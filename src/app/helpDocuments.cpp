@@ -76,6 +76,7 @@ QString aboutText(const QString& aVersion) {
              "  QCustomPlot: GNU General Public License v3 (GPL-3.0)\n"
              "  libzip: BSD 3-Clause licence (BSD-3-Clause)\n"
              "  libdeflate: MIT licence (MIT)\n"
+             "  utf8proc: MIT licence (MIT)\n"
              "  expat: MIT licence (MIT)\n"
              "  CLI11 (command-line tool): BSD 3-Clause licence (BSD-3-Clause)\n")
       .arg(aVersion, QString::fromLatin1(qVersion()));

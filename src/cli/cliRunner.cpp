@@ -70,6 +70,10 @@ TInputPlan autoInputPlan(const TCliOptions& aOptions, const std::string& aFile) 
   TAutoSettings settings;
   if (!buildAutoSettings(aOptions, suggestion, settings, error)) {
     plan.refusal = error;
+    // The inspection's doubts tell why (units that disagree leave a unit to the user).
+    if (layout) {
+      for (const std::string& warning : layout->warnings) plan.refusal += "; " + warning;
+    }
     return plan;
   }
   plan.modeIndex = settings.modeIndex;

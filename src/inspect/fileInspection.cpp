@@ -751,6 +751,9 @@ void inspectText(std::string_view aRaw, TFileLayout& aLayout) {
   });
   aLayout.lineCount = lines.count();
   std::vector<TBuiltTable> tables = builder.finish();
+  for (const TBuiltTable& t : tables) {
+    aLayout.warnings.insert(aLayout.warnings.end(), t.warnings.begin(), t.warnings.end());
+  }
   if (builder.truncated()) {
     aLayout.truncated = true;
     aLayout.limitNote = builder.boundsText();

@@ -325,40 +325,54 @@ void TTableBuilder::openTable(std::string_view aFirstDataRaw, int aDataColumns) 
   // between them and the data, or between titles and units, is passed over.
   int last = static_cast<int>(fPending.size()) - 1;
   while (last >= 0 && (fPending[last].empty || isRuleRow(fPending[last].cells))) --last;
-  int titleIdx = -1, unitIdx = -1;
+  // Above the data: titles, or titles and the units rows under them. A units line may stand
+  // more than once (repeated, or a second one in other units); a rule row between rows passes.
+  int titleIdx = -1;
+  std::vector<int> unitIdx;  // top first
   if (last >= 0) {
-    if (isUnitsRow(fPending[last].cells)) {
-      int before = last - 1;
-      while (before >= 0 && !fPending[before].empty && isRuleRow(fPending[before].cells)) --before;
-      if (before >= 0 && !fPending[before].empty) {
-        unitIdx = last;
-        titleIdx = before;
-      } else {
-        titleIdx = last;
-      }
-    } else {
+    int idx = last;
+    while (idx >= 0 && !fPending[idx].empty && isUnitsRow(fPending[idx].cells)) {
+      unitIdx.insert(unitIdx.begin(), idx);
+      --idx;
+      while (idx >= 0 && !fPending[idx].empty && isRuleRow(fPending[idx].cells)) --idx;
+    }
+    if (unitIdx.empty()) {
       titleIdx = last;
+    } else if (idx >= 0 && !fPending[idx].empty) {
+      titleIdx = idx;
+    } else {
+      // Nothing above the units: the top row holds the titles.
+      titleIdx = unitIdx.front();
+      unitIdx.erase(unitIdx.begin());
     }
   }
   // Titles of fixed-width columns that hold blanks ("Time [s]") stand above their data by
   // position, not by their count of words.
   if (fBlankSeparated && aDataColumns > 0) {
-    for (int idx : {titleIdx, unitIdx}) {
+    std::vector<int> rows = unitIdx;
+    rows.push_back(titleIdx);
+    for (int idx : rows) {
       if (idx >= 0 && fPending[idx].raw.find('\t') == std::string::npos) {
         fPending[idx].cells = alignByPosition(fPending[idx].raw, aFirstDataRaw);
       }
     }
   }
+  fUnitRows.clear();
   if (titleIdx >= 0) {
     const TPendingRow& t = fPending[titleIdx];
     info.titleLine = t.line;
     info.columns.resize(t.cells.size());
     for (size_t i = 0; i < t.cells.size(); ++i) info.columns[i].title = t.cells[i];
-    if (unitIdx >= 0) {
-      const TPendingRow& u = fPending[unitIdx];
-      info.unitLine = u.line;
+    for (int idx : unitIdx) {
+      const TPendingRow& u = fPending[idx];
+      if (info.unitLine == 0) info.unitLine = u.line;
       if (info.columns.size() < u.cells.size()) info.columns.resize(u.cells.size());
-      for (size_t i = 0; i < u.cells.size(); ++i) info.columns[i].unitText = u.cells[i];
+      // A column takes the first units row that states its unit; closeTable checks the others.
+      for (size_t i = 0; i < u.cells.size(); ++i) {
+        std::string& text = info.columns[i].unitText;
+        if (parseUnit(unbracketed(text)).dimension == TDimension::none) text = u.cells[i];
+      }
+      fUnitRows.push_back({u.line, u.cells});
     }
   }
   const int headerEnd = titleIdx >= 0 ? titleIdx : last + 1;
@@ -394,6 +408,7 @@ void TTableBuilder::closeTable() {
   }
   for (size_t i = 0; i < info.columns.size(); ++i) info.columns[i].number = static_cast<int>(i) + 1;
   recogniseColumns(info);
+  crossCheckUnits();
   // A column of clock texts holds no number the conversion reads: it is no channel, whatever
   // its title says.
   for (size_t i = 0; i < info.columns.size() && i < fCurrent.clockColumns.size(); ++i) {
@@ -417,6 +432,78 @@ void TTableBuilder::closeTable() {
   }
   fTables.push_back(std::move(fCurrent));
   fCurrent = TBuiltTable();
+}
+
+namespace {
+
+bool sameUnit(const TUnit& aA, const TUnit& aB) {
+  if (aA.dimension != aB.dimension) return false;
+  if (aA.dimension == TDimension::other) return aA.name == aB.name;
+  return std::fabs(aA.toBase - aB.toBase) <= 1e-9 * std::max(aA.toBase, aB.toBase);
+}
+
+}  // namespace
+
+void TTableBuilder::crossCheckUnits() {
+  constexpr int kNamedDisagreements = 8;
+  TTableInfo& info = fCurrent.info;
+  if (fUnitRows.empty()) return;
+  const std::string row = fSheetRows ? "row " : "line ";
+  std::string disagreements;
+  int count = 0;
+  for (TColumnInfo& c : info.columns) {
+    // Each unit the column's title and units rows state, with where it first stands.
+    struct TStated {
+      TUnit unit;
+      std::string text, where;
+    };
+    std::vector<TStated> stated;
+    const TTitleParts parts = splitTitle(c.title);
+    if (parts.unit.dimension != TDimension::none) {
+      stated.push_back({parts.unit, parts.unitText, "the title"});
+    }
+    for (const TUnitRow& u : fUnitRows) {
+      const size_t i = static_cast<size_t>(c.number - 1);
+      if (i >= u.cells.size()) continue;
+      const std::string_view text = unbracketed(u.cells[i]);
+      const TUnit unit = parseUnit(text);
+      if (unit.dimension == TDimension::none) continue;
+      if (std::any_of(stated.begin(), stated.end(),
+                      [&](const TStated& s) { return sameUnit(s.unit, unit); })) {
+        continue;  // a repeated units line, or one that confirms the title
+      }
+      stated.push_back({unit, std::string(text), "units " + row + std::to_string(u.line)});
+    }
+    if (stated.size() < 2) continue;
+    // Units that contradict each other: none is taken, the user chooses.
+    std::string listed;
+    for (size_t k = 0; k < stated.size(); ++k) {
+      listed += (k == 0                   ? ""
+                 : k + 1 == stated.size() ? " and "
+                                          : ", ") +
+                stated[k].text + " in " + stated[k].where;
+    }
+    // The first few are named; a table of thousands of such columns gives no warning as long.
+    if (count < kNamedDisagreements) {
+      disagreements += (count == 0 ? "" : "; ") + std::string("column ") +
+                       std::to_string(c.number) + " \"" + c.title + "\": " + listed;
+    } else if (count == kNamedDisagreements) {
+      disagreements += "; and more";
+    }
+    ++count;
+    c.unit = TUnit();
+    c.unitText.clear();
+    c.unitSource = TUnitSource::none;
+    const TTitleEvidence e = titleEvidence(parts.name, c.unit);
+    c.quantity = e.quantity;
+    c.evidenceWeight = e.weight;
+    c.evidence = e.reason;
+  }
+  if (count == 0) return;
+  fCurrent.warnings.push_back(
+      (fSheet.empty() ? std::string() : "sheet \"" + fSheet + "\": ") + "the units stated for " +
+      (count == 1 ? "a column disagree (" : "columns disagree (") + disagreements +
+      "): none of them is taken from the file, the unit is the one chosen");
 }
 
 std::vector<TBuiltTable> TTableBuilder::finish() {

@@ -68,6 +68,9 @@ struct TBuiltTable {
   // measurements; empty for any other column.
   std::vector<std::vector<TCounterRun>> counterRuns;
   std::vector<bool> clockColumns;  // by column - 1: a column holding clock texts
+  // Doubts about the table a conversion repeats: units of a column that its title and units
+  // rows state differently ("the units stated for a column disagree (...)").
+  std::vector<std::string> warnings;
 };
 
 // True for a clock text: hours or minutes, then one or two ":" and two digits each, the last
@@ -123,6 +126,10 @@ class TTableBuilder {
 
   void closeTable();
   void openTable(std::string_view aFirstDataRaw, int aDataColumns);
+  // Compares the units a column's title and units rows state: one that the rows repeat or
+  // confirm stands; units that differ leave the column without a unit and the table with a
+  // warning naming them, so that the user chooses.
+  void crossCheckUnits();
   void followShapes(long aLine, const std::vector<TField>& aFields, bool aRunStart);
   std::string fSheet;
   bool fSheetRows;
@@ -139,6 +146,12 @@ class TTableBuilder {
     bool empty = true;
   };
   std::deque<TPendingRow> fPending;
+  // The units rows of the open table, top first.
+  struct TUnitRow {
+    long line = 0;
+    std::vector<std::string> cells;
+  };
+  std::vector<TUnitRow> fUnitRows;
   size_t fSegments = 0;
   TBuiltTable fCurrent;
   std::vector<bool> fCounterDropped;   // by column - 1: no counter of measurements

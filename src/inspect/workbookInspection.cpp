@@ -80,6 +80,9 @@ std::vector<TBuiltTable> sheetTables(const excel::WorkbookData& aBook,
     i = j;
   }
   std::vector<TBuiltTable> tables = builder.finish();
+  for (const TBuiltTable& t : tables) {
+    aLayout.warnings.insert(aLayout.warnings.end(), t.warnings.begin(), t.warnings.end());
+  }
   if (builder.truncated() && !aLayout.truncated) {
     aLayout.truncated = true;
     aLayout.limitNote = "sheet \"" + aSheet.name + "\" holds " + builder.boundsText();

@@ -57,6 +57,19 @@ std::string sheetSourceName(const std::string& aFileName, const std::string& aSh
   return aFileName + " (sheet " + aSheetName + ")";
 }
 
+// The first sheet of the workbook, which the single-sheet modes read; a sheet without cells is
+// refused by its name rather than read as data of no columns.
+IExcelSheetPtr firstSheetToRead(IAccessCurveExcel& aWorkbook, const std::string& aFileName) {
+  IExcelSheetPtr sheet = getFirstSheet(aWorkbook);
+  if (sheet->getLastRowIndex() < sheet->getFirstRowIndex() ||
+      sheet->getLastColumnIndex() < sheet->getFirstColumnIndex()) {
+    throw RangeError("'" + aFileName + "': the first sheet, \"" + aWorkbook.getSheetName(1) +
+                     "\", is empty; this mode reads the first sheet (--each-sheet or the preview "
+                     "reads the others)");
+  }
+  return sheet;
+}
+
 // The folder of aFileName as a full path with its trailing delimiter. The file dialog hands over
 // full paths; a relative name (from a command line) is taken relative to the current folder.
 std::string absoluteFolder(const std::string& aFileName) {
@@ -210,7 +223,7 @@ bool TConversionIndentExcelFile::convertFile(const std::string& aFileName) {
   return reportingFailures(kErrLoadFromSheet, [&] {
     if (convertCurveBlocks(aFileName, true)) return true;
     IAccessCurveExcelPtr workbook = openWorkbook(aFileName);
-    IExcelSheetPtr sheet = getFirstSheet(*workbook);
+    IExcelSheetPtr sheet = firstSheetToRead(*workbook, aFileName);
     auto writer = std::make_shared<TCurveQVOP>();
     writer->setData(loadIndentationCurveFromSheet(*sheet, *fInputAccess, aFileName));
     applyInputData(*writer, *fInputAccess);
@@ -400,7 +413,7 @@ bool TConversionScratchExcelFile::convertFile(const std::string& aFileName) {
     fCurves.clear();
     if (convertCurveBlocks(aFileName, true)) return true;
     IAccessCurveExcelPtr workbook = openWorkbook(aFileName);
-    IExcelSheetPtr sheet = getFirstSheet(*workbook);
+    IExcelSheetPtr sheet = firstSheetToRead(*workbook, aFileName);
     ICurveScratchPtr curve = loadScratchCurveFromSheet(*sheet, *fInputAccess, aFileName);
     auto writer = std::make_shared<TCurveQVSKQ>();
     writer->setFileName(changeFileExt(aFileName, kQvskq));

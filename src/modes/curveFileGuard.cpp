@@ -34,10 +34,18 @@ std::string linkText(const std::string& aLink) {
   return error ? std::string("?") : to.string();
 }
 
-// "name (2).ext" for "name.ext".
+// "name (2).ext" for "name.ext", its name cut to fit as fittedFileName cuts it.
 std::string numberedName(const std::string& aName, std::size_t aNumber) {
-  const std::string stem = changeFileExt(aName, "");
-  return stem + " (" + std::to_string(aNumber) + ")" + aName.substr(stem.size());
+  const std::string number = " (" + std::to_string(aNumber) + ")";
+  const std::string fitted = fittedFileName(aName, kMaxCurveFileNameBytes - number.size());
+  const std::string stem = changeFileExt(fitted, "");
+  return stem + number + fitted.substr(stem.size());
+}
+
+// One text per curve file of one folder as a disk that ignores letter case and Unicode
+// normalisation tells them apart.
+std::string repeatKey(const std::string& aName) {
+  return extractFilePath(aName) + fileNameKey(extractFileName(aName));
 }
 
 std::string curveDescription(const std::vector<std::string>& aSources, std::size_t aIndex) {
@@ -76,22 +84,42 @@ std::vector<std::string> renameRepeatedCurveFiles(std::vector<std::string>& aNam
                                                   const std::vector<std::string>& aSources,
                                                   const std::string& aInput) {
   std::vector<std::string> warnings;
-  const std::set<std::string> all(aNames.begin(), aNames.end());
-  if (all.size() == aNames.size()) return warnings;
-  std::set<std::string> taken = all;
-  std::map<std::string, std::size_t> first;  // name -> the curve that keeps it
-  std::map<std::string, std::size_t> next;   // name -> the next number to try
+  const std::vector<std::string> whole = aNames;  // the names before any is cut
   for (std::size_t i = 0; i < aNames.size(); ++i) {
-    const auto [at, isFirst] = first.emplace(aNames[i], i);
+    std::string fitted = fittedFileName(aNames[i]);
+    if (fitted == aNames[i]) continue;
+    warnings.push_back("'" + aInput + "': the curve file name of " + curveDescription(aSources, i) +
+                       " is longer than " + std::to_string(kMaxCurveFileNameBytes) +
+                       " bytes, more than file systems allow with the temporary file of a "
+                       "write; it is written to '" +
+                       extractFileName(fitted) + "' instead");
+    aNames[i] = std::move(fitted);
+  }
+  std::set<std::string> taken;
+  for (const std::string& name : aNames) taken.insert(repeatKey(name));
+  if (taken.size() == aNames.size()) return warnings;
+  std::map<std::string, std::size_t> first;  // key -> the curve that keeps it
+  std::map<std::string, std::size_t> next;   // key -> the next number to try
+  for (std::size_t i = 0; i < aNames.size(); ++i) {
+    const std::string key = repeatKey(aNames[i]);
+    const auto [at, isFirst] = first.emplace(key, i);
     if (isFirst) continue;
-    std::size_t& number = next.emplace(aNames[i], 2).first->second;
-    std::string name = numberedName(aNames[i], number);
-    while (taken.count(name) != 0) name = numberedName(aNames[i], ++number);
-    taken.insert(name);
-    warnings.push_back("'" + aInput + "': " + curveDescription(aSources, i) + " would replace '" +
-                       extractFileName(aNames[i]) + "', the curve file of " +
-                       curveDescription(aSources, at->second) + "; it is written to '" +
-                       extractFileName(name) + "' instead");
+    std::size_t& number = next.emplace(key, 2).first->second;
+    std::string name = numberedName(whole[i], number);
+    while (taken.count(repeatKey(name)) != 0) name = numberedName(whole[i], ++number);
+    taken.insert(repeatKey(name));
+    const std::string& kept = aNames[at->second];
+    const std::string clash =
+        kept == aNames[i]
+            ? " would replace '" + extractFileName(kept) + "', the curve file of " +
+                  curveDescription(aSources, at->second)
+            : " would be '" + extractFileName(aNames[i]) + "', one file with '" +
+                  extractFileName(kept) + "', the curve file of " +
+                  curveDescription(aSources, at->second) +
+                  ", on a disk that ignores letter case or Unicode normalisation (Windows, "
+                  "macOS, FAT)";
+    warnings.push_back("'" + aInput + "': " + curveDescription(aSources, i) + clash +
+                       "; it is written to '" + extractFileName(name) + "' instead");
     aNames[i] = std::move(name);
   }
   return warnings;
@@ -122,7 +150,7 @@ std::string TCurveFileClaims::sameFileKey(const std::string& aPath) {
     while (text.size() > 1 && text.back() == '/') text.pop_back();
     it = fFolders.emplace(folder, std::move(text)).first;
   }
-  return it->second + "/" + extractFileName(aPath);
+  return it->second + "/" + fileNameKey(extractFileName(aPath));
 }
 
 void TCurveFileClaims::claim(std::size_t aIndex, const std::vector<std::string>& aTargets) {
@@ -146,14 +174,24 @@ void TCurveFileClaims::claim(std::size_t aIndex, const std::vector<std::string>&
              source);
     }
     if (const auto earlier = fClaimed.find(key); earlier != fClaimed.end()) {
+      const auto& [input, name] = earlier->second;
+      const std::string& other = nameAsLine(fInputs[input]);
+      if (extractFileName(name) == extractFileName(target)) {
+        refuse(target,
+               "would be the curve file of both '" + other + "' and '" + nameAsLine(source) + "'",
+               source);
+      }
       refuse(target,
-             "would be the curve file of both '" + nameAsLine(fInputs[earlier->second]) +
-                 "' and '" + nameAsLine(source) + "'",
+             "would be one file with '" + nameAsLine(name) + "', the curve file of '" + other +
+                 "', on a disk that ignores letter case or Unicode normalisation (Windows, "
+                 "macOS, FAT)",
              source);
     }
     keys.push_back(std::move(key));
   }
-  for (std::string& key : keys) fClaimed.emplace(std::move(key), aIndex);
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    fClaimed.emplace(std::move(keys[i]), std::make_pair(aIndex, aTargets[i]));
+  }
 }
 
 }  // namespace kvt

@@ -29,10 +29,12 @@ class CurveFileRefused : public FileError {
 void checkCurveFileTargets(const std::vector<std::string>& aTargets,
                            const std::vector<std::string>& aInputs);
 
-// One name per curve of one input: a name that repeats an earlier one of aNames gets " (2)",
-// " (3)", ... before its extension, the first that no other name of the list has. aSources
-// describes each curve for the warning ("sheet \"A\""); it may be empty. Returns one warning
-// per renamed curve, naming aInput, both curves and the new name.
+// One name per curve of one input: a file name longer than kMaxCurveFileNameBytes is cut with
+// a suffix (fittedFileName), and a name that repeats an earlier one of aNames, also in another
+// letter case or Unicode normalisation (fileNameKey), gets " (2)", " (3)", ... before its
+// extension, the first that no other name of the list has. aSources describes each curve for
+// the warning ("sheet \"A\""); it may be empty. Returns one warning per renamed curve, naming
+// aInput, the curves and the new name.
 std::vector<std::string> renameRepeatedCurveFiles(std::vector<std::string>& aNames,
                                                   const std::vector<std::string>& aSources,
                                                   const std::string& aInput);
@@ -47,18 +49,23 @@ class TCurveFileClaims {
   // Input aIndex is about to write aTargets. Throws CurveFileRefused, naming the target and
   // both inputs, when one of them is a file an earlier input claimed or another input of the
   // call (the input's own file is left to checkCurveFileTargets); otherwise claims them all.
+  // Names are compared as a disk that ignores letter case and Unicode normalisation compares
+  // them, so "S.qvop" is refused after "s.qvop" on every disk.
   void claim(std::size_t aIndex, const std::vector<std::string>& aTargets);
 
  private:
-  // One text per file however the path is spelled ("a.qvop", "./a.qvop", "d/../a.qvop").
+  // One text per file however the path is spelled ("a.qvop", "./a.qvop", "d/../a.qvop"), and
+  // one for names that a disk ignoring letter case or Unicode normalisation takes for one
+  // ("A.qvop", "a.qvop"; fileNameKey).
   std::string sameFileKey(const std::string& aPath);
 
   std::vector<std::string> fInputs;
   // (device, inode) of each existing input -> its index.
   std::map<std::pair<unsigned long long, unsigned long long>, std::size_t> fInputIds;
   std::map<std::string, std::size_t> fInputKeys;  // key -> input
-  std::map<std::string, std::size_t> fClaimed;    // key -> input
-  std::map<std::string, std::string> fFolders;    // folder as given -> its full path
+  // key -> the input and the target as it claimed it
+  std::map<std::string, std::pair<std::size_t, std::string>> fClaimed;
+  std::map<std::string, std::string> fFolders;  // folder as given -> its full path
 };
 
 }  // namespace kvt

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "modes/fileNameUtil.h"
 
+#include <utf8proc.h>
+
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 
 namespace kvt {
 
@@ -124,6 +128,53 @@ std::string nameAsLine(std::string_view aFileName) {
   }
   line += '"';
   return line;
+}
+
+std::string fileNameKey(std::string_view aName) {
+  utf8proc_uint8_t* mapped = nullptr;
+  const utf8proc_ssize_t length = utf8proc_map(
+      reinterpret_cast<const utf8proc_uint8_t*>(aName.data()),
+      static_cast<utf8proc_ssize_t>(aName.size()), &mapped,
+      static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE | UTF8PROC_CASEFOLD));
+  if (length >= 0 && mapped != nullptr) {
+    std::string key(reinterpret_cast<const char*>(mapped), static_cast<std::size_t>(length));
+    std::free(mapped);
+    return key;
+  }
+  std::free(mapped);
+  std::string key(aName);
+  for (char& c : key) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return key;
+}
+
+std::string fittedFileName(const std::string& aPath, std::size_t aMaxBytes) {
+  const size_t start = nameStart(aPath);
+  const std::string_view name = std::string_view(aPath).substr(start);
+  if (name.size() <= aMaxBytes) return aPath;
+  // The extension stays when it is one ("name.qvop"), not a dot far inside a long name.
+  constexpr std::size_t kLongestExtension = 16;
+  const size_t dot = name.rfind('.');
+  const std::string_view extension =
+      dot != std::string_view::npos && dot > 0 && name.size() - dot <= kLongestExtension
+          ? name.substr(dot)
+          : std::string_view();
+  std::uint32_t hash = 2166136261u;  // FNV-1a of the whole name
+  for (const char c : name) {
+    hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string suffix = "~";
+  for (int shift = 28; shift >= 0; shift -= 4) suffix += kHex[(hash >> shift) & 15];
+  const std::size_t room = aMaxBytes > suffix.size() + extension.size()
+                               ? aMaxBytes - suffix.size() - extension.size()
+                               : 0;
+  std::size_t cut = std::min(room, name.size() - extension.size());
+  // Back to the start of a character: UTF-8 continuation bytes are 10xxxxxx.
+  while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+  return aPath.substr(0, start) + std::string(name.substr(0, cut)) + suffix +
+         std::string(extension);
 }
 
 }  // namespace kvt

@@ -3,6 +3,7 @@
 // "/" and the drive colon.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -33,5 +34,22 @@ std::string controlsEscaped(std::string_view aText, bool aEscapeLineFeeds = fals
 // not start with '"'; otherwise in double quotes with C escapes (\n, \t, \r, \\, \", \xNN
 // for the other control characters), so a line that starts with '"' is always an escaped name.
 std::string nameAsLine(std::string_view aFileName);
+
+// A file name as a disk that ignores letter case and Unicode normalisation compares it (the
+// Windows and macOS defaults, FAT and exFAT everywhere): in NFC and case-folded, so that
+// "S.qvop" and "s.qvop", or "é" composed and decomposed, give one key. A name that is no valid
+// UTF-8 has its ASCII letters folded only.
+std::string fileNameKey(std::string_view aName);
+
+// The longest file name given to a curve file, in bytes: file systems allow 255 (bytes, or
+// UTF-16 units, which are never more), and a replacing write puts a temporary file beside it
+// whose name adds up to 45 bytes to the curve file's.
+inline constexpr std::size_t kMaxCurveFileNameBytes = 210;
+
+// aPath whose file name is cut to at most aMaxBytes bytes: the part before the extension is
+// cut at a character's start and ends in "~" and eight hex digits of the whole name, so that
+// names cut alike stay apart. aPath as it is when its name fits.
+std::string fittedFileName(const std::string& aPath,
+                           std::size_t aMaxBytes = kMaxCurveFileNameBytes);
 
 }  // namespace kvt

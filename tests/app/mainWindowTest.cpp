@@ -769,7 +769,7 @@ class TestMainWindow : public QObject {
     const QString text = QString::fromStdString(shown[0]);
     for (const char* part :
          {"v " KVT_EXPECTED_VERSION, "GPL-3.0-or-later", "Qt", "LGPL-3.0", "QCustomPlot", "GPL-3.0",
-          "libzip", "BSD-3-Clause", "libdeflate", "expat", "MIT"})
+          "libzip", "BSD-3-Clause", "libdeflate", "utf8proc", "expat", "MIT"})
       QVERIFY2(text.contains(QString::fromUtf8(part)), part);
     QVERIFY(!text.contains(QStringLiteral("{fmt}")));  // not linked
   }

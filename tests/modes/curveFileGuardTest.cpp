@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <stdexcept>
@@ -96,7 +97,77 @@ TEST(SheetNamesInCurveFileNames, StayInTheInputsFolder) {
   }
 }
 
+// Names that one disk stores as one file (letter case ignored, Unicode normalised) share a
+// key; others do not.
+TEST(CurveFileNameKeys, MeetWhereACaseInsensitiveDiskWould) {
+  const struct {
+    const char* a;
+    const char* b;
+    bool same;
+  } cases[] = {
+      {"s.qvop", "S.qvop", true},
+      {"w Test.qvop", "w TEST.QVOP", true},
+      {"caf\xC3\xA9.qvop", "cafe\xCC\x81.qvop", true},   // NFC and NFD
+      {"\xC3\x84rger.qvop", "\xC3\xA4rger.qvop", true},  // letter case beyond ASCII
+      {"\xE9.QVOP", "\xE9.qvop", true},                  // no UTF-8: ASCII folded only
+      {"\xC9.qvop", "\xE9.qvop", false},
+      {"a.qvop", "b.qvop", false},
+      {"a.qvop", "a .qvop", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+    EXPECT_EQ(fileNameKey(c.a) == fileNameKey(c.b), c.same);
+  }
+}
+
+// A file name longer than a curve file's may be is cut before its extension, at a character's
+// start, and ends in "~" and eight hex digits of the whole name; a name that fits stays.
+TEST(CurveFileNameLength, LongNamesAreCutWithASuffix) {
+  const std::string e2 = "\xC3\xA9";  // é, two bytes
+  std::string accents;
+  for (int i = 0; i < 150; ++i) accents += e2;
+  const struct {
+    const char* name;
+    std::string path;
+    std::string folder, start, extension;  // what the cut name keeps
+  } cases[] = {
+      {"ASCII", "/d/w " + std::string(300, 'x') + ".qvop", "/d/", "w xxx", ".qvop"},
+      {"two-byte characters", "/d/" + accents + ".qvop", "/d/", e2 + e2, ".qvop"},
+      {"no extension", "/d/" + std::string(300, 'y'), "/d/", "yyy", ""},
+      {"a dot far inside", "/d/a." + std::string(300, 'z'), "/d/", "a.zz", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string cut = fittedFileName(c.path);
+    const std::string name = extractFileName(cut);
+    EXPECT_EQ(extractFilePath(cut), c.folder);
+    EXPECT_EQ(name.size(), kMaxCurveFileNameBytes) << name;
+    EXPECT_EQ(name.rfind(c.start, 0), 0u) << name;
+    ASSERT_GE(name.size(), c.extension.size() + 9);
+    const std::string tail = name.substr(name.size() - c.extension.size() - 9);
+    EXPECT_EQ(tail.substr(9), c.extension);
+    EXPECT_EQ(tail[0], '~');
+    EXPECT_EQ(tail.substr(1, 8).find_first_not_of("0123456789abcdef"), std::string::npos) << tail;
+    // The part before the suffix ends on a whole character: it is valid UTF-8.
+    const std::string stem = name.substr(0, name.size() - c.extension.size() - 9);
+    // (Only valid UTF-8 has its letters beyond ASCII folded: "\xC3\x84" to "\xC3\xA4".)
+    const std::string key = fileNameKey(stem + "\xC3\x84");
+    EXPECT_EQ(key.substr(key.size() - 2), "\xC3\xA4") << "not valid UTF-8: " << stem;
+  }
+  EXPECT_EQ(fittedFileName("/d/w A.qvop"), "/d/w A.qvop");
+  EXPECT_EQ(fittedFileName("/d/" + std::string(kMaxCurveFileNameBytes, 'q')),
+            "/d/" + std::string(kMaxCurveFileNameBytes, 'q'));
+  // Long names cut alike stay apart by their suffix.
+  EXPECT_NE(fittedFileName("/d/" + std::string(300, 'x') + "1.qvop"),
+            fittedFileName("/d/" + std::string(300, 'x') + "2.qvop"));
+}
+
 TEST(RepeatedCurveFiles, LaterCurvesGetNumberedNamesOfTheirOwn) {
+  // A name cut to 210 bytes keeps "w " and 194 letters before "~" and the hash; numbered, it
+  // keeps 4 letters less, so that " (2)" fits too.
+  const std::string kLong = "/d/w " + std::string(300, 'L') + ".qvop";
+  const std::string kCut = fittedFileName(kLong);
+  const std::string kHash = kCut.substr(kCut.size() - 14, 9);
   const struct {
     const char* name;
     std::vector<std::string> names;
@@ -124,6 +195,30 @@ TEST(RepeatedCurveFiles, LaterCurvesGetNumberedNamesOfTheirOwn) {
         "curve 4 would replace 'w A.qvop', the curve file of curve 1; it is written to 'w A "
         "(4).qvop'"}},
       {"a name without extension", {"/d/x", "/d/x"}, {}, {"/d/x", "/d/x (2)"}, {"'x (2)'"}},
+      {"names that differ in letter case",
+       {"/d/w Test.qvop", "/d/w TEST.qvop"},
+       {"sheet \"Test\"", "sheet \"TEST\""},
+       {"/d/w Test.qvop", "/d/w TEST (2).qvop"},
+       {"curve 2 (sheet \"TEST\") would be 'w TEST.qvop', one file with 'w Test.qvop', the curve "
+        "file of curve 1 (sheet \"Test\"), on a disk that ignores letter case or Unicode "
+        "normalisation (Windows, macOS, FAT); it is written to 'w TEST (2).qvop' instead"}},
+      {"a name composed and decomposed",
+       {"/d/w caf\xC3\xA9.qvop", "/d/w cafe\xCC\x81.qvop", "/d/w CAF\xC3\x89 (2).qvop"},
+       {},
+       {"/d/w caf\xC3\xA9.qvop", "/d/w cafe\xCC\x81 (3).qvop", "/d/w CAF\xC3\x89 (2).qvop"},
+       {"it is written to 'w cafe\xCC\x81 (3).qvop'"}},
+      {"folders apart", {"/d/w A.qvop", "/e/w a.qvop"}, {}, {"/d/w A.qvop", "/e/w a.qvop"}, {}},
+      {"a name too long",
+       {"/d/w A.qvop", kLong},
+       {"sheet \"A\"", "sheet \"" + std::string(300, 'L') + "\""},
+       {"/d/w A.qvop", "/d/w " + std::string(194, 'L') + kHash + ".qvop"},
+       {"LLL\") is longer than 210 bytes, more than file systems allow"}},
+      {"a name too long, twice",
+       {kLong, kLong},
+       {},
+       {"/d/w " + std::string(194, 'L') + kHash + ".qvop",
+        "/d/w " + std::string(190, 'L') + kHash + " (2).qvop"},
+       {"curve 1 is longer", "curve 2 is longer", "curve 2 would replace"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -179,6 +274,19 @@ TEST(CurveFileClaims, LaterInputsNeverReplaceAnEarlierCurveFileOrAnInput) {
        {d + "a.txt", d + "a.csv", d + "x.txt"},
        {{d + "z.qvop", d + "x.txt"}, {d + "z.qvop"}, {d + "x.qvop"}},
        {"is an input of this call", "", ""}},
+      // Names one file on a disk that ignores letter case or Unicode normalisation.
+      {"names that differ in letter case",
+       {d + "s.txt", d + "S.csv"},
+       {{d + "s.qvop"}, {d + "S.qvop"}},
+       {"", "would be one file with '" + d + "s.qvop', the curve file of '" + d + "s.txt'"}},
+      {"a name composed and decomposed",
+       {d + "a.txt", d + "x.txt"},
+       {{d + "caf\xC3\xA9.qvop"}, {d + "cafe\xCC\x81.qvop"}},
+       {"", "disk that ignores letter case or Unicode normalisation"}},
+      {"an input in another letter case",
+       {d + "a.txt", d + "a.qvop"},
+       {{d + "A.QVOP"}, {}},
+       {"is an input of this call ('" + d + "a.qvop')", ""}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -350,10 +458,12 @@ TEST_F(CurveFileGuardTest, SheetsOfOneWorkbookNeverShareACurveFile) {
        {{"w Test.qvop", 4}, {"w Test (2).qvop", 8}},
        "w.xls': a sheet named \"Test\" follows another of that name; it is read as \"Test "
        "(2)\""},
+      // One file on a disk that ignores letter case (Windows, macOS, FAT), so numbered too.
       {"names that differ in case",
        {{"Data", sheet(1)}, {"DATA", sheet(3)}},
-       {{"w Data.qvop", 4}, {"w DATA.qvop", 12}},
-       ""},
+       {{"w Data.qvop", 4}, {"w DATA (2).qvop", 12}},
+       "curve 2 (sheet \"DATA\") would be 'w DATA.qvop', one file with 'w Data.qvop', the curve "
+       "file of curve 1 (sheet \"Data\"), on a disk that ignores letter case"},
       {"a sheet named like another sheet's curve",
        {{"A", sheet(1, true)}, {"A Curve 1", sheet(5)}},
        {{"w A Curve 1.qvop", 4}, {"w A Curve 2.qvop", 8}, {"w A Curve 1 (2).qvop", 20}},
@@ -385,6 +495,33 @@ TEST_F(CurveFileGuardTest, SheetsOfOneWorkbookNeverShareACurveFile) {
       EXPECT_NE(all.find(c.warningPart), std::string::npos) << all;
     }
   }
+}
+
+// A sheet name longer than a file name may be: every sheet's curve file is written, the long
+// one under a name cut to fit, named in a warning, before any file is written.
+TEST_F(CurveFileGuardTest, ALongSheetNameIsCutBeforeAnythingIsWritten) {
+  const TSheetRows rows{
+      {"Time (s)", "Load (mN)", "Depth (nm)"}, {"1", "1", "10"}, {"2", "3", "20"}};
+  const std::string longName(255, 'n');
+  const std::string file = fDir.file("w.xls");
+  writeTableWorkbook(file, {{"A", rows}, {"B", rows}, {longName, rows}, {"D", rows}, {"E", rows}});
+  TPanelValues panel = indentationPanel();
+  panel.eachSheet = true;
+  TWarningCollector warnings;
+  ASSERT_TRUE(convert(kModeIndentExcel, file, panel));
+  IConversionMode& mode = *fModes.at(kModeIndentExcel);
+  const std::vector<std::string> names = mode.getCurveNames();
+  ASSERT_EQ(names.size(), 5u);
+  EXPECT_EQ(names[0], "w A.qvop");
+  EXPECT_EQ(names[4], "w E.qvop");
+  EXPECT_EQ(names[2].rfind("w nnnn", 0), 0u) << names[2];
+  EXPECT_LE(names[2].size(), kMaxCurveFileNameBytes);
+  EXPECT_TRUE(std::any_of(warnings.warnings().begin(), warnings.warnings().end(),
+                          [&](const std::string& w) {
+                            return w.find("written to '" + names[2] + "'") != std::string::npos;
+                          }));
+  mode.saveCurves();
+  for (const std::string& name : names) EXPECT_TRUE(fs::exists(fDir.path() / name)) << name;
 }
 
 TEST(CurveFileTargets, NulInANameIsRefused) {

@@ -10,6 +10,7 @@
 #include "model/exceptions.h"
 #include "modes/sheetDataUtil.h"
 #include "support/memorySheet.h"
+#include "support/tableWorkbook.h"
 
 namespace kvt::test {
 namespace {
@@ -107,6 +108,27 @@ TEST_F(ModeTest, SeriesWithTextFilesReportsSummaryCellsAsError12) {
   ASSERT_EQ(shownNumbers(), std::vector<int>{kErrLoadFromSheet});
   EXPECT_NE(fBox->shown()[0].text.find("holds \"probe 1\", no number"), std::string::npos)
       << fBox->shown()[0].text;
+}
+
+// The single-sheet modes read the first sheet: an empty one is named as such, not read as data
+// of no columns, whatever the sheets after it hold.
+TEST_F(ModeTest, AnEmptyFirstSheetIsNamed) {
+  const TSheetRows curve{
+      {"Time (s)", "Load (mN)", "Depth (nm)"}, {"1", "1", "10"}, {"2", "3", "20"}};
+  const std::string file = fDir.file("w.xls");
+  writeTableWorkbook(file, {{"Blank", {}}, {"Blank 2", {}}, {"Data", curve}});
+  for (const int mode : {kModeIndentExcel, kModeScratchExcel}) {
+    SCOPED_TRACE(mode);
+    const std::size_t before = fBox->shown().size();
+    const TPanelValues panel = mode == kModeIndentExcel ? indentationPanel() : scratchPanel();
+    EXPECT_FALSE(convert(mode, file, panel));
+    ASSERT_EQ(fBox->shown().size(), before + 1);
+    EXPECT_EQ(fBox->shown().back().number, kErrLoadFromSheet);
+    EXPECT_NE(
+        fBox->shown().back().text.find("'" + file + "': the first sheet, \"Blank\", is empty"),
+        std::string::npos)
+        << fBox->shown().back().text;
+  }
 }
 
 TEST_F(ModeTest, PositionColumnsNoneStoreZeros) {

@@ -19,6 +19,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <unordered_map>
+#include <utility>
 
 #include "model/exceptions.h"
 #include "model/orderedTasks.h"
@@ -41,6 +43,8 @@ constexpr std::size_t kMaxSharedStrings = std::size_t{1} << 24;
 constexpr std::size_t kChunk = 64 * 1024;
 // Largest part inflated in one go rather than chunk by chunk.
 constexpr std::uint64_t kWholePartBytes = 32u << 20;
+// The inflated bytes of neighbouring sheets read as one piece of work on one thread.
+constexpr std::uint64_t kSheetBytesPerTask = 256u << 10;
 
 std::string_view localName(const XML_Char* aName) {
   std::string_view n(aName);
@@ -234,6 +238,14 @@ class ZipPackage {
       fail(error);
     }
     zip_error_fini(&error);
+    // The directory's names once, so that finding a part costs no search through all of them
+    // (a name search that ignores case goes through every entry).
+    const zip_int64_t entries = zip_get_num_entries(fZip, 0);
+    fNames.reserve(static_cast<std::size_t>(std::max<zip_int64_t>(entries, 0)));
+    for (zip_int64_t i = 0; i < entries; ++i) {
+      const char* name = zip_get_name(fZip, static_cast<zip_uint64_t>(i), 0);
+      if (name != nullptr) fNames.emplace(asciiLower(name), static_cast<zip_uint64_t>(i));
+    }
   }
   ~ZipPackage() {
     if (fZip) zip_discard(fZip);
@@ -243,13 +255,14 @@ class ZipPackage {
 
   std::optional<zip_uint64_t> locate(const std::string& aName) const {
     if (aName.empty()) return std::nullopt;
-    const zip_int64_t idx = zip_name_locate(fZip, aName.c_str(), ZIP_FL_NOCASE);
-    if (idx < 0) return std::nullopt;
-    return static_cast<zip_uint64_t>(idx);
+    const auto it = fNames.find(asciiLower(aName));
+    if (it == fNames.end()) return std::nullopt;
+    return it->second;
   }
 
   // The size the directory gives for the part; 0 when it gives none.
   std::uint64_t declaredSize(zip_uint64_t aIndex) const {
+    std::lock_guard lock(fMutex);
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat_index(fZip, aIndex, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return 0;
@@ -258,6 +271,7 @@ class ZipPackage {
   // The most the part can inflate to: the size the directory gives (reading refuses a part
   // that inflates to more), or the limit of a part when it gives none.
   std::uint64_t sizeBound(zip_uint64_t aIndex) const {
+    std::lock_guard lock(fMutex);
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat_index(fZip, aIndex, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
@@ -271,16 +285,40 @@ class ZipPackage {
   // Inflates the part chunk by chunk into the handler's parser.
   // aWhole allows inflating the part in one go; a reading that stops early does better without.
   void parse(zip_uint64_t aIndex, const std::string& aPart, XmlHandler& aHandler,
-             bool aWhole = true);
+             bool aWhole = true) {
+    parse(aIndex, aPart, aHandler, aWhole, fTotal);
+  }
   // Parses the part with the quick scanner of plain XML, or with the full parser where
   // aParsing asks for it or the part is beyond the scanner. aMake(aAgain) gives the handler;
   // with aAgain the full parser starts over after the scanner, and aMake drops what the
   // scanner's handler built.
   template <class MakeHandler>
   void read(zip_uint64_t aIndex, const std::string& aPart, XlsxSheetParsing aParsing,
-            MakeHandler&& aMake, bool aWhole = true);
+            MakeHandler&& aMake, bool aWhole = true) {
+    read(aIndex, aPart, aParsing, std::forward<MakeHandler>(aMake), aWhole, fTotal);
+  }
+  // The same for one of several parts read at once on other threads: aTotal, not the
+  // package's count, holds the bytes inflated before and receives those of the part. The
+  // package is shared: its calls into the ZIP library take turns, while inflating a part in
+  // one go and parsing it run side by side.
+  template <class MakeHandler>
+  void read(zip_uint64_t aIndex, const std::string& aPart, XlsxSheetParsing aParsing,
+            MakeHandler&& aMake, bool aWhole, std::uint64_t& aTotal);
 
  private:
+  friend class PartReader;
+
+  void parse(zip_uint64_t aIndex, const std::string& aPart, XmlHandler& aHandler, bool aWhole,
+             std::uint64_t& aTotal);
+
+  static std::string asciiLower(std::string_view aText) {
+    std::string low(aText);
+    for (char& c : low) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return low;
+  }
+
   [[noreturn]] static void fail(zip_error_t& aError) {
     std::string message = "damaged ZIP package (" + std::string(zip_error_strerror(&aError)) + ")";
     zip_error_fini(&aError);
@@ -290,6 +328,10 @@ class ZipPackage {
   zip_t* fZip = nullptr;
   std::uint64_t fFileSize;
   std::uint64_t fTotal;
+  // The directory's names in lower case (ASCII) -> the first entry of that name.
+  std::unordered_map<std::string, zip_uint64_t> fNames;
+  // Held around every call into the ZIP library on fZip, which is not thread-safe.
+  mutable std::mutex fMutex;
 };
 
 struct ParserContext {
@@ -342,29 +384,39 @@ struct ParserGuard {
   ~ParserGuard() { XML_ParserFree(parser); }
 };
 
-// The inflated bytes of one part, read chunk by chunk within the package's limits.
+// The inflated bytes of one part, read chunk by chunk within the package's limits. Every call
+// into the ZIP library holds the package's lock; inflating in one go does not.
 class PartReader {
  public:
-  PartReader(zip_t* aZip, std::uint64_t aFileSize, std::uint64_t aInflatedBefore,
-             zip_uint64_t aIndex, const std::string& aPart, bool aWhole)
-      : fPart(aPart), fInflatedBefore(aInflatedBefore) {
+  PartReader(const ZipPackage& aPackage, std::uint64_t aInflatedBefore, zip_uint64_t aIndex,
+             const std::string& aPart, bool aWhole)
+      : fPackage(aPackage), fPart(aPart), fInflatedBefore(aInflatedBefore) {
     zip_stat_t st;
     zip_stat_init(&st);
-    if (zip_stat_index(aZip, aIndex, 0, &st) != 0) {
-      throw FormatError("damaged ZIP package (" + aPart + ")");
+    {
+      std::lock_guard lock(fPackage.fMutex);
+      if (zip_stat_index(fPackage.fZip, aIndex, 0, &st) != 0) {
+        throw FormatError("damaged ZIP package (" + aPart + ")");
+      }
     }
+    const std::uint64_t fileSize = fPackage.fFileSize;
     fCompressed =
-        (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : std::max<std::uint64_t>(aFileSize, 1);
+        (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : std::max<std::uint64_t>(fileSize, 1);
     if (st.valid & ZIP_STAT_SIZE) fDeclared = st.size;
     if ((st.valid & ZIP_STAT_SIZE) && (st.valid & ZIP_STAT_COMP_SIZE)) check(st.size);
-    if (aWhole && inflateWhole(aZip, aIndex, st, aFileSize)) return;
-    fFile = zip_fopen_index(aZip, aIndex, 0);
+    if (aWhole && inflateWhole(aIndex, st, fileSize)) return;
+    std::lock_guard lock(fPackage.fMutex);
+    fFile = zip_fopen_index(fPackage.fZip, aIndex, 0);
     if (!fFile) {
-      throw FormatError("cannot read " + aPart + " (" + std::string(zip_strerror(aZip)) + ")");
+      throw FormatError("cannot read " + aPart + " (" + std::string(zip_strerror(fPackage.fZip)) +
+                        ")");
     }
   }
   ~PartReader() {
-    if (fFile) zip_fclose(fFile);
+    if (fFile) {
+      std::lock_guard lock(fPackage.fMutex);
+      zip_fclose(fFile);
+    }
     WholeBuffers& buffers = wholeBuffers();
     if (buffers.inflated.capacity() > kKeptBufferBytes) buffers = WholeBuffers();
   }
@@ -380,10 +432,14 @@ class PartReader {
       fTotal += n;
       return n;
     }
-    const zip_int64_t got = zip_fread(fFile, aOut, aMax);
-    if (got < 0) {
-      throw FormatError("cannot inflate " + fPart + " (" + std::string(zip_file_strerror(fFile)) +
-                        ")");
+    zip_int64_t got = 0;
+    {
+      std::lock_guard lock(fPackage.fMutex);
+      got = zip_fread(fFile, aOut, aMax);
+      if (got < 0) {
+        throw FormatError("cannot inflate " + fPart + " (" + std::string(zip_file_strerror(fFile)) +
+                          ")");
+      }
     }
     fTotal += static_cast<std::uint64_t>(got);
     check(fTotal);
@@ -430,8 +486,7 @@ class PartReader {
   // A deflated part of moderate size is inflated in one go, which is about twice as fast as
   // inflating it chunk by chunk. Anything unexpected (a size or checksum that does not match,
   // damaged data) leaves the part to the chunked reading, which reports it.
-  bool inflateWhole(zip_t* aZip, zip_uint64_t aIndex, const zip_stat_t& aStat,
-                    std::uint64_t aFileSize) {
+  bool inflateWhole(zip_uint64_t aIndex, const zip_stat_t& aStat, std::uint64_t aFileSize) {
     constexpr zip_uint64_t kNeeded = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD |
                                      ZIP_STAT_CRC | ZIP_STAT_ENCRYPTION_METHOD;
     if ((aStat.valid & kNeeded) != kNeeded || aStat.comp_method != ZIP_CM_DEFLATE ||
@@ -439,13 +494,16 @@ class PartReader {
         aStat.comp_size == 0 || aStat.comp_size > aFileSize) {
       return false;
     }
-    zip_file_t* raw = zip_fopen_index(aZip, aIndex, ZIP_FL_COMPRESSED);
-    if (!raw) return false;
     std::string& compressed = wholeBuffers().compressed;
     compressed.resize(static_cast<std::size_t>(aStat.comp_size));
-    const zip_int64_t got = zip_fread(raw, compressed.data(), compressed.size());
-    zip_fclose(raw);
-    if (got != static_cast<zip_int64_t>(compressed.size())) return false;
+    {
+      std::lock_guard lock(fPackage.fMutex);
+      zip_file_t* raw = zip_fopen_index(fPackage.fZip, aIndex, ZIP_FL_COMPRESSED);
+      if (!raw) return false;
+      const zip_int64_t got = zip_fread(raw, compressed.data(), compressed.size());
+      zip_fclose(raw);
+      if (got != static_cast<zip_int64_t>(compressed.size())) return false;
+    }
 
     struct DecompressorFree {
       void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
@@ -467,6 +525,7 @@ class PartReader {
     return true;
   }
 
+  const ZipPackage& fPackage;
   const std::string& fPart;
   std::uint64_t fInflatedBefore;
   std::uint64_t fCompressed = 1;
@@ -478,8 +537,8 @@ class PartReader {
 };
 
 void ZipPackage::parse(zip_uint64_t aIndex, const std::string& aPart, XmlHandler& aHandler,
-                       bool aWhole) {
-  PartReader reader(fZip, fFileSize, fTotal, aIndex, aPart, aWhole);
+                       bool aWhole, std::uint64_t& aTotal) {
+  PartReader reader(*this, aTotal, aIndex, aPart, aWhole);
 
   ParserContext ctx;
   ctx.parser = XML_ParserCreateNS(nullptr, '|');
@@ -508,23 +567,23 @@ void ZipPackage::parse(zip_uint64_t aIndex, const std::string& aPart, XmlHandler
     }
     if (last) break;
   }
-  fTotal += reader.total();
+  aTotal += reader.total();
 }
 
 template <class MakeHandler>
 void ZipPackage::read(zip_uint64_t aIndex, const std::string& aPart, XlsxSheetParsing aParsing,
-                      MakeHandler&& aMake, bool aWhole) {
+                      MakeHandler&& aMake, bool aWhole, std::uint64_t& aTotal) {
   bool again = false;
   if (aParsing != XlsxSheetParsing::Full) {
     auto quick = aMake(false);
-    PartReader reader(fZip, fFileSize, fTotal, aIndex, aPart, aWhole);
+    PartReader reader(*this, aTotal, aIndex, aPart, aWhole);
     bool done = true;  // also when the handler has read all it wants
     try {
       done = plainxml::scan(reader, quick) == plainxml::Outcome::Read;
     } catch (const EnoughRead&) {
     }
     if (done) {
-      fTotal += reader.total();
+      aTotal += reader.total();
       return;
     }
     if (aParsing == XlsxSheetParsing::QuickOnly) {
@@ -533,7 +592,7 @@ void ZipPackage::read(zip_uint64_t aIndex, const std::string& aPart, XlsxSheetPa
     again = true;
   }
   auto full = aMake(again);
-  parse(aIndex, aPart, full, aWhole);
+  parse(aIndex, aPart, full, aWhole, aTotal);
 }
 
 // _rels/*.rels: relationship id -> type and resolved target.
@@ -900,6 +959,7 @@ std::shared_ptr<WorkbookData> readXlsx(std::string_view aBytes, const SheetRowLi
     // no part may exceed): each sheet is held to the workbook's limit as if they had been read
     // before it.
     std::uint64_t inflatedBefore = 0;
+    std::uint64_t sizeBound = 0;  // the most the part inflates to
     std::string error;
   };
   std::vector<SheetJob> jobs;
@@ -908,70 +968,98 @@ std::shared_ptr<WorkbookData> readXlsx(std::string_view aBytes, const SheetRowLi
     const auto rel = rels.rels.find(entry.relId);
     const std::string missing = "sheet '" + entry.name + "' has no part in the package";
     if (rel == rels.rels.end()) {
-      jobs.push_back({entry.name, {}, 0, 0, missing});
+      jobs.push_back({entry.name, {}, 0, 0, 0, missing});
       break;  // nothing after this error is read
     }
     // Chart sheets, dialog sheets and macro sheets are not worksheets.
     if (!endsWith(rel->second.type, kWorksheetRel)) continue;
     const auto idx = zip.locate(rel->second.target);
     if (!idx) {
-      jobs.push_back({entry.name, {}, 0, 0, missing});
+      jobs.push_back({entry.name, {}, 0, 0, 0, missing});
       break;
     }
-    jobs.push_back({entry.name, rel->second.target, *idx, inflatedBefore, ""});
-    inflatedBefore += zip.sizeBound(*idx);
+    const std::uint64_t bound = zip.sizeBound(*idx);
+    jobs.push_back({entry.name, rel->second.target, *idx, inflatedBefore, bound, ""});
+    inflatedBefore += bound;
   }
 
-  // Each sheet is inflated and parsed with a package reader of its own; the sheets join the
-  // workbook in order.
+  // The sheets are inflated and parsed side by side and join the workbook in order. They share
+  // the package opened above, so its directory is read once however many sheets it lists; only
+  // a sheet too large to inflate in one go, which is inflated chunk by chunk while it is
+  // parsed, gets a package reader of its own, so that its inflating runs beside the others'.
   struct ReadSheet {
     SheetData sheet;
     SheetTexts texts;
   };
   std::vector<ReadSheet> read;
   read.reserve(jobs.size());
-  const unsigned threads = conversionThreads();
-  runOrdered<ReadSheet>(
-      jobs.size(), threads, 2 * static_cast<std::size_t>(threads),
-      [&](std::size_t i) {
-        const SheetJob& job = jobs[i];
-        if (!job.error.empty()) throw FormatError(job.error);
-        const std::uint32_t rowLimit = aLimit ? aLimit(job.name) : kMaxRows;
-        // A look at the head of a sheet inflates no more of it than it reads.
-        const bool wholeSheet = rowLimit >= kMaxRows;
-        ReadSheet result;
-        try {
-          ZipPackage zip(aBytes, job.inflatedBefore);
-          // Room for as many cells as the part can hold (a cell with a value takes at least
-          // 15 bytes) and the budget allows, so that the cells are never copied to a larger
-          // block on the way: pages that stay empty are never touched.
-          const std::size_t reserved =
-              wholeSheet ? static_cast<std::size_t>(std::min<std::uint64_t>(
-                               zip.declaredSize(job.index) / 15, budget.limit() / sizeof(Cell)))
-                         : 0;
-          zip.read(
-              job.index, job.part, aParsing,
-              [&](bool aAgain) {
-                if (aAgain) {
-                  result.sheet.meter.release();
-                  result.texts.meter.release();
-                  result = ReadSheet();
-                }
-                result.sheet.meter.attach(&budget);
-                result.texts.meter.attach(&budget);
-                result.sheet.name = job.name;
-                result.sheet.cells.reserve(reserved);
-                return SheetHandler(*book, result.sheet, result.texts, shared, rowLimit);
-              },
-              wholeSheet);
-        } catch (const FormatError& e) {
-          throw FormatError("sheet '" + job.name + "': " + e.what());
+  const auto readSheet = [&](const SheetJob& job) {
+    if (!job.error.empty()) throw FormatError(job.error);
+    const std::uint32_t rowLimit = aLimit ? aLimit(job.name) : kMaxRows;
+    // A look at the head of a sheet inflates no more of it than it reads.
+    const bool wholeSheet = rowLimit >= kMaxRows;
+    ReadSheet result;
+    try {
+      std::optional<ZipPackage> own;
+      if (wholeSheet && job.sizeBound > kWholePartBytes) own.emplace(aBytes);
+      ZipPackage& package = own ? *own : zip;
+      std::uint64_t inflated = job.inflatedBefore;
+      // Room for as many cells as the part can hold (a cell with a value takes at least
+      // 15 bytes) and the budget allows, so that the cells are never copied to a larger
+      // block on the way: pages that stay empty are never touched.
+      const std::size_t reserved =
+          wholeSheet ? static_cast<std::size_t>(std::min<std::uint64_t>(
+                           package.declaredSize(job.index) / 15, budget.limit() / sizeof(Cell)))
+                     : 0;
+      package.read(
+          job.index, job.part, aParsing,
+          [&](bool aAgain) {
+            if (aAgain) {
+              result.sheet.meter.release();
+              result.texts.meter.release();
+              result = ReadSheet();
+            }
+            result.sheet.meter.attach(&budget);
+            result.texts.meter.attach(&budget);
+            result.sheet.name = job.name;
+            result.sheet.cells.reserve(reserved);
+            return SheetHandler(*book, result.sheet, result.texts, shared, rowLimit);
+          },
+          wholeSheet, inflated);
+    } catch (const FormatError& e) {
+      throw FormatError("sheet '" + job.name + "': " + e.what());
+    }
+    result.sheet.finish();
+    return result;
+  };
+  // Neighbouring sheets are read as one piece of work until they inflate to kSheetBytesPerTask:
+  // a piece per sheet costs more in handing over than it gains on sheets that hold next to
+  // nothing (thousands of empty sheets), whatever the number of cores.
+  std::vector<std::size_t> pieceStart;
+  std::uint64_t pieceBytes = kSheetBytesPerTask;
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    if (pieceBytes >= kSheetBytesPerTask) {
+      pieceStart.push_back(i);
+      pieceBytes = 0;
+    }
+    pieceBytes += jobs[i].sizeBound;
+  }
+  pieceStart.push_back(jobs.size());
+  const std::size_t pieces = pieceStart.size() - 1;
+  const unsigned threads =
+      static_cast<unsigned>(std::min<std::size_t>(conversionThreads(), pieces));
+  runOrdered<std::vector<ReadSheet>>(
+      pieces, threads, 2 * static_cast<std::size_t>(threads),
+      [&](std::size_t aPiece) {
+        std::vector<ReadSheet> sheets;
+        sheets.reserve(pieceStart[aPiece + 1] - pieceStart[aPiece]);
+        for (std::size_t i = pieceStart[aPiece]; i < pieceStart[aPiece + 1]; ++i) {
+          sheets.push_back(readSheet(jobs[i]));
         }
-        result.sheet.finish();
-        return result;
+        return sheets;
       },
-      [&](std::size_t, ReadSheet aSheet) {
-        read.push_back(std::move(aSheet));
+      [&](std::size_t, std::vector<ReadSheet> aSheets) {
+        for (ReadSheet& sheet : aSheets) read.push_back(std::move(sheet));
         return true;
       });
   for (ReadSheet& r : read) {

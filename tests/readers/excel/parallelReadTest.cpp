@@ -23,6 +23,10 @@ namespace x = test::xls;
 
 constexpr int kSheets = 9;
 constexpr int kRows = 40;
+// Empty rows after the cells of each .xlsx sheet: the reader hands neighbouring sheets to a
+// thread together until they inflate to 256 KiB, so each sheet is made larger than that to be
+// a piece of its own on every thread count below.
+constexpr int kPaddingRows = 17000;
 
 // Every cell text of the workbook, sheet by sheet ("name|row|col|text" lines).
 std::string allCells(const excel::WorkbookData& aBook) {
@@ -120,6 +124,9 @@ std::string xlsxWorkbook(std::vector<int> aDamaged = {}, int aWithoutPart = -1) 
                            expectedText(s, r, 1) + "</v></c>";
       sheet += "<c r=\"" + columnCell(2, r) + "\" t=\"s\"><v>" + std::to_string((s + r) % 5) +
                "</v></c></row>";
+    }
+    for (int r = kRows; r < kRows + kPaddingRows; ++r) {
+      sheet += "<row r=\"" + std::to_string(r + 1) + "\"/>";
     }
     sheet += "</sheetData></worksheet>";
     if (std::find(aDamaged.begin(), aDamaged.end(), s) != aDamaged.end()) sheet += "<broken";
