@@ -567,7 +567,7 @@ std::vector<bool> interruptingLines(const TTextLines& aLines, char aSeparator) {
       if (p.empty()) continue;
       if (parseNumberField(p, aSeparator != ',', value, mark)) {
         ++numbers;
-      } else {
+      } else if (!isPlaceholderText(p)) {
         ++texts;
       }
     }

@@ -8,6 +8,7 @@
 #include "inspect/inspectionParts.h"
 #include "inspect/titleRecognition.h"
 #include "model/exceptions.h"
+#include "model/numberText.h"
 #include "readers/excel/workbookData.h"
 
 namespace kvt {
@@ -37,9 +38,79 @@ int testNumberOfSheet(const std::string& aName) {
   return n;
 }
 
+// Rows inside a sheet's table that interrupt its data without starting another table: runs of
+// rows without a number between two data rows (a text row, a row of placeholders, the titles
+// again), unless a row of the run holds two or more texts that are neither the titles nor
+// units (another table's titles). They are read as empty rows, so the data decide whether the
+// curve goes on; the conversion reads them as no points. The rows, from 0.
+std::vector<std::uint32_t> interruptingRows(const excel::WorkbookData& aBook,
+                                            const excel::SheetData& aSheet) {
+  std::vector<std::uint32_t> marked, run;
+  std::vector<std::string> titles, texts;
+  bool haveData = false, otherTitles = false;
+  size_t i = 0;
+  while (i < aSheet.cells.size()) {
+    const std::uint32_t row = aSheet.cells[i].row;
+    size_t j = i;
+    int numbers = 0, placeholders = 0;
+    texts.clear();
+    for (; j < aSheet.cells.size() && aSheet.cells[j].row == row; ++j) {
+      const excel::Cell& cell = aSheet.cells[j];
+      std::string text = aBook.cellText(cell);
+      double value = 0;
+      char mark = '\0';
+      if (cell.kind == excel::CellKind::Number ||
+          (cell.kind == excel::CellKind::Text && parseNumberField(text, true, value, mark))) {
+        ++numbers;
+      } else if (!trimText(text).empty()) {
+        if (isPlaceholderText(text)) {
+          ++placeholders;
+        } else {
+          texts.push_back(std::string(trimText(text)));
+        }
+      }
+    }
+    i = j;
+    if (numbers == 0 && texts.empty() && placeholders == 0) continue;
+    // Placeholders beside a number are missing values of a data row.
+    const bool data = numbers >= 1 && texts.empty();
+    if (!data && numbers >= 2 && texts.size() + placeholders <= 1) {
+      // A row of values with one marker text is data to the table builder too.
+      run.clear();
+      otherTitles = false;
+      haveData = true;
+      continue;
+    }
+    if (data) {
+      if (haveData && !otherTitles) marked.insert(marked.end(), run.begin(), run.end());
+      run.clear();
+      otherTitles = false;
+      haveData = true;
+      continue;
+    }
+    const bool units = std::all_of(texts.begin(), texts.end(), [](const std::string& t) {
+      return isUnitText(t) || (t.size() >= 2 && (t.front() == '(' || t.front() == '[') &&
+                               isUnitText(std::string_view(t).substr(1, t.size() - 2)));
+    });
+    if (!haveData) {
+      if (numbers == 0 && texts.size() >= 2 && !units) titles = texts;
+      continue;
+    }
+    run.push_back(row);
+    if (numbers > 0 || (texts.size() >= 2 && texts != titles && !units)) {
+      // Another table's titles (or a row of values beside texts): the rows below are its own.
+      otherTitles = true;
+      if (numbers == 0 && texts.size() >= 2) titles = texts;
+    }
+  }
+  return marked;
+}
+
 std::vector<TBuiltTable> sheetTables(const excel::WorkbookData& aBook,
                                      const excel::SheetData& aSheet, TFileLayout& aLayout) {
   TTableBuilder builder(aSheet.name, true);
+  const std::vector<std::uint32_t> interrupting = interruptingRows(aBook, aSheet);
+  size_t nextInterrupting = 0;
   std::vector<std::string> texts;
   std::vector<TField> fields;
   std::string raw;
@@ -52,6 +123,15 @@ std::vector<TBuiltTable> sheetTables(const excel::WorkbookData& aBook,
     }
     size_t j = i;
     while (j < aSheet.cells.size() && aSheet.cells[j].row == row) ++j;
+    while (nextInterrupting < interrupting.size() && interrupting[nextInterrupting] < row) {
+      ++nextInterrupting;
+    }
+    if (nextInterrupting < interrupting.size() && interrupting[nextInterrupting] == row) {
+      builder.addEmpty(static_cast<long>(row) + 1);
+      previousRow = row;
+      i = j;
+      continue;
+    }
     texts.clear();
     texts.reserve(j - i);
     for (size_t k = i; k < j; ++k) texts.push_back(aBook.cellText(aSheet.cells[k]));
@@ -75,9 +155,27 @@ std::vector<TBuiltTable> sheetTables(const excel::WorkbookData& aBook,
         raw += texts[k - i];
       }
     }
+    // A row of values whose other cells are placeholders is a data row with values missing.
+    if (std::any_of(fields.begin(), fields.end(), [](const TField& f) { return f.isNumber; }) &&
+        std::all_of(fields.begin(), fields.end(), [](const TField& f) {
+          return f.isNumber || f.text.empty() || isPlaceholderText(f.text);
+        })) {
+      for (TField& f : fields) {
+        if (!f.isNumber) f.text = std::string_view();
+      }
+    }
     builder.addRow(static_cast<long>(row) + 1, fields, raw);
     previousRow = row;
     i = j;
+  }
+  if (!interrupting.empty()) {
+    const bool one = interrupting.size() == 1;
+    aLayout.warnings.push_back("sheet \"" + aSheet.name + "\": " +
+                               (one ? "row " + std::to_string(interrupting.front() + 1)
+                                    : std::to_string(interrupting.size()) + " rows from row " +
+                                          std::to_string(interrupting.front() + 1)) +
+                               " inside the data " + (one ? "holds" : "hold") + " no number and " +
+                               (one ? "is no point" : "are no points"));
   }
   std::vector<TBuiltTable> tables = builder.finish();
   for (const TBuiltTable& t : tables) {

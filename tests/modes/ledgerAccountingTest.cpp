@@ -10,6 +10,7 @@
 #include "inspect/fileInspection.h"
 #include "modeTestSupport.h"
 #include "modes/layoutSettings.h"
+#include "support/tableWorkbook.h"
 
 namespace kvt::test {
 namespace {
@@ -81,6 +82,50 @@ TEST_F(LedgerAccounting, EveryDataLineIsAPointOrNamed) {
     for (const std::string& old : filesWithExtension(".qvskq")) fs::remove(fDir.file(old));
   }
   EXPECT_GE(checked, 7);
+}
+
+}  // namespace
+}  // namespace kvt::test
+
+namespace kvt::test {
+namespace {
+
+// A sheet's rows as they come: a text row, a row of placeholders or an empty row inside the
+// data keeps the rows after it in the curve, plainly and as detected, or is named.
+TEST_F(LedgerAccounting, SheetRowsInsideTheDataStayInTheCurve) {
+  const std::vector<std::string> titles{"Time (s)", "Load (mN)", "Depth (nm)"};
+  const TSheetRows head{titles, {"0", "0", "0"}, {"1", "1", "10"}, {"2", "2", "20"}};
+  const TSheetRows tail{{"3", "3", "30"}, {"4", "2", "25"}, {"5", "1", "20"}};
+  struct Case {
+    const char* name;
+    std::vector<std::string> inside;
+    long points;  // after the zero row
+  };
+  for (const Case& c :
+       {Case{"text row", {"Segment 2"}, 5}, Case{"placeholders", {"-", "-", "-"}, 5},
+        Case{"empty row", {}, 5}, Case{"placeholder beside values", {"2.5", "n/a", "22"}, 6}}) {
+    SCOPED_TRACE(c.name);
+    TSheetRows rows = head;
+    rows.push_back(c.inside);
+    rows.insert(rows.end(), tail.begin(), tail.end());
+    const std::string file = fDir.file("s.xls");
+    writeTableWorkbook(file, {{"Data", rows}});
+    for (bool detected : {false, true}) {
+      SCOPED_TRACE(detected ? "detected" : "plain");
+      TPanelValues panel = indentationPanel();
+      panel.removeSurfaceDetection = false;
+      panel.eachCurve = detected;
+      panel.eachSheet = detected;
+      TWarningCollector warnings;
+      ASSERT_TRUE(convert(kModeIndentExcel, file, panel))
+          << (fBox->shown().empty() ? "" : fBox->shown()[0].text);
+      long points = 0;
+      for (const auto& curve : fModes[kModeIndentExcel]->getIndentationCurves())
+        points += curve->getLoad()->getCount();
+      EXPECT_EQ(points, c.points) << testing::PrintToString(warnings.warnings());
+      for (const std::string& old : filesWithExtension(".qvop")) fs::remove(fDir.file(old));
+    }
+  }
 }
 
 }  // namespace
