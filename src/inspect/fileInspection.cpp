@@ -616,6 +616,45 @@ std::vector<bool> interruptingLines(const TTextLines& aLines, char aSeparator) {
   return interrupting;
 }
 
+// The fields of a line split at every tab, empty ones kept.
+std::vector<std::string_view> rawTabFields(std::string_view aLine) {
+  std::vector<std::string_view> fields;
+  size_t start = 0;
+  for (;;) {
+    const size_t tab = aLine.find('\t', start);
+    fields.push_back(aLine.substr(start, tab == std::string_view::npos ? tab : tab - start));
+    if (tab == std::string_view::npos) break;
+    start = tab + 1;
+  }
+  return fields;
+}
+
+// The positions (from 0) of the tab-separated fields that are empty in every data line, where
+// the data lines all have the same fields; none otherwise.
+std::vector<size_t> emptyTabColumns(const TTextLines& aLines) {
+  std::vector<size_t> empty;
+  size_t width = 0;
+  bool any = false;
+  for (long n = 1; n <= aLines.count(); ++n) {
+    const std::string_view line = aLines.line(n);
+    if (trimText(line).empty() || isHeaderLine(line)) continue;
+    const std::vector<std::string_view> raw = rawTabFields(line);
+    if (!any) {
+      width = raw.size();
+      for (size_t k = 1; k + 1 < raw.size(); ++k) {
+        if (trimText(raw[k]).empty()) empty.push_back(k);
+      }
+      any = true;
+      if (empty.empty()) return empty;
+      continue;
+    }
+    if (raw.size() != width) return {};
+    std::erase_if(empty, [&](size_t k) { return !trimText(raw[k]).empty(); });
+    if (empty.empty()) return empty;
+  }
+  return empty;
+}
+
 std::string lineRangeText(long aFirst, long aLast) {
   return aFirst == aLast ? "line " + std::to_string(aFirst)
                          : "lines " + std::to_string(aFirst) + ".." + std::to_string(aLast);
@@ -707,10 +746,38 @@ void inspectText(std::string_view aRaw, TFileLayout& aLayout) {
   const bool indented = (sep == ' ' || sep == '\t') && indentedData(lines, sep);
   std::string uncommented;
   const std::vector<bool> interrupting = interruptingLines(lines, sep);
+  const std::vector<size_t> emptyColumns =
+      sep == '\t' ? emptyTabColumns(lines) : std::vector<size_t>();
+  std::string withoutEmpty;
+  size_t rawWidth = 0;
+  if (!emptyColumns.empty()) {
+    for (long n = 1; n <= lines.count() && rawWidth == 0; ++n) {
+      const std::string_view line = lines.line(n);
+      if (!trimView(line).empty() && !isHeaderLine(line)) rawWidth = rawTabFields(line).size();
+    }
+  }
+  bool emptyColumnTitled = false;
   forEachLine(lines, [&](long aNumber, std::string_view aLine) {
     if (trimView(aLine).empty() || interrupting[static_cast<size_t>(aNumber)]) {
       builder.addEmpty(aNumber);
       return;
+    }
+    // Titles above a column that is empty in every data line: the conversion, which takes a run
+    // of tabs for one separator, does not count that column, so neither do its titles here.
+    if (!emptyColumns.empty() && isHeaderLine(aLine)) {
+      const std::vector<std::string_view> raw = rawTabFields(aLine);
+      if (raw.size() == rawWidth) {
+        withoutEmpty.clear();
+        for (size_t k = 0; k < raw.size(); ++k) {
+          if (std::binary_search(emptyColumns.begin(), emptyColumns.end(), k)) {
+            emptyColumnTitled = emptyColumnTitled || !trimView(raw[k]).empty();
+            continue;
+          }
+          if (!withoutEmpty.empty() || k > 0) withoutEmpty += '\t';
+          withoutEmpty.append(raw[k]);
+        }
+        aLine = withoutEmpty;
+      }
     }
     // A comment line ("// Time [s]  Load [mN]", "# ====") is header text whatever it holds; its
     // marker is blanked so that its words keep their positions above the data.
@@ -772,6 +839,11 @@ void inspectText(std::string_view aRaw, TFileLayout& aLayout) {
   nameCurves(aLayout.curves);
   if (aLayout.tables.empty()) aLayout.notes.push_back("the file holds no line of numbers");
   fillTextLedger(lines, interrupting, aLayout);
+  if (emptyColumnTitled) {
+    aLayout.notes.push_back(
+        "a titled column is empty in every data line: the conversion does not count it (a run "
+        "of tabs is one separator), so the columns after it are counted one to the left");
+  }
 }
 
 }  // namespace

@@ -128,5 +128,26 @@ TEST_F(LedgerAccounting, SheetRowsInsideTheDataStayInTheCurve) {
   }
 }
 
+// The inspection counts columns as the conversion does: a titled column that is empty in every
+// data line is no column to a conversion that takes a run of tabs for one separator.
+TEST_F(LedgerAccounting, ATitledColumnEmptyInEveryLineIsNotCounted) {
+  const std::string file = fDir.file("note.txt");
+  writeFile(
+      file,
+      "Time (s)\tLoad (mN)\tNote\tDepth (nm)\n0\t0\t\t0\n1\t1\t\t10\n2\t2\t\t20\n3\t1\t\t15\n");
+  const TFileLayout layout = inspectFile(file);
+  ASSERT_EQ(layout.curves.size(), 1u);
+  EXPECT_EQ(layout.curves[0].channels.depth.column, 3);
+  const TSuggestion suggestion = suggestSettings(layout);
+  TPanelValues panel = indentationPanel();
+  std::string error;
+  ASSERT_TRUE(applyAssignment(suggestion.assignment, panel, error)) << error;
+  ASSERT_TRUE(convert(kModeIndentText, file, panel))
+      << (fBox->shown().empty() ? "" : fBox->shown()[0].text);
+  const auto curves = fModes[kModeIndentText]->getIndentationCurves();
+  ASSERT_EQ(curves.size(), 1u);
+  EXPECT_EQ(curves[0]->getDepth()->values(), (std::vector<double>{10, 20, 15}));
+}
+
 }  // namespace
 }  // namespace kvt::test
