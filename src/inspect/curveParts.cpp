@@ -588,7 +588,21 @@ std::vector<TCurveInfo> curvesOfTable(const TBuiltTable& aTable, int aTableIndex
   // where the time drops back to its smallest values (within a twentieth of its range) while
   // the load is low on both sides (a third of its largest value at most). A time of the
   // segments of one measurement restarts where the load is high.
-  if (aTable.segments.size() == 1 && whole.time.column >= 1 && whole.load.column >= 1 &&
+  // Runs between empty rows whose time goes on are parts of one run here.
+  const bool timeGoesOnAcrossRuns = [&] {
+    if (whole.time.column < 1 || whole.time.column > 32) return false;
+    const size_t k = static_cast<size_t>(whole.time.column - 1);
+    for (size_t i = 1; i < aTable.segments.size(); ++i) {
+      const TDataSegment& before = aTable.segments[i - 1];
+      const TDataSegment& after = aTable.segments[i];
+      if (k >= before.last.size() || k >= after.first.size() || std::isnan(before.last[k]) ||
+          std::isnan(after.first[k]) || after.first[k] < before.last[k]) {
+        return false;
+      }
+    }
+    return true;
+  }();
+  if (timeGoesOnAcrossRuns && whole.time.column >= 1 && whole.load.column >= 1 &&
       whole.load.column <= kCounterTracked &&
       static_cast<size_t>(whole.time.column) <= aTable.shapes.size() &&
       static_cast<size_t>(whole.load.column) <= aTable.shapes.size()) {

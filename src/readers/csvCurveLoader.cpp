@@ -81,6 +81,13 @@ class TTableParser {
     if (failed()) throw RangeError(fError);
     fTable.footerLines = fTrailingLines;
     fTable.firstFooterLine = fFirstTrailingLine;
+    for (std::size_t c = 0; c < fEmptyInColumn.size() && c < fTable.columns.size(); ++c) {
+      const auto [count, first] = fEmptyInColumn[c];
+      if (count == 0 || count == fTable.columns[c].size()) continue;
+      fTable.emptyFields += count;
+      if (fTable.firstEmptyLine == 0 || first < fTable.firstEmptyLine)
+        fTable.firstEmptyLine = first;
+    }
     if (!fHaveData) {
       throw FormatError("'" + fFileName +
                         "': no data line found (the file is empty or holds only "
@@ -127,7 +134,11 @@ class TTableParser {
       return;
     }
     double value = 0.0;
-    if (!aToken.empty() && !tryStringToDouble(aToken, value)) {
+    if (aToken.empty()) {
+      // Counted where the column holds numbers elsewhere: a value missing, read as 0.
+      if (fEmptyInColumn.size() <= fField) fEmptyInColumn.resize(fField + 1, {0, 0});
+      if (fEmptyInColumn[fField].first++ == 0) fEmptyInColumn[fField].second = fLineNumber;
+    } else if (!tryStringToDouble(aToken, value)) {
       value = 0.0;
       if (fTable.replacedFields++ == 0) fTable.firstReplacedLine = fLineNumber;
       if (isNumberOutOfRange(aToken) && fTable.outOfRangeFields++ == 0) {
@@ -263,6 +274,8 @@ class TTableParser {
   std::size_t fTrailingLines = 0, fFirstTrailingLine = 0;
   std::size_t fTrailingText = 0, fFirstTrailingText = 0;
   std::vector<std::pair<std::size_t, std::string>> fPending;
+  // By column: the empty fields and the line of the first.
+  std::vector<std::pair<std::size_t, std::size_t>> fEmptyInColumn;
 };
 
 [[noreturn]] void throwBinary(const std::string& aFileName) {

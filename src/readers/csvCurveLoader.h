@@ -34,6 +34,9 @@ struct TTextTable {
   // Data lines with fewer fields than the first data line; they fill only the first columns.
   std::size_t shortLines = 0;
   std::size_t firstShortLine = 0;
+  // Empty fields (between two ";" or ",") read as 0 in columns that hold values elsewhere.
+  std::size_t emptyFields = 0;
+  std::size_t firstEmptyLine = 0;
 };
 
 // Receives the first line of every header pass of loadFile (a debug trace; silent by

@@ -88,6 +88,21 @@ void warnOfTableLines(const TTextTable& aTable, const std::string& aFileName) {
                 (one ? "is no point" : "are no points") +
                 "; the data lines after it are read into the same curve");
   }
+  if (aTable.emptyFields > 0) {
+    const bool one = aTable.emptyFields == 1;
+    postWarning("'" + aFileName + "': " + std::to_string(aTable.emptyFields) +
+                (one ? " field is" : " fields are") + " empty and read as 0, the first on line " +
+                std::to_string(aTable.firstEmptyLine));
+  }
+  if (aTable.shortLines > 0) {
+    const bool one = aTable.shortLines == 1;
+    postWarning("'" + aFileName + "': " + linesText(aTable.shortLines, aTable.firstShortLine) +
+                (one ? " has" : " have") +
+                " fewer fields than the first data line: the last columns lack " +
+                (one ? "its values" : "their values") +
+                ", and after an empty field between two tabs or blanks the values are read one "
+                "column to the left");
+  }
   if (aTable.footerLines > 0) {
     const bool one = aTable.footerLines == 1;
     postWarning("'" + aFileName + "': " + linesText(aTable.footerLines, aTable.firstFooterLine) +

@@ -172,7 +172,14 @@ def perturbations(base, layout):
     def replaced(line):
         return join_lines(lines[:i] + [line] + lines[i + 1:], end, bom, final)
 
+    data_only = [l for k, l in enumerate(lines) if first - 1 <= k < last and l.strip()]
     out = [("text_line", inserted(b"Segment 2"), "same"),
+           ("two_text_lines", inserted(b"Hold segment", b"Unload segment"), "same"),
+           ("comment_slashes", inserted(b"// pause"), "same"),
+           ("appended_data_only", join_lines(lines + data_only, end, bom, final), "appended"),
+           ("appended_with_values", base.data + (b"" if final else end) +
+            join_lines([b"Temperature: 23.5 C", b"Humidity: 40 %"], end) +
+            (base.data[3:] if bom else base.data), "appended"),
            ("word_and_number", inserted(b"Unloading" + sep + b"2"), "same"),
            ("comment_line", inserted(b"# hold"), "same"),
            ("blank_lines", inserted(b"", b""), "same"),
@@ -185,10 +192,13 @@ def perturbations(base, layout):
     fields = lines[i].split(sep) if sep != b" " else lines[i].split()
     glue = sep
     for name, placeholder in (("dash", b"-"), ("nan", b"NaN"), ("na", b"n/a"), ("empty", b"")):
-        changed = list(fields)
-        changed[-1] = placeholder
-        out.append(("placeholder_" + name, replaced(glue.join(changed)),
-                    "nan" if name == "nan" else "warned"))
+        for where, k in (("last", len(fields) - 1), ("middle", len(fields) // 2)):
+            if where == "middle" and k in (0, len(fields) - 1):
+                continue
+            changed = list(fields)
+            changed[k] = placeholder
+            out.append((f"placeholder_{name}_{where}", replaced(glue.join(changed)),
+                        "nan" if name == "nan" else "warned"))
     if len(fields) > 1:
         out.append(("short_row", replaced(glue.join(fields[:-1])), "warned"))
     trailing = [l + sep if l.strip() and first - 1 <= k < last else l

@@ -301,6 +301,12 @@ TEST(CurveLoaderCSV, AccountsForTextLinesFootersAndShortLines) {
     EXPECT_EQ(table.shortLines, c.shortLines);
     EXPECT_EQ(table.firstShortLine, c.firstShort);
   }
+  // An empty field where its column holds values elsewhere is a value missing; a column empty
+  // in every line is none.
+  const TTextTable gap = TCurveLoaderCSV::loadTableFromText("1;2;3\n4;;6\n7;8;9\n", "t.txt");
+  EXPECT_EQ(gap.emptyFields, 1u);
+  EXPECT_EQ(gap.firstEmptyLine, 2u);
+  EXPECT_EQ(TCurveLoaderCSV::loadTableFromText("0.5,-0.25,,\n1,2,,\n", "t.txt").emptyFields, 0u);
   // Lines of a part of a file are counted as the file counts them.
   const TTextTable part = TCurveLoaderCSV::parseUtf8("1\t2\nx\n3\t4\n", "t.txt", 40);
   EXPECT_EQ(part.firstTextLine, 41u);
