@@ -674,13 +674,19 @@ void fillTextLedger(const TTextLines& aLines, const std::vector<bool>& aInterrup
       tableOf[static_cast<size_t>(n)] = static_cast<int>(t);
     }
   }
+  // Curves side by side share their lines: each line belongs to the first curve that holds it
+  // (curves starting on one line are visited from where the ones before ended).
+  std::map<long, long> filledFrom;  // first line of curves -> last line given to one of them
   for (size_t c = 0; c < aLayout.curves.size(); ++c) {
     const TCurveInfo& info = aLayout.curves[c];
-    // Curves side by side share their lines: the first of them stands for all.
-    if (info.firstLine < 1 || curveOf[static_cast<size_t>(info.firstLine)] >= 0) continue;
-    for (long n = info.firstLine; n <= info.lastLine && static_cast<size_t>(n) <= count; ++n) {
-      curveOf[static_cast<size_t>(n)] = static_cast<int>(c);
+    if (info.firstLine < 1) continue;
+    long& filled = filledFrom[info.firstLine];
+    for (long n = std::max(info.firstLine, filled + 1);
+         n <= info.lastLine && static_cast<size_t>(n) <= count; ++n) {
+      if (curveOf[static_cast<size_t>(n)] < 0)
+        curveOf[static_cast<size_t>(n)] = static_cast<int>(c);
     }
+    filled = std::max(filled, info.lastLine);
   }
   TLedgerRange current;
   for (long n = 1; n <= aLines.count(); ++n) {

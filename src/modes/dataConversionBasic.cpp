@@ -125,7 +125,11 @@ void saveAll(const std::vector<std::shared_ptr<TWriter>>& aWriters) {
 // invented in silence.
 void checkAgainstLedger(const TFileLayout& aLayout, const TCurveBlock& aBlock,
                         const TTextTable& aTable, const std::string& aSourceName) {
-  if (aLayout.ledger.empty() || (aBlock.wholeFile && !aBlock.headerLinesAreText)) return;
+  // Curves side by side read the same lines, each as far as its values go.
+  if (aLayout.ledger.empty() || (aBlock.wholeFile && !aBlock.headerLinesAreText) ||
+      aLayout.separation == TCurveSeparation::columnGroups) {
+    return;
+  }
   const long inspected = aBlock.wholeFile
                              ? ledgerDataLines(aLayout)
                              : ledgerDataLines(aLayout, aBlock.firstLine, aBlock.lastLine);

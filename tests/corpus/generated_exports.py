@@ -419,6 +419,8 @@ def check(cli, path, answer):
                          text=True, timeout=60)
     if run.returncode != 0:
         return f"--auto exit {run.returncode}: {run.stderr.strip()[:300]}"
+    if "where the inspection found" in run.stderr:
+        return "the points read differ from the inspection's ledger: " + run.stderr.strip()[:300]
     written = [l for l in run.stdout.splitlines() if l.strip()]
     if len(written) != len(answer.curves):
         return f"{len(written)} curve files written, want {len(answer.curves)}"
