@@ -251,6 +251,20 @@ char* formatDoubleTo(char* aOut, double aValue, char aSeparator) {
 
 double numberThroughText(double aValue) noexcept {
   char buf[kMaxNumberTextChars];
+  if (std::isfinite(aValue) && std::fabs(aValue) >= std::numeric_limits<double>::min()) {
+    // The shortest digits that read back as the value: with 15 or fewer of them, they are the
+    // 15-digit text itself (15-digit decimals lie at least four units in the last place of a
+    // double apart, so no other one is nearer), and the text reads back as the value unchanged.
+    const auto shortest =
+        std::to_chars(buf, buf + sizeof buf, aValue, std::chars_format::scientific);
+    if (shortest.ec == std::errc()) {
+      // "[-]d[.ddd]e[+-]x": the exponent is found from the end; without the sign, the digits
+      // and the point take at most 16 characters when there are at most 15 digits.
+      const char* mark = shortest.ptr - 1;
+      while (mark > buf && *mark != 'e') --mark;
+      if (mark - buf - (buf[0] == '-' ? 1 : 0) <= 16) return aValue;
+    }
+  }
   // A normal number: its text is the decimal nearest to it with 15 significant digits, which
   // the scientific form with 14 decimals gives as well; both read back to the same double.
   // Everything else (zero, subnormal numbers, NAN, INF, and the few 15-digit texts beyond the
