@@ -51,17 +51,25 @@ std::vector<TBuiltTable> sheetTables(const excel::WorkbookData& aBook,
       builder.addEmpty(previousRow + 2);
     }
     size_t j = i;
-    while (j < aSheet.cells.size() && aSheet.cells[j].row == row) ++j;
+    bool numbersOnly = true;
+    for (; j < aSheet.cells.size() && aSheet.cells[j].row == row; ++j) {
+      numbersOnly = numbersOnly && aSheet.cells[j].kind == excel::CellKind::Number;
+    }
+    // A row of numbers only is a data row; in an open table their texts are not used, so the
+    // numbers are not formatted.
+    const bool withTexts = !(numbersOnly && builder.tableOpen());
     texts.clear();
-    texts.reserve(j - i);
-    for (size_t k = i; k < j; ++k) texts.push_back(aBook.cellText(aSheet.cells[k]));
+    if (withTexts) {
+      texts.reserve(j - i);
+      for (size_t k = i; k < j; ++k) texts.push_back(aBook.cellText(aSheet.cells[k]));
+    }
     fields.clear();
     raw.clear();
     for (size_t k = i; k < j; ++k) {
       const excel::Cell& cell = aSheet.cells[k];
       TField f;
       f.column = cell.col + 1;
-      f.text = texts[k - i];
+      f.text = withTexts ? std::string_view(texts[k - i]) : std::string_view("0");
       if (cell.kind == excel::CellKind::Number) {
         f.isNumber = true;
         f.value = cell.number;
@@ -70,7 +78,7 @@ std::vector<TBuiltTable> sheetTables(const excel::WorkbookData& aBook,
         f.isNumber = parseNumberField(f.text, true, f.value, mark);
       }
       fields.push_back(f);
-      if (raw.size() < TTableBuilder::kMaxLineText) {
+      if (withTexts && raw.size() < TTableBuilder::kMaxLineText) {
         if (!raw.empty()) raw += '\t';
         raw += texts[k - i];
       }

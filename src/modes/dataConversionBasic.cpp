@@ -155,8 +155,14 @@ bool forEachCurveBlock(const std::string& aFileName, bool aWorkbook,
   const std::vector<TCurveBlock> blocks = curveBlocksOf(*layout, eachSheet);
   if (blocks.empty()) return false;
   if (aWorkbook) {
-    IAccessCurveExcelPtr workbook = createExcelAccess();
-    workbook->openFile(aFileName);
+    // The cells the inspection before the conversion read, else the file read now.
+    IAccessCurveExcelPtr workbook;
+    if (auto known = aInput.knownWorkbook(aFileName)) {
+      workbook = createExcelAccess(std::move(known));
+    } else {
+      workbook = createExcelAccess();
+      workbook->openFile(aFileName);
+    }
     for (std::size_t i = 0; i < blocks.size(); ++i) {
       conversionCheckpoint();
       const TCurveBlock& block = blocks[i];

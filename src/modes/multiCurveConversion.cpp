@@ -434,7 +434,9 @@ TTextScan scanText(const std::string& aFileName) {
 
 }  // namespace
 
-TFileLayout inspectBeforeConversion(const std::string& aFileName, bool aWorkbook) {
+TFileLayout inspectBeforeConversion(const std::string& aFileName, bool aWorkbook,
+                                    std::shared_ptr<const excel::WorkbookData>* aBook) {
+  if (aBook != nullptr) aBook->reset();
   if (!aWorkbook) {
     // A plain table is inspected by its first lines only: its layout and its curves (column
     // groups come from the titles) show there, and a large export is not read twice over.
@@ -452,7 +454,7 @@ TFileLayout inspectBeforeConversion(const std::string& aFileName, bool aWorkbook
       if (curveBlocksOf(layout).empty() && layout.possibleCounter == 0) return layout;
     }
   }
-  return inspectFile(aFileName);
+  return inspectFile(aFileName, aBook);
 }
 
 std::optional<TFileLayout> inspectForConversion(const std::string& aFileName, bool aWorkbook) {

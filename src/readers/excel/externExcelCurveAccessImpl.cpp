@@ -63,6 +63,9 @@ std::unique_ptr<TFileBytes> readWholeFile(const std::string& aFileName) {
 
 class TAccessExcelExternComp final : public IAccessCurveExcel {
  public:
+  TAccessExcelExternComp() = default;
+  explicit TAccessExcelExternComp(excel::WorkbookDataPtr aBook) : fAccess(std::move(aBook)) {}
+
   IExcelSheetPtr getSheetByName(const std::string& aName) override {
     if (!fAccess) return nullptr;
     for (std::size_t i = 0; i < fAccess->sheets.size(); ++i) {
@@ -114,5 +117,9 @@ class TAccessExcelExternComp final : public IAccessCurveExcel {
 }  // namespace
 
 IAccessCurveExcelPtr createExcelAccess() { return std::make_shared<TAccessExcelExternComp>(); }
+
+IAccessCurveExcelPtr createExcelAccess(std::shared_ptr<const excel::WorkbookData> aBook) {
+  return std::make_shared<TAccessExcelExternComp>(std::move(aBook));
+}
 
 }  // namespace kvt
