@@ -167,15 +167,16 @@ TEST(NumberThroughText, GivesWhatTheTextReadsBackAs) {
   // and office suites write them, and their neighbours: the values whose own shortest digits
   // decide whether the text changes them.
   std::uniform_int_distribution<int> digitCount(1, 17);
-  std::uniform_int_distribution<int> exponent(-307, 308);
-  for (int i = 0; i < 100000; ++i) {
+  std::uniform_int_distribution<int> anyExponent(-307, 308);
+  std::uniform_int_distribution<int> usualExponent(-10, 17);
+  for (int i = 0; i < 200000; ++i) {
     std::string text = (rng() & 1) ? "-" : "";
     const int digits = digitCount(rng);
     for (int d = 0; d < digits; ++d) {
       text += static_cast<char>('0' + (d == 0 ? 1 + rng() % 9 : rng() % 10));
       if (d == 0) text += '.';
     }
-    text += "e" + std::to_string(exponent(rng));
+    text += "e" + std::to_string(i % 2 ? anyExponent(rng) : usualExponent(rng));
     const double value = std::strtod(text.c_str(), nullptr);
     values.push_back(value);
     values.push_back(std::nextafter(value, 0.0));
