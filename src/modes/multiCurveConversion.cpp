@@ -357,7 +357,7 @@ bool startsLikeNumber(std::string_view aLine) {
 TTextScan scanText(const std::string& aFileName) {
   TTextScan scan;
   TFileReader reader;
-  if (!reader.open(aFileName)) return scan;
+  if (!reader.open(aFileName, kAnyFileSize)) return scan;
   std::string block(std::size_t{1} << 20, '\0');
   std::string line;  // the line that runs across a block boundary
   bool inData = false;

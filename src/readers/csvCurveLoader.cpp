@@ -360,7 +360,10 @@ void setCsvTraceHook(std::function<void(std::string_view)> aHook) {
 
 TTextTable TCurveLoaderCSV::loadTable(const std::string& aFileName) {
   TFileReader file;
-  if (!file.open(aFileName)) throw FileError(describeFileError("cannot open", aFileName, ENOENT));
+  // Read block by block: any size the disk holds.
+  if (!file.open(aFileName, kAnyFileSize)) {
+    throw FileError(describeFileError("cannot open", aFileName, ENOENT));
+  }
   TTextTable table;
   TTableParser parser(aFileName, table);
   TBlockLoader(aFileName, file, parser).run();
