@@ -60,6 +60,6 @@ for n in "${sizes[@]}"; do
   cmp -s "text_$n.qvop" "limit_$n.qvop" ||
     { echo "$n points: kurvato-cli's curve file differs from the yardstick's" >&2; exit 1; }
   awk -v n="$n" -v y="$yard" -v p="$product" 'BEGIN {
-    printf "%10d %16d %16d %12.0f %12.0f %7.2fx\n", n, y, p, y / n, p / n, p / y }'
+    printf "%10d %16.0f %16.0f %12.0f %12.0f %7.2fx\n", n, y, p, y / n, p / n, p / y }'
   rm -f "text_$n.txt" "text_$n.qvop" "limit_$n.qvop"
 done
