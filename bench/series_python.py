@@ -3,10 +3,11 @@
 """Series workbooks for bench/series_vs_python.sh: the writer of the test workbooks and the
 same conversion written in Python (openpyxl for .xlsx, xlrd for .xls) as the yardstick.
 
-  series_python.py make FILE.xlsx|FILE.xls SHEETS ROWS
+  series_python.py make FILE.xlsx|FILE.xls SHEETS ROWS [DIGITS]
       A summary sheet "Results" (number, x, y, hardness, modulus per measurement) and sheets
       "Test 1" .. "Test SHEETS" of ROWS rows: time in s, load in mN, depth in nm and two
-      further columns, numbers with full double precision.
+      further columns, numbers with full double precision, or rounded to DIGITS significant
+      digits as instruments export them.
   series_python.py convert FILE.xlsx|FILE.xls
       For every row of "Results": the sheet "Test n", its time, load and depth columns scaled
       to s, N and m, written as "<FILE without extension> Test n.qvop" with the position,
@@ -17,8 +18,12 @@ import random
 import sys
 
 
+DIGITS = 0
+
+
 def cell_value(rnd, row, col):
-    return row * 0.01 * (col + 1) + rnd.random()
+    v = row * 0.01 * (col + 1) + rnd.random()
+    return float("%.*g" % (DIGITS, v)) if DIGITS else v
 
 
 def make(path, sheets, rows):
@@ -104,6 +109,7 @@ def convert(path):
 
 if __name__ == "__main__":
     if sys.argv[1] == "make":
+        DIGITS = int(sys.argv[5]) if len(sys.argv) > 5 else 0
         make(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]))
     else:
         convert(sys.argv[2])

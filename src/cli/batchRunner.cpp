@@ -131,8 +131,8 @@ int runInputs(const TInputPlanner& aPlanner, const std::vector<std::string>& aIn
                 for (const auto& w : plan.warnings) postWarning("'" + file + "': " + w, bus);
                 for (const auto& n : plan.notes) postNote("'" + file + "': " + n, bus);
                 report.outcome = convertOneInput(
-                    *mode, createPanelInputAccess(plan.values, file, plan.layout), file, out, err,
-                    aOptions.nullSeparated,
+                    *mode, createPanelInputAccess(plan.values, file, plan.layout, plan.workbook),
+                    file, out, err, aOptions.nullSeparated,
                     [&](const std::vector<std::string>& aFiles) {
                       saveOrder.beforeSave(i, aFiles);
                     },

@@ -60,12 +60,14 @@ TInputPlan autoInputPlan(const TCliOptions& aOptions, const std::string& aFile) 
   }
   TSuggestion suggestion;
   auto layout = std::make_shared<TFileLayout>();
+  std::shared_ptr<const excel::WorkbookData> workbook;
   try {
-    *layout = inspectBeforeConversion(aFile, isWorkbookFile(aFile));
+    *layout = inspectBeforeConversion(aFile, isWorkbookFile(aFile), &workbook);
     suggestion = suggestSettings(*layout);
   } catch (const std::exception& e) {
     suggestion.missing.push_back(e.what());
     layout.reset();
+    workbook.reset();
   }
   TAutoSettings settings;
   if (!buildAutoSettings(aOptions, suggestion, settings, error)) {
@@ -82,6 +84,7 @@ TInputPlan autoInputPlan(const TCliOptions& aOptions, const std::string& aFile) 
   // file states its modulus and hardness (or contact).
   plan.typedResultsNeeded = !(layout && everyCurveStatesResults(*layout));
   plan.layout = std::move(layout);
+  plan.workbook = std::move(workbook);
   plan.checkValues = true;
   plan.warnings = std::move(settings.warnings);
   plan.notes = std::move(settings.notes);

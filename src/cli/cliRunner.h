@@ -97,8 +97,10 @@ struct TInputPlan {
   // Posted as warnings and notes about the input (prefixed with its name) before it converts.
   std::vector<std::string> warnings;
   std::vector<std::string> notes;
-  // The input's inspection, which its conversion uses instead of inspecting it again.
+  // The input's inspection, which its conversion uses instead of inspecting it again, and the
+  // cells of a workbook it read, which the conversion uses instead of reading it again.
   std::shared_ptr<const TFileLayout> layout;
+  std::shared_ptr<const excel::WorkbookData> workbook;
   // The values are checked for this input alone (they differ from input to input).
   bool checkValues = false;
   // Some curve takes the typed results; false when every curve states its own, so that typed

@@ -418,6 +418,96 @@ void TIniDocument::parse(std::string&& aText, const std::vector<std::string_view
   compactIfWasteful();
 }
 
+bool TIniDocument::isSkippedSection(std::string_view aName) const {
+  return std::any_of(fPieces.skip.begin(), fPieces.skip.end(),
+                     [aName](const std::string& aSkip) { return iniNamesEqual(aSkip, aName); });
+}
+
+void TIniDocument::startPieces(const std::vector<std::string_view>& aSkipped) {
+  const TTextEncoding encoding = fEncoding;
+  clear();
+  fEncoding = encoding;
+  fPieces = TPieces();
+  fPieces.skip.assign(aSkipped.begin(), aSkipped.end());
+}
+
+void TIniDocument::addPieceLine(std::string_view aLine) {
+  if (fPieces.skipping) {
+    // Up to the next header the lines are passed over, as parse does.
+    const std::string_view line = trimRight(trimLeft(aLine));
+    if (line.size() < 2 || line.front() != '[' || line.back() != ']') {
+      noteDroppedLine(line);
+      return;
+    }
+    fPieces.skipping = false;
+  }
+  const bool header = addLine(fPieces.current, aLine, true);
+  if (header && fPieces.current != nullptr && isSkippedSection(fPieces.current->getName())) {
+    fPieces.skipped.emplace_back(fPieces.current->getName());
+    fPieces.skipping = true;
+    fPieces.current = nullptr;
+  }
+}
+
+void TIniDocument::feedPiece(std::string_view aText, bool aLast) {
+  // Line ends: LF, CR, or both (an empty line between them changes nothing).
+  auto lineEnd = [](std::string_view aIn, std::size_t aFrom) {
+    const std::size_t lf = aIn.find('\n', aFrom);
+    const std::size_t cr = aIn.find('\r', aFrom);
+    return std::min(lf, cr);
+  };
+  std::size_t pos = 0;
+  if (!fPieces.partial.empty()) {
+    const std::size_t end = lineEnd(aText, 0);
+    if (end == std::string_view::npos) {
+      fPieces.partial.append(aText);
+      pos = aText.size();
+      if (aLast) {
+        addPieceLine(fPieces.partial);
+        fPieces.partial.clear();
+      }
+    } else {
+      fPieces.partial.append(aText.substr(0, end));
+      addPieceLine(fPieces.partial);
+      fPieces.partial.clear();
+      pos = end + 1;
+    }
+  }
+  const bool noteDropped = fEncoding == TTextEncoding::windows1252 && fEncodingEvidence.empty();
+  while (pos < aText.size()) {
+    if (fPieces.skipping && !noteDropped) {
+      // Only a line with '[' can end the section: the lines before it are passed over unsplit.
+      const std::size_t bracket = aText.find('[', pos);
+      if (bracket == std::string_view::npos) {
+        // What follows the last line end may still run on into a header.
+        const std::size_t tailEnd = aText.find_last_of("\r\n");
+        if (tailEnd != std::string_view::npos && tailEnd >= pos) pos = tailEnd + 1;
+        break;
+      }
+      const std::size_t before = aText.find_last_of("\r\n", bracket);
+      if (before != std::string_view::npos && before >= pos) pos = before + 1;
+    }
+    const std::size_t end = lineEnd(aText, pos);
+    if (end == std::string_view::npos) break;
+    addPieceLine(aText.substr(pos, end - pos));
+    pos = end + 1;
+  }
+  if (pos < aText.size()) {
+    if (aLast) {
+      addPieceLine(aText.substr(pos));
+    } else {
+      fPieces.partial.assign(aText.substr(pos));
+    }
+  }
+  if (!aLast) return;
+  for (const std::string& name : fPieces.skipped) deleteSection(name);
+  for (const auto& section : fSections) {
+    TIniEntries& entries = section->fEntries;
+    if (entries.capacity() > entries.size() + entries.size() / 4 + 1024) entries.shrink_to_fit();
+  }
+  fPieces = TPieces();
+}
+
 void TIniDocument::parseLines(const std::vector<std::string>& aLines) {
   clear();
   TIniSection* current = nullptr;

@@ -121,6 +121,14 @@ class TIniDocument {
   void parse(std::string&& aText, const std::vector<std::string_view>& aSkipped = {});
   // Replaces the document by the given lines, parsed as the lines of a file.
   void parseLines(const std::vector<std::string>& aLines);
+  // parse for a text that comes in pieces (UTF-8, already decoded), as a file read block by
+  // block gives it: startPieces, then feedPiece for every piece in order (a line may run on
+  // into the next piece; aLast with the last one). The document is then the one parse gives
+  // for the whole text, but only the kept lines are held (their texts copied, so a piece may be
+  // overwritten once fed): the lines of the sections in aSkipped are passed over. Set the
+  // encoding first.
+  void startPieces(const std::vector<std::string_view>& aSkipped);
+  void feedPiece(std::string_view aText, bool aLast);
 
   TTextEncoding getEncoding() const { return fEncoding; }
   void setEncoding(TTextEncoding aEncoding) { fEncoding = aEncoding; }
@@ -161,6 +169,9 @@ class TIniDocument {
   TIniSection& obtainSection(std::string_view aName);
   // Returns true when the line is a section header.
   bool addLine(TIniSection*& aCurrent, std::string_view aLine, bool aCopyText);
+  // One whole line of a text fed in pieces.
+  void addPieceLine(std::string_view aLine);
+  bool isSkippedSection(std::string_view aName) const;
   void noteDroppedLine(std::string_view aLine);
   bool needsEncodingEvidence() const;
   std::string evidenceLine() const;
@@ -181,6 +192,16 @@ class TIniDocument {
   // two encodings apart, the text form starts with it as a comment, so the rewritten file is
   // read in the same encoding again.
   std::string fEncodingEvidence;
+  // The state of a text fed in pieces: the sections passed over, the section being filled, the
+  // start of a line that runs on into the next piece.
+  struct TPieces {
+    std::vector<std::string> skip;
+    std::vector<std::string> skipped;
+    TIniSection* current = nullptr;
+    bool skipping = false;
+    std::string partial;
+  };
+  TPieces fPieces;
 };
 
 }  // namespace kvt

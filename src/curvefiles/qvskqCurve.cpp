@@ -21,8 +21,9 @@ std::unique_ptr<TAtomicFileWriter> TCurveQVSKQ::saveUncommitted() const {
   if (!fCurve) throw KvtError("cannot write '" + fFileName + "': no curve");
   if (!fIndenterData) throw KvtError("cannot write '" + fFileName + "': no indenter data");
 
+  // The sections this writer replaces are passed over unread.
   TUVOIniDiskFile ini;
-  ini.createFile(fFileName);
+  ini.createFileReplacing(fFileName, {qvskq::kSectionIndenter, qvskq::kSectionScratch});
   ini.setActiveSection(qvskq::kSectionIndenter);
   ini.deleteSection();
   ini.writeDoubleValue(qvskq::kIndenterNy, fIndenterData->getNy());

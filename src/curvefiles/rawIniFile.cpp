@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "curvefiles/rawIniFile.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <charconv>
 #include <limits>
 
@@ -18,6 +21,107 @@ constexpr std::size_t kWriteBlock = std::size_t{1} << 20;
 
 bool equalsNoCase(std::string_view aText, std::string_view aWord) {
   return iniNamesEqual(aText, aWord);
+}
+
+// Fills aData from the file's read position; fewer bytes only at the end of the file.
+std::size_t readBlock(TFileReader& aFile, char* aData, std::size_t aSize) {
+  std::size_t got = 0;
+  while (got < aSize) {
+    const std::size_t n = aFile.read(aData + got, aSize - got);
+    if (n == 0) break;
+    got += n;
+  }
+  return got;
+}
+
+// Where a block of UTF-8 is cut so that no character runs on past the cut: before the start
+// of a sequence among its last four bytes (after the whole block when its last byte is ASCII
+// or no sequence starts there).
+std::size_t utf8Cut(std::string_view aBytes) {
+  for (std::size_t back = 1; back <= 4 && back <= aBytes.size(); ++back) {
+    const auto c = static_cast<unsigned char>(aBytes[aBytes.size() - back]);
+    if (c < 0x80) return aBytes.size();
+    if (c >= 0xC0) return aBytes.size() - back;
+  }
+  return aBytes.size();
+}
+
+// Reads the file block by block into aDocument: the document parse(decodeToUtf8(the whole
+// file), aSkipped) gives, but the file is never held, nor the lines of the skipped sections.
+// Without a byte-order mark the file is taken for UTF-8 while every byte so far is, and read
+// again as Windows-1252 when one is not. Returns false when the file does not exist; throws
+// FileError as readWholeFile does, but for any size.
+bool readDocumentSkipping(const std::string& aFileName, TIniDocument& aDocument,
+                          const std::vector<std::string_view>& aSkipped) {
+  for (const bool eightBit : {false, true}) {
+    TFileReader file;
+    if (!file.open(aFileName, kAnyFileSize)) return false;
+    std::string block(kWriteBlock, '\0');
+    std::size_t got = readBlock(file, block.data(), block.size());
+    const std::string_view head(block.data(), got);
+    TTextEncoding encoding = eightBit ? TTextEncoding::windows1252 : TTextEncoding::utf8;
+    std::size_t mark = 0;
+    if (head.substr(0, 3) == "\xEF\xBB\xBF") {
+      encoding = TTextEncoding::utf8Bom;
+      mark = 3;
+    } else if (head.substr(0, 2) == "\xFF\xFE") {
+      encoding = TTextEncoding::utf16LE;
+      mark = 2;
+    } else if (head.substr(0, 2) == "\xFE\xFF") {
+      encoding = TTextEncoding::utf16BE;
+      mark = 2;
+    }
+    aDocument.setEncoding(encoding);
+    aDocument.startPieces(aSkipped);
+    std::string carry;  // the bytes of a character that runs on into the next block
+    std::string decoded;
+    bool valid = true;
+    for (;;) {
+      const bool last = got < block.size();
+      const std::string_view bytes = std::string_view(block.data(), got).substr(mark);
+      mark = 0;
+      switch (encoding) {
+        case TTextEncoding::utf8: {
+          std::size_t start = 0;
+          if (!carry.empty()) {
+            while (start < bytes.size() && start < 3 &&
+                   (static_cast<unsigned char>(bytes[start]) & 0xC0) == 0x80) {
+              carry.push_back(bytes[start++]);
+            }
+            valid = isValidUtf8(carry);
+            carry.clear();
+          }
+          const std::size_t cut = last ? bytes.size() : utf8Cut(bytes);
+          valid = valid && cut >= start && isValidUtf8(bytes.substr(start, cut - start));
+          if (valid) carry.assign(bytes.substr(cut));
+          if (valid) aDocument.feedPiece(bytes, last);
+          break;
+        }
+        case TTextEncoding::utf8Bom:
+          aDocument.feedPiece(bytes, last);
+          break;
+        case TTextEncoding::windows1252:
+          decoded.clear();
+          appendCp1252AsUtf8(bytes, decoded);
+          aDocument.feedPiece(decoded, last);
+          break;
+        case TTextEncoding::utf16LE:
+        case TTextEncoding::utf16BE: {
+          carry.append(bytes);
+          decoded.clear();
+          const std::size_t used =
+              appendUtf16AsUtf8(carry, encoding == TTextEncoding::utf16BE, last, decoded);
+          carry.erase(0, used);
+          aDocument.feedPiece(decoded, last);
+          break;
+        }
+      }
+      if (!valid || last) break;
+      got = readBlock(file, block.data(), block.size());
+    }
+    if (valid) return true;
+  }
+  return true;
 }
 
 std::string integerText(std::int32_t aValue) {
@@ -239,10 +343,20 @@ void TUVOIniDiskFile::createFileReplacing(std::string_view aFileName,
   fFile.reset();
   fFileName = aFileName;
   auto doc = std::make_unique<TIniDocument>();
-  std::string bytes;
-  if (readWholeFile(fFileName, bytes)) {
-    doc->setEncoding(decodeToUtf8(bytes));
-    doc->parse(std::move(bytes), aReplaced);
+  if (aReplaced.empty()) {
+    std::string bytes;
+    if (readWholeFile(fFileName, bytes)) {
+      doc->setEncoding(decodeToUtf8(bytes));
+      doc->parse(std::move(bytes));
+    }
+  } else {
+    // A writer that replaces sections writes the file it reads: a folder in its place is no
+    // file it could write.
+    struct stat st {};
+    if (::stat(fFileName.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      throw FileError(describeFileError("cannot write", fFileName, EISDIR));
+    }
+    readDocumentSkipping(fFileName, *doc, aReplaced);
   }
   fFile = std::move(doc);
 }

@@ -150,7 +150,9 @@ class TUVOIniDiskFile final : public IUVOIniFile {
   void reserveNewValues(std::size_t aCount);
   // createFile for a writer that replaces the sections named in aReplaced: the document is
   // the one createFile followed by deleteSection of each of them would give, but their lines
-  // are passed over unread.
+  // are passed over unread. The file is read block by block and never held whole, so it may
+  // have any size; the memory follows the sections kept. A folder in the file's place throws
+  // FileError "cannot write '<file>': Is a directory".
   void createFileReplacing(std::string_view aFileName,
                            const std::vector<std::string_view>& aReplaced);
   // Gives the active section (creating it at the end if needed) lines that are formatted

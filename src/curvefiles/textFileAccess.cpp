@@ -174,11 +174,12 @@ int openRegularFile(const std::string& aFileName, const char* aWhat) {
   throw FileError(describeFileError(aWhat, aFileName, 0) + ": not a regular file");
 }
 
-bool TFileReader::open(const std::string& aFileName) {
+bool TFileReader::open(const std::string& aFileName, std::size_t aMaxBytes) {
   if (fFd >= 0) ::close(fFd);
   fFd = -1;
   fFileName = aFileName;
   fRead = 0;
+  fMaxBytes = aMaxBytes;
   const int fd = ::open(aFileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return false;
@@ -191,7 +192,7 @@ bool TFileReader::open(const std::string& aFileName) {
   if (!S_ISREG(st.st_mode)) {
     throw FileError(describeFileError("cannot read", aFileName, 0) + ": not a regular file");
   }
-  if (static_cast<std::size_t>(st.st_size) > kMaxTextFileSize) {
+  if (static_cast<std::uintmax_t>(st.st_size) > fMaxBytes) {
     throwFileError("cannot read", aFileName, EFBIG);
   }
   fSize = static_cast<std::size_t>(st.st_size);
@@ -206,7 +207,7 @@ std::size_t TFileReader::read(char* aData, std::size_t aCount) {
       throwFileError("cannot read", fFileName, errno);
     }
     fRead += static_cast<std::size_t>(got);
-    if (fRead > kMaxTextFileSize) throwFileError("cannot read", fFileName, EFBIG);
+    if (fRead > fMaxBytes) throwFileError("cannot read", fFileName, EFBIG);
     return static_cast<std::size_t>(got);
   }
 }

@@ -12,6 +12,8 @@ namespace kvt {
 // Files larger than this are refused by readWholeFile: no key-value file of the program comes
 // near it, and the limit keeps the in-memory document's offsets in 32 bits.
 inline constexpr std::size_t kMaxTextFileSize = std::size_t{1} << 30;
+// The size limit of a reader that takes files of any size (block by block, holding none whole).
+inline constexpr std::size_t kAnyFileSize = static_cast<std::size_t>(-1);
 
 // Opens a file for reading without waiting for it (a FIFO with no writer or a terminal would
 // block the open) and only when it is a regular file. Returns the descriptor, to be closed by
@@ -35,12 +37,12 @@ class TFileReader {
   TFileReader& operator=(const TFileReader&) = delete;
 
   // Opens the file. Returns false when it does not exist; throws FileError as readWholeFile
-  // does when it cannot be read or is larger than kMaxTextFileSize.
-  bool open(const std::string& aFileName);
+  // does when it cannot be read or is larger than aMaxBytes.
+  bool open(const std::string& aFileName, std::size_t aMaxBytes = kMaxTextFileSize);
   // The size the file had when it was opened.
   std::size_t sizeAtOpen() const { return fSize; }
   // Reads up to aCount bytes; 0 at the end of the file. Throws FileError on a read error and
-  // when the file has grown beyond kMaxTextFileSize meanwhile.
+  // when the file has grown beyond the size limit of open meanwhile.
   std::size_t read(char* aData, std::size_t aCount);
   // Reads up to aCount bytes from aOffset without moving the read position.
   std::size_t readAt(char* aData, std::size_t aCount, std::size_t aOffset);
@@ -50,6 +52,7 @@ class TFileReader {
   int fFd = -1;
   std::size_t fSize = 0;
   std::size_t fRead = 0;
+  std::size_t fMaxBytes = kMaxTextFileSize;
 };
 
 // Removes the temporary files that writers of this program left in aFolder when they died

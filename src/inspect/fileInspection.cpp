@@ -909,7 +909,9 @@ FormatError tooLargeToInspect(const std::string& aPath) {
 
 }  // namespace
 
-TFileLayout inspectBytes(std::string_view aBytes, const std::string& aPath) {
+TFileLayout inspectBytes(std::string_view aBytes, const std::string& aPath,
+                         std::shared_ptr<const excel::WorkbookData>* aBook) {
+  if (aBook != nullptr) aBook->reset();
   TFileLayout layout;
   layout.path = aPath;
   if (aBytes.size() > kMaxInspectedBytes) throw tooLargeToInspect(aPath);
@@ -918,7 +920,7 @@ TFileLayout inspectBytes(std::string_view aBytes, const std::string& aPath) {
     return layout;
   }
   if (excel::detectFormat(aBytes) != excel::WorkbookFormat::Unknown) {
-    inspectWorkbookBytes(aBytes, layout);
+    inspectWorkbookBytes(aBytes, layout, {}, aBook);
     return layout;
   }
   bool bigEndian = false;
@@ -966,8 +968,10 @@ std::string readInspectedFile(const std::string& aPath) {
 
 }  // namespace
 
-TFileLayout inspectFile(const std::string& aPath) {
-  return inspectBytes(readInspectedFile(aPath), aPath);
+TFileLayout inspectFile(const std::string& aPath,
+                        std::shared_ptr<const excel::WorkbookData>* aBook) {
+  if (aBook != nullptr) aBook->reset();
+  return inspectBytes(readInspectedFile(aPath), aPath, aBook);
 }
 
 TFileLayout inspectWorkbookHead(const std::string& aPath, std::uint32_t aRows,

@@ -221,10 +221,13 @@ struct TFileLayout {
   int possibleCounter = 0;
 };
 
-// Reads and inspects the file (see the contract above).
-TFileLayout inspectFile(const std::string& aPath);
+// Reads and inspects the file (see the contract above). aBook, when given, receives the cells
+// of a workbook (null for any other file, or a workbook that cannot be read).
+TFileLayout inspectFile(const std::string& aPath,
+                        std::shared_ptr<const excel::WorkbookData>* aBook = nullptr);
 // The same for bytes in memory; aPath only names the file (its extension is a hint for QVF).
-TFileLayout inspectBytes(std::string_view aBytes, const std::string& aPath);
+TFileLayout inspectBytes(std::string_view aBytes, const std::string& aPath,
+                         std::shared_ptr<const excel::WorkbookData>* aBook = nullptr);
 
 // The layout of a workbook's head, for a quick look: the first aRows rows of every sheet and
 // a summary sheet ("Results", "Summary") whole, so that the time does not grow with the length

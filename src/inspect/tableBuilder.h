@@ -107,6 +107,9 @@ class TTableBuilder {
   // rest is not inspected) or more runs (later runs join the run before them); boundsText says
   // which.
   bool truncated() const { return fTruncated; }
+  // A table is open: a data row added now joins it, and of its fields only the values and
+  // whether a text is blank count, not the texts themselves.
+  bool tableOpen() const { return fOpen; }
   // Lowers the bounds to what a file of aBytes may need: every table or run costs the layout
   // (and a report of it) far more than the few bytes a degenerate file spends on it, so their
   // number follows the file's size (six times it and 64 MiB of bookkeeping), which files of

@@ -56,11 +56,14 @@ std::vector<std::uint32_t> interruptingRows(const excel::WorkbookData& aBook,
     texts.clear();
     for (; j < aSheet.cells.size() && aSheet.cells[j].row == row; ++j) {
       const excel::Cell& cell = aSheet.cells[j];
+      if (cell.kind == excel::CellKind::Number) {
+        ++numbers;
+        continue;
+      }
       std::string text = aBook.cellText(cell);
       double value = 0;
       char mark = '\0';
-      if (cell.kind == excel::CellKind::Number ||
-          (cell.kind == excel::CellKind::Text && parseNumberField(text, true, value, mark))) {
+      if (cell.kind == excel::CellKind::Text && parseNumberField(text, true, value, mark)) {
         ++numbers;
       } else if (!trimText(text).empty()) {
         if (isPlaceholderText(text)) {
@@ -122,7 +125,10 @@ std::vector<TBuiltTable> sheetTables(const excel::WorkbookData& aBook,
       builder.addEmpty(previousRow + 2);
     }
     size_t j = i;
-    while (j < aSheet.cells.size() && aSheet.cells[j].row == row) ++j;
+    bool numbersOnly = true;
+    for (; j < aSheet.cells.size() && aSheet.cells[j].row == row; ++j) {
+      numbersOnly = numbersOnly && aSheet.cells[j].kind == excel::CellKind::Number;
+    }
     while (nextInterrupting < interrupting.size() && interrupting[nextInterrupting] < row) {
       ++nextInterrupting;
     }
@@ -132,16 +138,21 @@ std::vector<TBuiltTable> sheetTables(const excel::WorkbookData& aBook,
       i = j;
       continue;
     }
+    // A row of numbers only is a data row; in an open table their texts are not used, so the
+    // numbers are not formatted.
+    const bool withTexts = !(numbersOnly && builder.tableOpen());
     texts.clear();
-    texts.reserve(j - i);
-    for (size_t k = i; k < j; ++k) texts.push_back(aBook.cellText(aSheet.cells[k]));
+    if (withTexts) {
+      texts.reserve(j - i);
+      for (size_t k = i; k < j; ++k) texts.push_back(aBook.cellText(aSheet.cells[k]));
+    }
     fields.clear();
     raw.clear();
     for (size_t k = i; k < j; ++k) {
       const excel::Cell& cell = aSheet.cells[k];
       TField f;
       f.column = cell.col + 1;
-      f.text = texts[k - i];
+      f.text = withTexts ? std::string_view(texts[k - i]) : std::string_view("0");
       if (cell.kind == excel::CellKind::Number) {
         f.isNumber = true;
         f.value = cell.number;
@@ -150,7 +161,7 @@ std::vector<TBuiltTable> sheetTables(const excel::WorkbookData& aBook,
         f.isNumber = parseNumberField(f.text, true, f.value, mark);
       }
       fields.push_back(f);
-      if (raw.size() < TTableBuilder::kMaxLineText) {
+      if (withTexts && raw.size() < TTableBuilder::kMaxLineText) {
         if (!raw.empty()) raw += '\t';
         raw += texts[k - i];
       }

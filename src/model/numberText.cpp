@@ -249,8 +249,46 @@ char* formatDoubleTo(char* aOut, double aValue, char aSeparator) {
   return aOut;
 }
 
+namespace {
+
+// Exact powers of ten (10^22 is the largest a double holds exactly).
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// True when some decimal of at most 15 significant digits reads back as aMagnitude (a positive
+// normal double); false may also mean that the test does not reach it (below 1e-8, at least
+// 1e15). With k the most decimals that keep N = aMagnitude * 10^k below 10^15, the product is
+// off its decimal by less than a quarter when there is such a decimal (10^k is exact, two
+// roundings of at most half a unit each on a value below 2^50), so rounding it gives that
+// decimal's digits N exactly; N / 10^k, both exact and divided with one correct rounding, is
+// the double nearest to the decimal, and equals aMagnitude exactly when the decimal reads back
+// as it. The check is exact in both directions, without formatting a text.
+bool readsBackFromFifteenDigits(double aMagnitude) noexcept {
+  std::uint64_t bits;
+  std::memcpy(&bits, &aMagnitude, sizeof bits);
+  const int binaryExponent = static_cast<int>((bits >> 52) & 0x7FF) - 1023;
+  // floor(binaryExponent * log10(2)) is the decimal exponent or one below it.
+  const int decimalExponent = (binaryExponent * 78913) >> 18;
+  int k = 14 - decimalExponent;
+  if (k < 0 || k > 23) return false;
+  double scaled = k <= 22 ? aMagnitude * kExactPowersOfTen[k] : 1e15;
+  if (scaled >= 1e15) {
+    if (--k < 0) return false;
+    scaled = aMagnitude * kExactPowersOfTen[k];
+    if (scaled >= 1e15) return false;
+  }
+  return std::rint(scaled) / kExactPowersOfTen[k] == aMagnitude;
+}
+
+}  // namespace
+
 double numberThroughText(double aValue) noexcept {
   char buf[kMaxNumberTextChars];
+  // With 15 or fewer digits that read back as the value, the nearest 15-digit text is one of
+  // them (15-digit decimals lie at least four units in the last place of a double apart, so
+  // no other one is nearer), and the text reads back as the value unchanged.
+  if (std::isnormal(aValue) && readsBackFromFifteenDigits(std::fabs(aValue))) return aValue;
   // A normal number: its text is the decimal nearest to it with 15 significant digits, which
   // the scientific form with 14 decimals gives as well; both read back to the same double.
   // Everything else (zero, subnormal numbers, NAN, INF, and the few 15-digit texts beyond the

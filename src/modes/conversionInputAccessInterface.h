@@ -10,6 +10,9 @@
 namespace kvt {
 
 struct TFileLayout;
+namespace excel {
+struct WorkbookData;
+}
 
 // Every call reads the panel at that moment. Column numbers count from 1; scales are decimal
 // exponents relative to newton, micrometre and second; converted values are in GPa, µm² and
@@ -65,6 +68,12 @@ class IConversionInputAccess {
   // inspects each input once), which the conversion then uses instead of inspecting the file
   // again; nullptr when there is none.
   virtual std::shared_ptr<const TFileLayout> knownLayout(const std::string& /*aFileName*/) const {
+    return nullptr;
+  }
+  // The cells of the workbook aFileName that the inspection before the conversion read, for the
+  // conversion to use instead of reading the file again; nullptr when there are none.
+  virtual std::shared_ptr<const excel::WorkbookData> knownWorkbook(
+      const std::string& /*aFileName*/) const {
     return nullptr;
   }
 };

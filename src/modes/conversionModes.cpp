@@ -84,7 +84,10 @@ std::string absoluteFolder(const std::string& aFileName) {
   return text;
 }
 
-IAccessCurveExcelPtr openWorkbook(const std::string& aFileName) {
+// The workbook the inspection before the conversion read, else the file read now.
+IAccessCurveExcelPtr openWorkbook(const std::string& aFileName,
+                                  const IConversionInputAccess& aInput) {
+  if (auto known = aInput.knownWorkbook(aFileName)) return createExcelAccess(std::move(known));
   IAccessCurveExcelPtr workbook = createExcelAccess();
   workbook->openFile(aFileName);
   return workbook;
@@ -222,7 +225,7 @@ std::string TConversionIndentExcelFile::getFileFilter() const {
 bool TConversionIndentExcelFile::convertFile(const std::string& aFileName) {
   return reportingFailures(kErrLoadFromSheet, [&] {
     if (convertCurveBlocks(aFileName, true)) return true;
-    IAccessCurveExcelPtr workbook = openWorkbook(aFileName);
+    IAccessCurveExcelPtr workbook = openWorkbook(aFileName, *fInputAccess);
     IExcelSheetPtr sheet = firstSheetToRead(*workbook, aFileName);
     auto writer = std::make_shared<TCurveQVOP>();
     writer->setData(loadIndentationCurveFromSheet(*sheet, *fInputAccess, aFileName));
@@ -248,7 +251,7 @@ std::string TConversionIndentSeriesExcelFile::getInfoText() const {
 
 bool TConversionIndentSeriesExcelFile::convertFile(const std::string& aFileName) {
   return reportingFailures(kErrLoadFromSheet, [&] {
-    IAccessCurveExcelPtr workbook = openWorkbook(aFileName);
+    IAccessCurveExcelPtr workbook = openWorkbook(aFileName, *fInputAccess);
     IExcelSheetPtr summary = workbook->getSheetByName("Results");
     if (!summary) throw KvtError("'" + aFileName + "' has no sheet named \"Results\"");
     const std::vector<TMeasurementRow> rows =
@@ -311,7 +314,7 @@ bool TConversionIndentSeriesExcelAndTextFile::convertFile(const std::string& aFi
   IAccessCurveExcelPtr workbook;
   IExcelSheetPtr summary;
   const bool opened = reportingFailures(kErrLoadFromSheet, [&] {
-    workbook = openWorkbook(aFileName);
+    workbook = openWorkbook(aFileName, *fInputAccess);
     summary = getFirstSheet(*workbook);
     return true;
   });
@@ -412,7 +415,7 @@ bool TConversionScratchExcelFile::convertFile(const std::string& aFileName) {
   return reportingFailures(kErrLoadFromSheet, [&] {
     fCurves.clear();
     if (convertCurveBlocks(aFileName, true)) return true;
-    IAccessCurveExcelPtr workbook = openWorkbook(aFileName);
+    IAccessCurveExcelPtr workbook = openWorkbook(aFileName, *fInputAccess);
     IExcelSheetPtr sheet = firstSheetToRead(*workbook, aFileName);
     ICurveScratchPtr curve = loadScratchCurveFromSheet(*sheet, *fInputAccess, aFileName);
     auto writer = std::make_shared<TCurveQVSKQ>();
@@ -438,7 +441,7 @@ bool TConversionScratchSeriesExcelFile::convertFile(const std::string& aFileName
   IAccessCurveExcelPtr workbook;
   IExcelSheetPtr summary;
   if (!reportingFailures(kErrLoadFromSheet, [&] {
-        workbook = openWorkbook(aFileName);
+        workbook = openWorkbook(aFileName, *fInputAccess);
         summary = workbook->getSheetByName("Results");
         return true;
       })) {

@@ -72,15 +72,6 @@ struct TPreparedFile {
   std::exception_ptr error;
 };
 
-// The message of a curve file that could not be written. A writer reads the file it replaces
-// first (to keep the sections it does not write), so a failure there reads "cannot read
-// '<file>'"; for the user it is the curve file that cannot be written, and it says so.
-std::string writeFailureText(const std::string& aMessage, const std::string& aFileName) {
-  const std::string readPrefix = "cannot read '" + aFileName + "'";
-  if (aMessage.rfind(readPrefix, 0) != 0) return aMessage;
-  return "cannot write '" + aFileName + "'" + aMessage.substr(readPrefix.size());
-}
-
 // Saves every writer in order; the first failure becomes a TCurveSaveError naming its file.
 // The files are formatted, written and flushed on the worker threads, and put in place here in
 // list order, so the files before a failure are written and none after it, as in a loop. Their
@@ -112,7 +103,9 @@ void saveAll(const std::vector<std::shared_ptr<TWriter>>& aWriters) {
           aPrepared.file->commit(&folders);
         } catch (const std::exception& e) {
           const std::string& name = aWriters[i]->getFileName();
-          throw TCurveSaveError(writeFailureText(e.what(), name), name, i);
+          // The writer's own words: "cannot read" when the file it replaces could not be read
+          // (its other sections are kept), "cannot write" when the new one could not be written.
+          throw TCurveSaveError(e.what(), name, i);
         }
         conversionStep(TConversionStage::writing, i + 1, aWriters.size());
         return true;
@@ -184,8 +177,14 @@ bool forEachCurveBlock(const std::string& aFileName, bool aWorkbook,
       conversionBlocksOf(*layout, eachSheet, aInput.convertEachCurve());
   if (blocks.empty()) return false;
   if (aWorkbook) {
-    IAccessCurveExcelPtr workbook = createExcelAccess();
-    workbook->openFile(aFileName);
+    // The cells the inspection before the conversion read, else the file read now.
+    IAccessCurveExcelPtr workbook;
+    if (auto known = aInput.knownWorkbook(aFileName)) {
+      workbook = createExcelAccess(std::move(known));
+    } else {
+      workbook = createExcelAccess();
+      workbook->openFile(aFileName);
+    }
     for (std::size_t i = 0; i < blocks.size(); ++i) {
       conversionCheckpoint();
       const TCurveBlock& block = blocks[i];

@@ -38,7 +38,7 @@ std::string cellText(std::string_view aText) {
 // cut after the last whole line when the file is longer.
 TTextLines textHead(const std::string& aPath) {
   TFileReader reader;
-  if (!reader.open(aPath)) return {};
+  if (!reader.open(aPath, kAnyFileSize)) return {};
   std::string bytes(std::min(reader.sizeAtOpen(), kTextBytesShown), '\0');
   std::size_t got = 0;
   while (got < bytes.size()) {

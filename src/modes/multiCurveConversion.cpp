@@ -382,7 +382,7 @@ bool startsLikeNumber(std::string_view aLine) {
 TTextScan scanText(const std::string& aFileName) {
   TTextScan scan;
   TFileReader reader;
-  if (!reader.open(aFileName)) return scan;
+  if (!reader.open(aFileName, kAnyFileSize)) return scan;
   std::string block(std::size_t{1} << 20, '\0');
   std::string line;  // the line that runs across a block boundary
   bool inData = false;
@@ -459,7 +459,9 @@ TTextScan scanText(const std::string& aFileName) {
 
 }  // namespace
 
-TFileLayout inspectBeforeConversion(const std::string& aFileName, bool aWorkbook) {
+TFileLayout inspectBeforeConversion(const std::string& aFileName, bool aWorkbook,
+                                    std::shared_ptr<const excel::WorkbookData>* aBook) {
+  if (aBook != nullptr) aBook->reset();
   if (!aWorkbook) {
     // A plain table is inspected by its first lines only: its layout and its curves (column
     // groups come from the titles) show there, and a large export is not read twice over.
@@ -477,7 +479,7 @@ TFileLayout inspectBeforeConversion(const std::string& aFileName, bool aWorkbook
       if (curveBlocksOf(layout).empty() && layout.possibleCounter == 0) return layout;
     }
   }
-  return inspectFile(aFileName);
+  return inspectFile(aFileName, aBook);
 }
 
 std::optional<TFileLayout> inspectForConversion(const std::string& aFileName, bool aWorkbook) {

@@ -67,8 +67,11 @@ TFileLayout sheetsToConvert(const TFileLayout& aLayout, bool aEachSheet, std::st
 // already show several curves: the layout then tells the units and that the file holds one
 // curve, and its last lines are those of the prefix.
 std::optional<TFileLayout> inspectForConversion(const std::string& aFileName, bool aWorkbook);
-// The same inspection, throwing what inspectFile throws (FileError, FormatError).
-TFileLayout inspectBeforeConversion(const std::string& aFileName, bool aWorkbook);
+// The same inspection, throwing what inspectFile throws (FileError, FormatError). aBook, when
+// given, receives the cells of a workbook inspected (null otherwise), for the conversion to
+// read instead of the file.
+TFileLayout inspectBeforeConversion(const std::string& aFileName, bool aWorkbook,
+                                    std::shared_ptr<const excel::WorkbookData>* aBook = nullptr);
 // True when the file starts as a workbook (.xlsx or .xls) does, whatever its name.
 bool isWorkbookFile(const std::string& aFileName);
 

@@ -59,11 +59,12 @@ IConversionInputAccessPtr createPanelInputAccess(const TPanelValues& aValues) {
   return std::make_shared<TPanelInputAccess>([aValues] { return aValues; });
 }
 
-IConversionInputAccessPtr createPanelInputAccess(const TPanelValues& aValues,
-                                                 const std::string& aFileName,
-                                                 std::shared_ptr<const TFileLayout> aLayout) {
+IConversionInputAccessPtr createPanelInputAccess(
+    const TPanelValues& aValues, const std::string& aFileName,
+    std::shared_ptr<const TFileLayout> aLayout,
+    std::shared_ptr<const excel::WorkbookData> aWorkbook) {
   auto access = std::make_shared<TPanelInputAccess>([aValues] { return aValues; });
-  access->setKnownLayout(aFileName, std::move(aLayout));
+  access->setKnownLayout(aFileName, std::move(aLayout), std::move(aWorkbook));
   return access;
 }
 

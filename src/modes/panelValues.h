@@ -62,23 +62,32 @@ class TPanelInputAccess : public IConversionInputAccess {
   std::shared_ptr<const TFileLayout> knownLayout(const std::string& aFileName) const override {
     return aFileName == fLayoutFile ? fLayout : nullptr;
   }
-  // The inspection of aFileName, handed to its conversion.
-  void setKnownLayout(const std::string& aFileName, std::shared_ptr<const TFileLayout> aLayout) {
+  std::shared_ptr<const excel::WorkbookData> knownWorkbook(
+      const std::string& aFileName) const override {
+    return aFileName == fLayoutFile ? fWorkbook : nullptr;
+  }
+  // The inspection of aFileName, handed to its conversion, with the workbook cells it read.
+  void setKnownLayout(const std::string& aFileName, std::shared_ptr<const TFileLayout> aLayout,
+                      std::shared_ptr<const excel::WorkbookData> aWorkbook = nullptr) {
     fLayoutFile = aFileName;
     fLayout = std::move(aLayout);
+    fWorkbook = std::move(aWorkbook);
   }
 
  private:
   std::function<TPanelValues()> fReader;
   std::string fLayoutFile;
   std::shared_ptr<const TFileLayout> fLayout;
+  std::shared_ptr<const excel::WorkbookData> fWorkbook;
 };
 
 // An input access over fixed values.
 IConversionInputAccessPtr createPanelInputAccess(const TPanelValues& aValues);
-// The same, with the inspection of aFileName made before its conversion.
-IConversionInputAccessPtr createPanelInputAccess(const TPanelValues& aValues,
-                                                 const std::string& aFileName,
-                                                 std::shared_ptr<const TFileLayout> aLayout);
+// The same, with the inspection of aFileName made before its conversion and the workbook cells
+// it read.
+IConversionInputAccessPtr createPanelInputAccess(
+    const TPanelValues& aValues, const std::string& aFileName,
+    std::shared_ptr<const TFileLayout> aLayout,
+    std::shared_ptr<const excel::WorkbookData> aWorkbook = nullptr);
 
 }  // namespace kvt

@@ -432,7 +432,10 @@ void setCsvTraceHook(std::function<void(std::string_view)> aHook) {
 
 TTextTable TCurveLoaderCSV::loadTable(const std::string& aFileName, bool aHeaderLinesAreText) {
   TFileReader file;
-  if (!file.open(aFileName)) throw FileError(describeFileError("cannot open", aFileName, ENOENT));
+  // Read block by block: any size the disk holds.
+  if (!file.open(aFileName, kAnyFileSize)) {
+    throw FileError(describeFileError("cannot open", aFileName, ENOENT));
+  }
   TTextTable table;
   TTableParser parser(aFileName, table, 1, aHeaderLinesAreText);
   TBlockLoader(aFileName, file, parser).run();

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "model/exceptions.h"
@@ -162,6 +163,27 @@ TEST(NumberThroughText, GivesWhatTheTextReadsBackAs) {
     std::memcpy(&value, &bits, sizeof value);
     values.push_back(value);
   }
+  // Decimals of 1 to 17 significant digits over the whole range of exponents, as instruments
+  // and office suites write them, and their neighbours: the values whose own shortest digits
+  // decide whether the text changes them.
+  std::uniform_int_distribution<int> digitCount(1, 17);
+  std::uniform_int_distribution<int> anyExponent(-307, 308);
+  std::uniform_int_distribution<int> usualExponent(-10, 17);
+  for (int i = 0; i < 200000; ++i) {
+    std::string text = (rng() & 1) ? "-" : "";
+    const int digits = digitCount(rng);
+    for (int d = 0; d < digits; ++d) {
+      text += static_cast<char>('0' + (d == 0 ? 1 + rng() % 9 : rng() % 10));
+      if (d == 0) text += '.';
+    }
+    text += "e" + std::to_string(i % 2 ? anyExponent(rng) : usualExponent(rng));
+    const double value = std::strtod(text.c_str(), nullptr);
+    values.push_back(value);
+    values.push_back(std::nextafter(value, 0.0));
+    values.push_back(std::nextafter(value, 2 * value));
+  }
+  // Powers of two, where the doubles below are twice as dense as those above.
+  for (int e = -1020; e <= 1023; e += 7) values.push_back(std::ldexp(1.0, e));
   auto bitsOf = [](double aValue) {
     std::uint64_t bits;
     std::memcpy(&bits, &aValue, sizeof bits);

@@ -12,6 +12,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QThreadPool>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -57,7 +59,8 @@ void BM_InspectWhole(benchmark::State& aState, const char* aName) {
   }
 }
 
-// The dialog opened on the file, shown, and its first paint done.
+// The dialog opened on the file and shown, until the file is read (in the background) and its
+// preview is shown and painted. No round leaves a reading running.
 void BM_PreviewDialog(benchmark::State& aState, const char* aName) {
   const std::string path = inputFile(aName);
   if (!std::filesystem::exists(path)) {
@@ -67,8 +70,16 @@ void BM_PreviewDialog(benchmark::State& aState, const char* aName) {
   for (auto _ : aState) {
     kvt::TPreviewDialog dialog({path}, kvt::TPanelValues());
     dialog.show();
+    // The reading thread hands its result over through the event loop.
+    while (dialog.reading()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
     QApplication::processEvents();
+    if (dialog.shownPreview().sections.empty()) {
+      aState.SkipWithError(("no preview shown: " + dialog.shownPreview().error).c_str());
+      break;
+    }
     benchmark::DoNotOptimize(dialog.choice().modeIndex);
+    // The reading task may still be returning from handing its result over.
+    QThreadPool::globalInstance()->waitForDone();
   }
 }
 

@@ -24,6 +24,10 @@
 
 namespace kvt {
 
+namespace excel {
+struct WorkbookData;
+}
+
 // One worksheet of an opened workbook. It keeps the workbook's content alive by itself.
 class IExcelSheet {
  public:
@@ -89,5 +93,8 @@ using IAccessCurveExcelPtr = std::shared_ptr<IAccessCurveExcel>;
 
 // A workbook access object with no workbook open yet.
 IAccessCurveExcelPtr createExcelAccess();
+// A workbook access object open on cells read before (readWorkbook's result, as an inspection
+// keeps it), so that the file is not read again; openFile still reads a file anew.
+IAccessCurveExcelPtr createExcelAccess(std::shared_ptr<const excel::WorkbookData> aBook);
 
 }  // namespace kvt

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <memory>
 #include <string_view>
@@ -20,49 +23,81 @@ namespace {
 // Largest workbook file read into memory.
 constexpr std::uintmax_t kMaxFileBytes = 1024ull << 20;
 
-// The bytes of a workbook file, in a buffer that is not cleared before it is read into (the
-// read fills it) and that is backed by huge pages when it is large.
+// The bytes of a workbook file: the file mapped read-only, so that its pages come from the
+// file cache without being cleared or copied into memory of the process; where it cannot be
+// mapped, read into a buffer that is not cleared before (the read fills it) and that is backed
+// by huge pages when it is large.
 class TFileBytes {
  public:
-  explicit TFileBytes(std::size_t aSize)
-      : fData(static_cast<char*>(allocateBuffer(aSize == 0 ? 1 : aSize))), fSize(aSize) {}
-  ~TFileBytes() { releaseBuffer(fData, fSize == 0 ? 1 : fSize); }
+  TFileBytes(int aFd, std::size_t aSize, const std::string& aFileName) : fSize(aSize) {
+    if (aSize == 0) return;
+    void* mapped = ::mmap(nullptr, aSize, PROT_READ, MAP_PRIVATE | MAP_POPULATE, aFd, 0);
+    if (mapped != MAP_FAILED) {
+      fData = static_cast<char*>(mapped);
+      fMapped = true;
+      return;
+    }
+    fData = static_cast<char*>(allocateBuffer(aSize));
+    for (std::size_t done = 0; done < aSize;) {
+      const ssize_t got = ::pread(aFd, fData + done, aSize - done, static_cast<off_t>(done));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) {
+        const int err = got < 0 ? errno : EIO;
+        releaseBuffer(fData, fSize);
+        throw FileError(describeFileError("cannot read workbook", aFileName, err));
+      }
+      done += static_cast<std::size_t>(got);
+    }
+  }
+  ~TFileBytes() {
+    if (fData == nullptr) return;
+    if (fMapped) {
+      ::munmap(fData, fSize);
+    } else {
+      releaseBuffer(fData, fSize);
+    }
+  }
   TFileBytes(const TFileBytes&) = delete;
   TFileBytes& operator=(const TFileBytes&) = delete;
 
-  char* data() { return fData; }
   std::string_view view() const { return {fData, fSize}; }
 
  private:
-  char* fData;
+  char* fData = nullptr;
   std::size_t fSize;
+  bool fMapped = false;
 };
 
 std::unique_ptr<TFileBytes> readWholeFile(const std::string& aFileName) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(aFileName, ec)) {
-    throw FileError(describeFileError("cannot read workbook", aFileName, EISDIR));
-  }
-  errno = 0;
-  std::ifstream in(aFileName, std::ios::binary);
-  if (!in) throw FileError(describeFileError("cannot open workbook", aFileName, errno));
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 0) throw FileError(describeFileError("cannot read workbook", aFileName, errno));
-  if (static_cast<std::uintmax_t>(size) > kMaxFileBytes) {
-    throw FormatError("workbook file too large: '" + aFileName + "'");
-  }
-  in.seekg(0, std::ios::beg);
-  auto bytes = std::make_unique<TFileBytes>(static_cast<std::size_t>(size));
-  errno = 0;
-  if (!in.read(bytes->data(), size)) {
+  // Not blocking on a FIFO without writer; anything but a regular file is refused below.
+  const int fd = ::open(aFileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) throw FileError(describeFileError("cannot open workbook", aFileName, errno));
+  struct TClose {
+    int fd;
+    ~TClose() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
     throw FileError(describeFileError("cannot read workbook", aFileName, errno));
   }
-  return bytes;
+  if (S_ISDIR(st.st_mode)) {
+    throw FileError(describeFileError("cannot read workbook", aFileName, EISDIR));
+  }
+  if (!S_ISREG(st.st_mode)) {
+    throw FileError(describeFileError("cannot read workbook", aFileName, 0) +
+                    ": not a regular file");
+  }
+  if (static_cast<std::uintmax_t>(st.st_size) > kMaxFileBytes) {
+    throw FormatError("workbook file too large: '" + aFileName + "'");
+  }
+  return std::make_unique<TFileBytes>(fd, static_cast<std::size_t>(st.st_size), aFileName);
 }
 
 class TAccessExcelExternComp final : public IAccessCurveExcel {
  public:
+  TAccessExcelExternComp() = default;
+  explicit TAccessExcelExternComp(excel::WorkbookDataPtr aBook) : fAccess(std::move(aBook)) {}
+
   IExcelSheetPtr getSheetByName(const std::string& aName) override {
     if (!fAccess) return nullptr;
     for (std::size_t i = 0; i < fAccess->sheets.size(); ++i) {
@@ -114,5 +149,9 @@ class TAccessExcelExternComp final : public IAccessCurveExcel {
 }  // namespace
 
 IAccessCurveExcelPtr createExcelAccess() { return std::make_shared<TAccessExcelExternComp>(); }
+
+IAccessCurveExcelPtr createExcelAccess(std::shared_ptr<const excel::WorkbookData> aBook) {
+  return std::make_shared<TAccessExcelExternComp>(std::move(aBook));
+}
 
 }  // namespace kvt

@@ -2,6 +2,7 @@
 // Workbook access on the committed fixtures: sheet lists, name look-up, used ranges and cell
 // texts, the same for .xlsx and .xls.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <limits>
@@ -376,6 +377,15 @@ TEST(ExcelAccess, UnreadableFilesRaiseFileErrorNamingTheFile) {
     EXPECT_NE(std::string(e.what()).find("No such file"), std::string::npos) << e.what();
   }
   EXPECT_THROW(book->openFile(dir.path().string()), FileError);
+  // A FIFO without a writer is refused at once instead of waiting for one.
+  const std::string fifo = dir.file("fifo.xlsx");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  try {
+    book->openFile(fifo);
+    FAIL() << "no exception";
+  } catch (const FileError& e) {
+    EXPECT_EQ(std::string(e.what()), "cannot read workbook '" + fifo + "': not a regular file");
+  }
   EXPECT_EQ(book->getSheetCount(), 0);
   EXPECT_EQ(book->getSheetByName("Results"), nullptr);
 }
