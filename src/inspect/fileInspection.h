@@ -216,6 +216,9 @@ struct TFileLayout {
   std::vector<std::string> warnings;
   // Text files: every line in ranges of one role, in file order.
   std::vector<TLedgerRange> ledger;
+  // Only the first lines of the text were inspected (a plain table: every line below its
+  // header starts like a number); the tables, curves and ledger end within them.
+  bool headOnly = false;
   // A column that may count measurements stacked in one table although the rows inspected show
   // no whole measurement apart (a file inspected by its head may show them further down); 0 none.
   int possibleCounter = 0;

@@ -120,7 +120,8 @@ void checkAgainstLedger(const TFileLayout& aLayout, const TCurveBlock& aBlock,
                         const TTextTable& aTable, const std::string& aSourceName) {
   // Curves side by side read the same lines, each as far as its values go.
   if (aLayout.ledger.empty() || (aBlock.wholeFile && !aBlock.headerLinesAreText) ||
-      aLayout.separation == TCurveSeparation::columnGroups) {
+      aLayout.separation == TCurveSeparation::columnGroups ||
+      (aBlock.wholeFile && aLayout.headOnly)) {
     return;
   }
   const long inspected = aBlock.wholeFile
@@ -147,7 +148,7 @@ bool forEachCurveBlock(const std::string& aFileName, bool aWorkbook,
       known && (known->kind == TInspectedKind::workbook) == aWorkbook) {
     layout = *known;
   } else {
-    layout = inspectForConversion(aFileName, aWorkbook);
+    layout = inspectForConversion(aFileName, aWorkbook, !aWorkbook && !aInput.convertEachCurve());
   }
   if (!layout) return false;
   const bool eachSheet = aWorkbook && aInput.convertEachSheet();

@@ -459,8 +459,29 @@ TTextScan scanText(const std::string& aFileName) {
 
 }  // namespace
 
+namespace {
+
+// The prefix of a plain table cut after the lines of its first aDataBytes bytes of data.
+std::string_view headAndFirstData(std::string_view aPrefix, std::size_t aDataBytes) {
+  std::size_t start = 0;
+  while (start < aPrefix.size()) {
+    const std::size_t end = aPrefix.find('\n', start);
+    const std::string_view line =
+        aPrefix.substr(start, end == std::string_view::npos ? end : end - start);
+    if (startsLikeNumber(line)) break;
+    if (end == std::string_view::npos) return aPrefix;
+    start = end + 1;
+  }
+  if (aPrefix.size() - start <= aDataBytes) return aPrefix;
+  const std::size_t cut = aPrefix.find('\n', start + aDataBytes);
+  return cut == std::string_view::npos ? aPrefix : aPrefix.substr(0, cut + 1);
+}
+
+}  // namespace
+
 TFileLayout inspectBeforeConversion(const std::string& aFileName, bool aWorkbook,
-                                    std::shared_ptr<const excel::WorkbookData>* aBook) {
+                                    std::shared_ptr<const excel::WorkbookData>* aBook,
+                                    bool aWholeTable) {
   if (aBook != nullptr) aBook->reset();
   if (!aWorkbook) {
     // A plain table is inspected by its first lines only: its layout and its curves (column
@@ -474,17 +495,24 @@ TFileLayout inspectBeforeConversion(const std::string& aFileName, bool aWorkbook
       return layout;
     }
     if (scan.plain) {
-      TFileLayout layout = inspectBytes(scan.prefix, aFileName);
+      // Read as one table, only the titles, units and results above the data count.
+      constexpr std::size_t kWholeTableData = 16 * 1024;
+      TFileLayout layout = inspectBytes(
+          aWholeTable ? headAndFirstData(scan.prefix, kWholeTableData) : scan.prefix, aFileName);
+      layout.headOnly = true;
       // A counter column whose value has not changed yet may still tell measurements apart.
-      if (curveBlocksOf(layout).empty() && layout.possibleCounter == 0) return layout;
+      if (aWholeTable || (curveBlocksOf(layout).empty() && layout.possibleCounter == 0)) {
+        return layout;
+      }
     }
   }
   return inspectFile(aFileName, aBook);
 }
 
-std::optional<TFileLayout> inspectForConversion(const std::string& aFileName, bool aWorkbook) {
+std::optional<TFileLayout> inspectForConversion(const std::string& aFileName, bool aWorkbook,
+                                                bool aWholeTable) {
   try {
-    TFileLayout layout = inspectBeforeConversion(aFileName, aWorkbook);
+    TFileLayout layout = inspectBeforeConversion(aFileName, aWorkbook, nullptr, aWholeTable);
     if (!aWorkbook && layout.kind == TInspectedKind::unknown) return std::nullopt;
     return layout;
   } catch (const std::exception&) {

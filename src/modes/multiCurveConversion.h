@@ -66,12 +66,16 @@ TFileLayout sheetsToConvert(const TFileLayout& aLayout, bool aEachSheet, std::st
 // header, every line starts like a number) is inspected by its first 256 KiB only, unless those
 // already show several curves: the layout then tells the units and that the file holds one
 // curve, and its last lines are those of the prefix.
-std::optional<TFileLayout> inspectForConversion(const std::string& aFileName, bool aWorkbook);
+// With aWholeTable (a plain conversion, which reads a text file as one table whatever the
+// inspection finds), a plain table is inspected by its header and its first 16 KiB of data.
+std::optional<TFileLayout> inspectForConversion(const std::string& aFileName, bool aWorkbook,
+                                                bool aWholeTable = false);
 // The same inspection, throwing what inspectFile throws (FileError, FormatError). aBook, when
 // given, receives the cells of a workbook inspected (null otherwise), for the conversion to
 // read instead of the file.
 TFileLayout inspectBeforeConversion(const std::string& aFileName, bool aWorkbook,
-                                    std::shared_ptr<const excel::WorkbookData>* aBook = nullptr);
+                                    std::shared_ptr<const excel::WorkbookData>* aBook = nullptr,
+                                    bool aWholeTable = false);
 // True when the file starts as a workbook (.xlsx or .xls) does, whatever its name.
 bool isWorkbookFile(const std::string& aFileName);
 
