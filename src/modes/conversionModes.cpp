@@ -3,8 +3,10 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "curvefiles/curveFileFormat.h"
@@ -19,6 +21,7 @@
 #include "modes/filterUtil.h"
 #include "modes/multiCurveConversion.h"
 #include "modes/panelCurveExtraction.h"
+#include "modes/sheetChannels.h"
 #include "modes/sheetDataUtil.h"
 #include "readers/qvfCurveLoader.h"
 
@@ -149,6 +152,39 @@ std::vector<TMeasurementRow> measurementRows(IAccessCurveExcel& aWorkbook,
   return rows;
 }
 
+// Rows of each sheet inspected to check a plain series' measurement sheets against their
+// titles (which stand at the top).
+constexpr std::uint32_t kTitleRows = 64;
+
+// Each measurement sheet's channels, checked against its titles before any is read: the
+// inspection handed to the conversion (each sheet then read by its own titles), else that of
+// every sheet's head (each sheet checked against the panel's channels). A refusal throws;
+// without an inspection every sheet is read with the panel's channels.
+template <class TSources, class TOf>
+std::vector<TSheetReading> readingsOfSheets(const std::vector<TMeasurementRow>& aRows,
+                                            const IConversionInputAccess& aInput, bool aScratch,
+                                            const std::string& aFileName, TOf&& aSourcesOf,
+                                            std::vector<TSources>& aSources) {
+  std::shared_ptr<const TFileLayout> layout = aInput.knownLayout(aFileName);
+  const bool byTitles = layout != nullptr;
+  if (!layout) {
+    try {
+      layout = std::make_shared<const TFileLayout>(inspectWorkbookHead(aFileName, kTitleRows));
+    } catch (const std::exception&) {
+      layout = nullptr;
+    }
+  }
+  std::vector<TSheetReading> readings;
+  for (const TMeasurementRow& row : aRows) {
+    readings.push_back(layout && row.sheet ? readingOfSheet(*layout, row.sheetName, aInput,
+                                                            aScratch, byTitles, aFileName)
+                                           : panelReading(aInput, aScratch));
+    if (!readings.back().refusal.empty()) throw KvtError(readings.back().refusal);
+    aSources.push_back(aSourcesOf(*withSheetChannels(aInput, readings.back(), aScratch)));
+  }
+  return readings;
+}
+
 }  // namespace
 
 // ---- indentation, single measurement ----
@@ -250,18 +286,23 @@ bool TConversionIndentSeriesExcelFile::convertFile(const std::string& aFileName)
     const std::string baseName = changeFileExt(aFileName, "");
     // The sheets are read on the worker threads; everything else, and every error, follows
     // in row order here.
-    const TIndentationSources sources = indentationSourcesOf(*fInputAccess);
+    std::vector<TIndentationSources> sources;
+    const std::vector<TSheetReading> readings = readingsOfSheets(
+        rows, *fInputAccess, false, aFileName,
+        [](const IConversionInputAccess& aIn) { return indentationSourcesOf(aIn); }, sources);
     TPositionGaps gaps;
     forEachMeasurement<ICurveIndentationPtr>(
         rows.size(),
         [&](std::size_t i) {
           return rows[i].sheet
-                     ? readIndentationCurveFromSheet(*rows[i].sheet, sources,
+                     ? readIndentationCurveFromSheet(*rows[i].sheet, sources[i],
                                                      sheetSourceName(aFileName, rows[i].sheetName))
                      : nullptr;
         },
         [&](std::size_t i, ICurveIndentationPtr aCurve) {
           const TMeasurementRow& r = rows[i];
+          for (const std::string& note : readings[i].notes) postNote(note);
+          for (const std::string& warning : readings[i].warnings) postWarning(warning);
           if (!r.sheet) {
             const std::string missing = "'" + aFileName + "' has no sheet named \"Test " +
                                         std::to_string(r.number) +
@@ -440,17 +481,22 @@ bool TConversionScratchSeriesExcelFile::convertFile(const std::string& aFileName
     const std::vector<TMeasurementRow> rows =
         measurementRows(*workbook, *summary, summary->getFirstRowIndex());
     const std::string baseName = changeFileExt(aFileName, "");
-    const TScratchSources sources = scratchSourcesOf(*fInputAccess);
+    std::vector<TScratchSources> sources;
+    const std::vector<TSheetReading> readings = readingsOfSheets(
+        rows, *fInputAccess, true, aFileName,
+        [](const IConversionInputAccess& aIn) { return scratchSourcesOf(aIn); }, sources);
     forEachMeasurement<ICurveScratchPtr>(
         rows.size(),
         [&](std::size_t i) {
           return rows[i].sheet
-                     ? readScratchCurveFromSheet(*rows[i].sheet, sources,
+                     ? readScratchCurveFromSheet(*rows[i].sheet, sources[i],
                                                  sheetSourceName(aFileName, rows[i].sheetName))
                      : nullptr;
         },
         [&](std::size_t i, ICurveScratchPtr aCurve) {
           const TMeasurementRow& r = rows[i];
+          for (const std::string& note : readings[i].notes) postNote(note);
+          for (const std::string& warning : readings[i].warnings) postWarning(warning);
           if (!r.sheet) {
             postWarning("'" + aFileName + "' has no sheet named \"Test " +
                         std::to_string(r.number) + "\" (nor with leading zeros), named in row " +

@@ -15,6 +15,7 @@
 #include "modes/curveFileGuard.h"
 #include "modes/fileNameUtil.h"
 #include "modes/multiCurveConversion.h"
+#include "modes/sheetChannels.h"
 
 namespace kvt {
 
@@ -120,56 +121,101 @@ void saveAll(const std::vector<std::shared_ptr<TWriter>>& aWriters) {
   folders.syncAll();
 }
 
+// The warnings of a plain single-sheet conversion whose first sheet is a series' summary: it
+// is read as a curve (the mode reads the first sheet), but it holds none.
+void warnSummaryRead(const TFileLayout& aLayout, const IConversionInputAccess& aInput,
+                     bool aScratch, const std::string& aFileName) {
+  if (!aLayout.series || aLayout.sheets.empty() ||
+      aLayout.series->summarySheet != aLayout.sheets.front()) {
+    return;
+  }
+  const std::string& summary = aLayout.series->summarySheet;
+  postWarning("'" + aFileName + "': the first sheet \"" + summary +
+              "\" is the summary of a series, not a curve, but the mode reads the first sheet "
+              "(a series mode reads the tests of the summary)");
+  for (const TTableInfo& table : aLayout.tables) {
+    if (table.sheet != summary) continue;
+    for (const std::string& warning :
+         titleContradictions(table.columns, panelSources(aInput, aScratch), aScratch,
+                             "'" + aFileName + "', sheet \"" + summary + "\": ")) {
+      postWarning(warning);
+    }
+    break;
+  }
+}
+
 // Names every unit the file states against the one chosen, then calls aAdd(columns of the
-// block, block) for every curve block of the file, or returns false when the file holds one
-// curve as before.
+// block, block, the channels to read it with) for every curve block of the file, or returns
+// false when the file holds one curve as before. The sheets of a workbook are each checked
+// against their own titles, and read by them when the conversion was handed the inspection.
 template <class F>
 bool forEachCurveBlock(const std::string& aFileName, bool aWorkbook,
                        const IConversionInputAccess& aInput, bool aScratch, F&& aAdd) {
   // An inspection made before (of the kind this mode reads) is used as it is.
   std::optional<TFileLayout> layout;
+  bool byTitles = false;
   if (const auto known = aInput.knownLayout(aFileName);
       known && (known->kind == TInspectedKind::workbook) == aWorkbook) {
     layout = *known;
+    byTitles = aWorkbook;
   } else {
     layout = inspectForConversion(aFileName, aWorkbook);
   }
   if (!layout) return false;
   const bool eachSheet = aWorkbook && aInput.convertEachSheet();
+  const TFileLayout whole = *layout;
   if (aWorkbook) {
+    if (!eachSheet) warnSummaryRead(whole, aInput, aScratch, aFileName);
     std::string note;
-    layout = sheetsToConvert(*layout, eachSheet, note);
+    layout = sheetsToConvert(*layout, eachSheet, note, byTitles);
     if (!note.empty()) postNote(note);
   }
   for (const std::string& warning : layout->warnings)
     postWarning("'" + aFileName + "': " + warning);
-  for (const std::string& warning : unitContradictions(*layout, aInput, aScratch)) {
-    postWarning(warning);
-  }
   // Curves the inspection could not tell apart would be merged or left out (runs beyond its
   // bound join the run before them, which can make many curves look like one): none is written.
   if (layout->truncated) {
+    for (const std::string& warning : unitContradictions(*layout, aInput, aScratch)) {
+      postWarning(warning);
+    }
     throw RangeError("'" + aFileName + "' holds " + layout->limitNote +
                      ": its curves cannot all be converted, so none is");
   }
   const std::vector<TCurveBlock> blocks = curveBlocksOf(*layout, eachSheet);
+  const bool bySheet = aWorkbook && !blocks.empty() && !blocks.front().sheet.empty();
+  if (!bySheet) {
+    for (const std::string& warning : unitContradictions(*layout, aInput, aScratch)) {
+      postWarning(warning);
+    }
+  }
   if (blocks.empty()) return false;
   if (aWorkbook) {
     IAccessCurveExcelPtr workbook = createExcelAccess();
     workbook->openFile(aFileName);
+    // Each sheet is checked before any is read, so that a refusal writes nothing.
+    std::vector<TSheetReading> readings;
+    for (const TCurveBlock& block : blocks) {
+      readings.push_back(
+          bySheet ? readingOfSheet(whole, block.sheet, aInput, aScratch, byTitles, aFileName)
+                  : panelReading(aInput, aScratch));
+      if (!readings.back().refusal.empty()) throw RangeError(readings.back().refusal);
+    }
     for (std::size_t i = 0; i < blocks.size(); ++i) {
       conversionCheckpoint();
       const TCurveBlock& block = blocks[i];
+      for (const std::string& note : readings[i].notes) postNote(note);
+      for (const std::string& warning : readings[i].warnings) postWarning(warning);
       IExcelSheetPtr sheet = workbook->getSheetByName(block.sheet);
       if (!sheet) throw RangeError("'" + aFileName + "': sheet \"" + block.sheet + "\" is gone");
-      aAdd(readSheetBlock(*sheet, aInput, block, aScratch), block);
+      const auto input = withSheetChannels(aInput, readings[i], aScratch);
+      aAdd(readSheetBlock(*sheet, *input, block, aScratch), block, *input);
       conversionStep(TConversionStage::reading, i + 1, blocks.size());
     }
   } else {
     const TTextBlockReader reader(aFileName);
     for (std::size_t i = 0; i < blocks.size(); ++i) {
       conversionCheckpoint();
-      aAdd(reader.columns(blocks[i]), blocks[i]);
+      aAdd(reader.columns(blocks[i]), blocks[i], aInput);
       conversionStep(TConversionStage::reading, i + 1, blocks.size());
     }
   }
@@ -249,9 +295,9 @@ void TConversionModeIndentation::applyInputData(TCurveQVOP& aWriter,
 bool TConversionModeIndentation::convertCurveBlocks(const std::string& aFileName, bool aWorkbook) {
   return forEachCurveBlock(
       aFileName, aWorkbook, *fInputAccess, false,
-      [&](const TColumns& aColumns, const TCurveBlock& aBlock) {
+      [&](const TColumns& aColumns, const TCurveBlock& aBlock, const IConversionInputAccess& aIn) {
         auto writer = std::make_shared<TCurveQVOP>();
-        writer->setData(indentationCurveFromBlock(aColumns, *fInputAccess, aBlock, aFileName));
+        writer->setData(indentationCurveFromBlock(aColumns, aIn, aBlock, aFileName));
         if (writer->getCurveData()->getLoad()->getCount() == 0) {
           warnEmptyCurve(aFileName, aBlock);
           return;
@@ -311,8 +357,8 @@ void TConversionModeScratch::addCurve(ICurveScratchPtr aCurve, const std::string
 bool TConversionModeScratch::convertCurveBlocks(const std::string& aFileName, bool aWorkbook) {
   return forEachCurveBlock(
       aFileName, aWorkbook, *fInputAccess, true,
-      [&](const TColumns& aColumns, const TCurveBlock& aBlock) {
-        ICurveScratchPtr curve = scratchCurveFromBlock(aColumns, *fInputAccess, aBlock, aFileName);
+      [&](const TColumns& aColumns, const TCurveBlock& aBlock, const IConversionInputAccess& aIn) {
+        ICurveScratchPtr curve = scratchCurveFromBlock(aColumns, aIn, aBlock, aFileName);
         if (curve->getNormalLoad()->getCount() == 0) {
           warnEmptyCurve(aFileName, aBlock);
           return;

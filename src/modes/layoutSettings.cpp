@@ -345,11 +345,21 @@ void fillSuggestion(const TFileLayout& aLayout, TSuggestion& s) {
       optionalChannel(s, channel, row, name);
     }
   }
-  // Curves whose columns differ from the first one's.
+  // Curves whose columns differ from the first one's. Sheets are read each by its own titles
+  // (the conversion names each sheet read otherwise); curves within one table are not.
+  const bool bySheet = workbook && aLayout.separation == TCurveSeparation::sheets;
   for (const TCurveInfo& c : aLayout.curves) {
-    const bool differs = c.channels.load.column != ch.load.column ||
-                         c.channels.depth.column != ch.depth.column ||
-                         c.channels.time.column != ch.time.column;
+    bool differs = false;
+    for (const TChannelRow* row : curveRows(scratch)) {
+      const TChannel& a = channelOf(c.channels, *row);
+      const TChannel& b = channelOf(ch, *row);
+      differs = differs || a.column != b.column || (bySheet && a.unit.name != b.unit.name);
+    }
+    if (differs && bySheet) {
+      s.notes.push_back("the columns or units of sheet '" + c.name +
+                        "' differ from the first sheet's: each sheet is read by its own titles");
+      break;
+    }
     if (differs && aLayout.separation != TCurveSeparation::columnGroups) {
       s.warnings.push_back("the columns of '" + c.name + "' differ from the first curve's");
       break;

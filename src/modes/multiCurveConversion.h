@@ -43,10 +43,12 @@ std::vector<TCurveBlock> curveBlocksOf(const TFileLayout& aLayout, bool aEachNam
 //    read. Several curves of the first sheet are named "Curve n" as in a workbook of one sheet.
 //  - Each sheet (--each-sheet, --auto or the preview's choice for measurement sheets without
 //    a summary): the curves of every sheet whose curve has the columns of the first
-//    measurement sheet's curve.
+//    measurement sheet's curve; with aByTitles (each sheet read by its own titles) the curves
+//    of every sheet.
 // aNote receives one note naming the sheets that hold data but are not converted ("" when
 // none). A text layout is returned unchanged.
-TFileLayout sheetsToConvert(const TFileLayout& aLayout, bool aEachSheet, std::string& aNote);
+TFileLayout sheetsToConvert(const TFileLayout& aLayout, bool aEachSheet, std::string& aNote,
+                            bool aByTitles = false);
 // The file's layout for a conversion; nothing when the inspection fails (the conversion itself
 // then reports what is wrong with the file). A text file that is one plain table (after its
 // header, every line starts like a number) is inspected by its first 256 KiB only, unless those
