@@ -31,9 +31,13 @@ TMeasurementKind tableMeasurement(const TTableInfo& aTable, int aFirstColumn, in
 // or both.
 TMeasurementKind measurementHint(const std::vector<std::string>& aLines);
 
-// The panel channels for the columns aFirstColumn .. aLastColumn of the table.
+// The panel channels for the columns aFirstColumn .. aLastColumn of the table. aSample (rows
+// kept evenly over the table, TBuiltTable::sampleRows), when given, lets what the data do
+// break a tie of titles and units: the load is the force that rises steadily, the depth the
+// length that rises with it.
 TCurveChannels pickChannels(const TTableInfo& aTable, int aFirstColumn, int aLastColumn,
-                            TMeasurementKind aKind);
+                            TMeasurementKind aKind,
+                            const std::vector<std::vector<double>>* aSample = nullptr);
 
 // Curves of one table: split at empty rows where the time restarts, or into side-by-side
 // column groups; one curve otherwise. aTableIndex is the table's index in the layout.

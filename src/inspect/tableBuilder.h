@@ -68,6 +68,12 @@ struct TBuiltTable {
   // measurements; empty for any other column.
   std::vector<std::vector<TCounterRun>> counterRuns;
   std::vector<bool> clockColumns;  // by column - 1: a column holding clock texts
+  // Rows kept evenly over the table (every sampleStep-th data row, at most kSampledRows), each
+  // the numbers of the first kCounterTracked columns (NaN where none): what the columns do
+  // against each other.
+  static constexpr size_t kSampledRows = 128;
+  std::vector<std::vector<double>> sampleRows;
+  long sampleStep = 1;
 };
 
 // True for a clock text: hours or minutes, then one or two ":" and two digits each, the last
