@@ -203,6 +203,15 @@ void fillSuggestion(const TFileLayout& aLayout, TSuggestion& s);
 TSuggestion suggestSettings(const TFileLayout& aLayout) {
   TSuggestion s;
   fillSuggestion(aLayout, s);
+  s.kind = aLayout.kind;
+  s.measurement = aLayout.measurement;
+  int table = aLayout.tables.empty() ? -1 : 0;
+  if (!aLayout.curves.empty()) {
+    table = aLayout.curves[static_cast<size_t>(std::max(s.curve, 0))].table;
+  }
+  if (table >= 0 && static_cast<size_t>(table) < aLayout.tables.size()) {
+    s.columns = aLayout.tables[static_cast<size_t>(table)].columns;
+  }
   return s;
 }
 

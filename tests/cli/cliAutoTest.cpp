@@ -78,9 +78,9 @@ TEST_F(CliAuto, ModeAndEverySetStillWin) {
       run({"--auto", "--settings", "wrong.ini", "--set", "depth_column_unit=2", "indent.txt"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(written("indent.qvop").find("depthfactor=-6\r\n"), std::string::npos);  // µm
-  const TCliRun q =
-      run({"--auto", "--settings", "wrong.ini", "--mode", "scratch-text", "--set", "path_column=1",
-           "--set", "post_scan_column=0", "--set", "lateral_load_column=0", "indent.txt"});
+  const TCliRun q = run({"--auto", "--settings", "wrong.ini", "--mode", "scratch-text", "--set",
+                         "path_column=1", "--set", "path_column_unit=2", "--set",
+                         "post_scan_column=0", "--set", "lateral_load_column=0", "indent.txt"});
   EXPECT_EQ(q.out, "indent.qvskq\n") << q.err;
 }
 
