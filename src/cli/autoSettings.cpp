@@ -306,6 +306,36 @@ bool buildAutoSettings(const TCliOptions& aOptions, const TSuggestion& aSuggesti
                                                       : ", no unit of the " + name);
     missing.push_back(keyHint(name + " unit", row->unitKey) + ": " + why);
   }
+  // A series whose summary gives no column for a result and whose typed value is 0: neither
+  // the file nor the user gives that result, and 0 would be written for every curve.
+  if (series) {
+    struct TResult {
+      int column;
+      double typed;
+      const char* what;
+      const char* valueKey;
+      const char* columnKey;
+    };
+    const bool effective = v.effectiveModulusInput;
+    const TResult modulus =
+        effective ? TResult{v.effEmodColumn, v.effEmod, "modulus", "eff_emod", "eff_emod_column"}
+                  : TResult{v.redEmodColumn, v.redEmod, "modulus", "red_emod", "red_emod_column"};
+    const TResult contact =
+        v.contactInput == TContactInput::hardness
+            ? TResult{v.hardnessColumn, v.hardness, "hardness", "hardness", "hardness_column"}
+        : v.contactInput == TContactInput::area
+            ? TResult{v.contactAreaColumn, v.contactArea, "contact area", "cont_area",
+                      "cont_area_column"}
+            : TResult{v.contactRadiusColumn, v.contactRadius, "contact radius", "cont_radius",
+                      "cont_radius_column"};
+    for (const TResult& r : {modulus, contact}) {
+      if (r.column != kColumnNone || r.typed != 0) continue;
+      missing.push_back(std::string(r.what) + " (the summary has no " + r.what +
+                        " column and none is typed: --set " + r.valueKey +
+                        "=VALUE for every curve, or --set " + r.columnKey +
+                        "=N for a column of the summary)");
+    }
+  }
   if (!missing.empty()) {
     aError = "layout not recognised, still missing: ";
     for (size_t i = 0; i < missing.size(); ++i) aError += (i == 0 ? "" : ", ") + missing[i];

@@ -330,15 +330,17 @@ TEST_F(CliAuto, RealBlockExportGivesEachCurveItsOwnResults) {
   EXPECT_NE(modulus[0], modulus[1]);  // the blocks differ, so a mix-up shows
 }
 
-// A series whose summary has no modulus column takes the typed modulus unchecked: a 0 there,
-// as on a first start, is a warning, a typed value only a note.
-TEST_F(CliAuto, ATypedZeroStandingInForASummaryColumnIsAWarning) {
+// A series whose summary has no modulus column takes the typed modulus: a 0 there, as on a
+// first start, is no one's input, so nothing gives the modulus and the file is refused naming
+// the keys that do; a typed value is a note.
+TEST_F(CliAuto, ATypedZeroStandingInForASummaryColumnIsRefused) {
   const std::string tungsten = realDataFile("kla-inview-xlsx/Tungsten_FrameStiffness.xlsx");
   if (!fs::exists(tungsten)) GTEST_SKIP() << "real data missing";
   fs::copy_file(tungsten, fWork.path() / "T.xlsx");
-  const std::string zero =
-      "warning: 'T.xlsx': the typed results stand in for the file's, but the modulus or contact "
-      "value typed is 0\n";
+  const std::string refusal =
+      "'T.xlsx': layout not recognised, still missing: modulus (the summary has no modulus "
+      "column and none is typed: --set eff_emod=VALUE for every curve, or --set "
+      "eff_emod_column=N for a column of the summary)";
   const std::string note =
       "note: 'T.xlsx': the summary sheet 'Results' has no modulus column: the typed results are "
       "used\n";
@@ -351,9 +353,10 @@ TEST_F(CliAuto, ATypedZeroStandingInForASummaryColumnIsAWarning) {
     if (typed) args.insert(args.end(), {"--set", "eff_emod=100"});
     args.push_back("T.xlsx");
     const TCliRun r = run(args);
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.err.find(zero) != std::string::npos, !typed) << r.err;
-    EXPECT_NE(r.err.find(note), std::string::npos) << r.err;
+    EXPECT_EQ(r.exitCode, typed ? 0 : 1) << r.err;
+    EXPECT_EQ(r.err.find(refusal) != std::string::npos, !typed) << r.err;
+    EXPECT_EQ(r.err.find(note) != std::string::npos, typed) << r.err;
+    EXPECT_EQ(fs::exists(fWork.path() / "T.qvop") || !r.out.empty(), typed) << r.out;
   }
 }
 

@@ -12,6 +12,8 @@
 #include "inspect/fileInspection.h"
 #include "modes/layoutSettings.h"
 #include "modes/modeTable.h"
+#include "support/tableWorkbook.h"
+#include "testSupport.h"
 
 namespace kvt {
 namespace {
@@ -117,6 +119,51 @@ TEST(AutoRefusal, UsersColumnsKeepTheFilesUnitsAndWhatIsMissingNamesTheCandidate
     } else {
       EXPECT_FALSE(ok);
       EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+  }
+}
+
+// A series whose summary lists its tests but states no result: what neither the file nor the
+// user gives is refused with the keys that supply it, as for a single file.
+TEST(AutoRefusal, SeriesResultsNobodyGives) {
+  test::TempDir dir;
+  const std::string path = dir.file("s.xls");
+  const test::TSheetRows curve = {{"Time (s)", "Load (mN)", "Depth (nm)"},
+                                  {"0", "0", "0"},
+                                  {"1", "2", "20"},
+                                  {"2", "4", "40"},
+                                  {"3", "2", "35"},
+                                  {"4", "0.5", "30"}};
+  test::writeTableWorkbook(
+      path, {{"Results", {{"Test", "X Pos (um)", "Y Pos (um)"}, {"1", "1", "2"}, {"2", "3", "4"}}},
+             {"Test 1", curve},
+             {"Test 2", curve}});
+  const TSuggestion s = suggestSettings(inspectFile(path));
+  ASSERT_EQ(s.modeIndex, kModeIndentSeriesExcel);
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> sets;
+    std::vector<std::string> missing;  // "" none: converted
+  } cases[] = {
+      {{},
+       {"modulus (the summary has no modulus column and none is typed: --set eff_emod=VALUE",
+        "hardness (the summary has no hardness column and none is typed: --set hardness="}},
+      {{{"eff_emod", "200"}}, {"hardness (the summary has no hardness column"}},
+      {{{"eff_emod", "200"}, {"hardness", "3"}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.sets));
+    TCliOptions options;
+    options.noSettings = true;
+    options.autoDetect = true;
+    options.settings = c.sets;
+    TAutoSettings settings;
+    std::string error;
+    EXPECT_EQ(buildAutoSettings(options, s, settings, error), c.missing.empty()) << error;
+    for (const std::string& part : c.missing) {
+      EXPECT_NE(error.find(part), std::string::npos) << error;
+    }
+    if (c.missing.size() == 1) {
+      EXPECT_EQ(error.find("modulus"), std::string::npos) << error;
     }
   }
 }
