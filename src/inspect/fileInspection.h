@@ -189,6 +189,8 @@ struct TFileLayout {
   std::vector<TCurveInfo> curves;
   std::optional<TSeriesInfo> series;
   std::vector<std::string> notes;  // observations that did not fit a field
+  // Sheets of a mean, average or statistics beside the measurements: no curve of the layout.
+  std::vector<std::string> aggregateSheets;
   // The file holds more tables or runs of data than an inspection tells apart (limitNote says
   // which): its curves may not be all there, and later runs join earlier ones.
   bool truncated = false;

@@ -147,6 +147,64 @@ void readSummary(const excel::WorkbookData& aBook, const excel::SheetData& aShee
   }
 }
 
+// The words of a name in lower case (letters and digits; bytes of UTF-8 letters kept).
+std::vector<std::string> nameWords(const std::string& aName) {
+  std::vector<std::string> words;
+  std::string word;
+  for (const char ch : aName) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (std::isalnum(c) || c >= 0x80) {
+      word += static_cast<char>(std::tolower(c));
+    } else if (!word.empty()) {
+      words.push_back(std::move(word));
+      word.clear();
+    }
+  }
+  if (!word.empty()) words.push_back(std::move(word));
+  return words;
+}
+
+// A sheet that aggregates measurements rather than holding one: a mean, average, median,
+// standard deviation or statistics, in the languages of the channel titles.
+bool isAggregateSheetName(const std::string& aName) {
+  static const char* const kWords[] = {"mean",
+                                       "average",
+                                       "avg",
+                                       "median",
+                                       "statistics",
+                                       "stats",
+                                       "stdev",
+                                       "std",
+                                       "deviation",
+                                       "mittelwert",
+                                       "mittel",
+                                       "durchschnitt",
+                                       "statistik",
+                                       "standardabweichung",
+                                       "moyenne",
+                                       "m\xC3\xA9"
+                                       "diane",
+                                       "mediane",
+                                       "statistiques",
+                                       "\xC3\xA9"
+                                       "cart",
+                                       "ecart",
+                                       "promedio",
+                                       "media",
+                                       "mediana",
+                                       "estad\xC3\xADstica",
+                                       "estadistica",
+                                       "estad\xC3\xADsticas",
+                                       "desviaci\xC3\xB3n",
+                                       "statistiche"};
+  for (const std::string& word : nameWords(aName)) {
+    for (const char* known : kWords) {
+      if (word == known) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 bool isSummarySheetName(const std::string& aName) {
@@ -208,6 +266,34 @@ void inspectWorkbookBytes(std::string_view aBytes, TFileLayout& aLayout,
     for (TCurveInfo& c : sc.curves) c.sheet = sheet.name;
     for (TBuiltTable& t : tables) aLayout.tables.push_back(std::move(t.info));
     perSheet.push_back(std::move(sc));
+  }
+
+  // Sheets of a mean, average or statistics beside measurement sheets are no measurement.
+  std::vector<std::string> aggregates;
+  const auto holdsCurve = [](const TSheetCurves& aSheet) {
+    return !aSheet.curves.empty() && aSheet.kind != TMeasurementKind::unknown;
+  };
+  bool measurementBeside = false;
+  for (size_t i = 0; i < perSheet.size(); ++i) {
+    measurementBeside = measurementBeside ||
+                        (holdsCurve(perSheet[i]) && !isAggregateSheetName(book->sheets[i].name));
+  }
+  for (size_t i = 0; i < perSheet.size() && measurementBeside; ++i) {
+    if (!holdsCurve(perSheet[i]) || !isAggregateSheetName(book->sheets[i].name)) continue;
+    perSheet[i].curves.clear();
+    perSheet[i].kind = TMeasurementKind::unknown;
+    aggregates.push_back("'" + book->sheets[i].name + "'");
+    aLayout.aggregateSheets.push_back(book->sheets[i].name);
+  }
+  if (!aggregates.empty()) {
+    std::string names;
+    for (size_t i = 0; i < aggregates.size(); ++i) {
+      names += (i == 0 ? "" : i + 1 == aggregates.size() ? " and " : ", ") + aggregates[i];
+    }
+    aLayout.notes.push_back((aggregates.size() == 1 ? "sheet " : "sheets ") + names +
+                            (aggregates.size() == 1 ? " holds" : " hold") +
+                            " a mean, average or statistics of the measurements, no measurement: "
+                            "left out");
   }
 
   // A series: a summary sheet and measurement sheets "Test n". The summary is named as one

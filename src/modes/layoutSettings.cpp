@@ -203,6 +203,10 @@ void fillSuggestion(const TFileLayout& aLayout, TSuggestion& s);
 TSuggestion suggestSettings(const TFileLayout& aLayout) {
   TSuggestion s;
   fillSuggestion(aLayout, s);
+  for (const std::string& sheet : aLayout.aggregateSheets) {
+    s.notes.push_back("sheet '" + sheet +
+                      "' holds a mean, average or statistics, no measurement: not converted");
+  }
   s.kind = aLayout.kind;
   s.measurement = aLayout.measurement;
   int table = aLayout.tables.empty() ? -1 : 0;

@@ -392,3 +392,58 @@ TEST(WorkbookInspection, DamagedWorkbookIsReportedNotThrown) {
 
 }  // namespace
 }  // namespace kvt
+
+namespace kvt {
+namespace {
+
+// A sheet of a mean, average or statistics beside measurement sheets of the same titles is no
+// measurement: left out with a note; alone it is the curve there is.
+TEST(WorkbookInspection, AggregateSheetsAreNoMeasurement) {
+  const test::TSheetRows curve = {{"Time (s)", "Load (mN)", "Depth (nm)"},
+                                  {"0", "0", "0"},
+                                  {"1", "2", "20"},
+                                  {"2", "4", "40"},
+                                  {"3", "2", "35"},
+                                  {"4", "0.5", "30"}};
+  struct Case {
+    std::vector<std::string> sheets;
+    std::vector<std::string> curves;  // the sheets converted
+    const char* note;                 // "" none
+  } cases[] = {
+      {{"A", "B", "Mean"}, {"A", "B"}, "sheet 'Mean' holds a mean, average or statistics"},
+      {{"Probe 1", "Mittelwert", "Probe 2", "Std Dev"},
+       {"Probe 1", "Probe 2"},
+       "sheets 'Mittelwert' and 'Std Dev' hold a mean"},
+      {{"Test 1", "Test 2", "Average curve"}, {"Test 1", "Test 2"}, "'Average curve'"},
+      {{"Moyenne"}, {"Moyenne"}, ""},
+      {{"Meander 1", "Meander 2"}, {"Meander 1", "Meander 2"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.sheets));
+    test::TempDir dir;
+    const std::string path = dir.file("m.xls");
+    std::vector<std::pair<std::string, test::TSheetRows>> sheets;
+    for (const std::string& name : c.sheets) sheets.emplace_back(name, curve);
+    test::writeTableWorkbook(path, sheets);
+    const TFileLayout layout = inspectFile(path);
+    std::vector<std::string> converted;
+    for (const TCurveInfo& curveInfo : layout.curves) converted.push_back(curveInfo.sheet);
+    EXPECT_EQ(converted, c.curves);
+    const bool noted = std::any_of(layout.notes.begin(), layout.notes.end(), [&](const auto& n) {
+      return n.find("no measurement: left out") != std::string::npos;
+    });
+    EXPECT_EQ(noted, std::string(c.note).size() > 0);
+    if (noted) {
+      EXPECT_TRUE(std::any_of(layout.notes.begin(), layout.notes.end(),
+                              [&](const auto& n) { return n.find(c.note) != std::string::npos; }));
+      // --auto repeats it.
+      const TSuggestion s = suggestSettings(layout);
+      EXPECT_TRUE(std::any_of(s.notes.begin(), s.notes.end(), [&](const auto& n) {
+        return n.find("no measurement: not converted") != std::string::npos;
+      }));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kvt
