@@ -268,6 +268,48 @@ void inspectWorkbookBytes(std::string_view aBytes, TFileLayout& aLayout,
     perSheet.push_back(std::move(sc));
   }
 
+  // One decision per workbook: a sheet whose data alone do not show the measurement (its load
+  // holds or relaxes rather than falls back) but whose titles and units are those of a sheet
+  // that does is read as that sheet is, its curve over its own rows.
+  const auto signature = [&](const TSheetCurves& aSheet) {
+    std::vector<std::pair<std::string, std::string>> titles;
+    if (aSheet.tableCount == 0) return titles;
+    for (const TColumnInfo& c : aLayout.tables[static_cast<size_t>(aSheet.firstTable)].columns) {
+      titles.emplace_back(c.title, c.unit.name);
+    }
+    return titles;
+  };
+  for (size_t i = 0; i < perSheet.size(); ++i) {
+    TSheetCurves& undecided = perSheet[i];
+    if (undecided.kind != TMeasurementKind::unknown || undecided.tableCount == 0) continue;
+    const TTableInfo& table = aLayout.tables[static_cast<size_t>(undecided.firstTable)];
+    if (table.pointCount < 2 || table.titleLine == 0) continue;
+    for (size_t j = 0; j < perSheet.size(); ++j) {
+      const TSheetCurves& decided = perSheet[j];
+      if (j == i || decided.kind == TMeasurementKind::unknown || decided.curves.size() != 1 ||
+          decided.separation != TCurveSeparation::single ||
+          signature(decided) != signature(undecided)) {
+        continue;
+      }
+      TCurveInfo curve = decided.curves.front();
+      curve.table = undecided.firstTable;
+      curve.sheet = book->sheets[i].name;
+      curve.firstLine = table.firstDataLine;
+      curve.lastLine = table.lastDataLine;
+      curve.pointCount = table.pointCount;
+      curve.results.clear();
+      curve.resultLines.clear();
+      undecided.curves = {curve};
+      undecided.kind = decided.kind;
+      undecided.separation = TCurveSeparation::single;
+      aLayout.notes.push_back("sheet '" + book->sheets[i].name + "' is read as sheet '" +
+                              book->sheets[j].name +
+                              "' of the same titles and units: its data alone do not show the "
+                              "measurement");
+      break;
+    }
+  }
+
   // Sheets of a mean, average or statistics beside measurement sheets are no measurement.
   std::vector<std::string> aggregates;
   const auto holdsCurve = [](const TSheetCurves& aSheet) {

@@ -447,3 +447,56 @@ TEST(WorkbookInspection, AggregateSheetsAreNoMeasurement) {
 
 }  // namespace
 }  // namespace kvt
+
+namespace kvt {
+namespace {
+
+// One decision per workbook: a sheet whose load rises and holds (a creep or relaxation test)
+// shows no indentation by its data alone; with the titles and units of a sheet that does, it is
+// read as that sheet, over its own rows.
+TEST(WorkbookInspection, SheetsOfTheSameTitlesShareTheDecision) {
+  const auto sheet = [](const std::vector<std::string>& aTitles, bool aFallsBack) {
+    test::TSheetRows rows{aTitles};
+    for (int i = 0; i <= 40; ++i) {
+      const double load = i <= 15 ? 0.2 * i : aFallsBack && i > 25 ? 3.0 - 0.2 * (i - 25) : 3.0;
+      const double depth = i <= 15                ? 10.0 * i
+                           : aFallsBack && i > 25 ? 150 - 4.0 * (i - 25)
+                                                  : 150 + 0.5 * (i - 15);
+      rows.push_back({std::to_string(0.5 * i), std::to_string(load), std::to_string(depth)});
+    }
+    return rows;
+  };
+  const std::vector<std::string> units = {"Kanal C (s)", "Kanal A (mN)", "Kanal B (nm)"};
+  const std::vector<std::string> other = {"Kanal C (s)", "Kanal A (mN)", "Kanal B (um)"};
+  struct Case {
+    const char* name;
+    std::vector<std::string> holdTitles;
+    std::vector<std::string> curves;
+  } cases[] = {
+      {"same titles and units", units, {"ramp", "hold"}},
+      {"another unit", other, {"ramp"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    const std::string path = dir.file("h.xls");
+    test::writeTableWorkbook(path,
+                             {{"ramp", sheet(units, true)}, {"hold", sheet(c.holdTitles, false)}});
+    const TFileLayout layout = inspectFile(path);
+    EXPECT_EQ(layout.measurement, TMeasurementKind::indentation);
+    std::vector<std::string> sheets;
+    for (const TCurveInfo& curve : layout.curves) sheets.push_back(curve.sheet);
+    EXPECT_EQ(sheets, c.curves);
+    if (c.curves.size() == 2) {
+      const TCurveInfo& hold = layout.curves[1];
+      EXPECT_EQ(hold.channels.load.column, layout.curves[0].channels.load.column);
+      EXPECT_EQ(hold.pointCount, 41);
+      EXPECT_TRUE(std::any_of(layout.notes.begin(), layout.notes.end(), [](const auto& n) {
+        return n.find("sheet 'hold' is read as sheet 'ramp'") != std::string::npos;
+      }));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kvt
