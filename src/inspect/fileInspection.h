@@ -159,6 +159,9 @@ struct TSeriesInfo {
   std::string summarySheet;  // "" when the workbook has no summary sheet
   long titleRow = 0, unitRow = 0, firstRow = 0, lastRow = 0;  // summary rows, 0 none
   std::vector<int> listedTests;                 // test numbers the summary lists, in order
+  // Rows of the summary whose first cell names a sheet holding a curve (by any name), and the
+  // sheet, in row order; the rows count from 1.
+  std::vector<std::pair<long, std::string>> namedSheets;
   std::vector<TMeasurementSheet> measurements;  // in workbook order
   TResultColumn effectiveModulus, reducedModulus, hardness, contactArea, contactRadius, xPosition,
       yPosition;

@@ -147,6 +147,28 @@ void readSummary(const excel::WorkbookData& aBook, const excel::SheetData& aShee
   }
 }
 
+// The rows of a summary whose first cell names one of aSheets (a specimen's sheet by its own
+// name), each sheet once.
+void readNamedSheets(const excel::WorkbookData& aBook, const excel::SheetData& aSheet,
+                     const TTableInfo& aTable, const std::vector<std::string>& aSheets,
+                     TSeriesInfo& aSeries) {
+  aSeries.namedSheets.clear();
+  for (long row = aTable.firstDataLine; row >= 1 && row <= aTable.lastDataLine; ++row) {
+    const excel::Cell* cell = aSheet.find(static_cast<std::uint32_t>(row - 1),
+                                          static_cast<std::uint32_t>(aSheet.firstCol));
+    if (cell == nullptr || cell->kind != excel::CellKind::Text) continue;
+    const std::string text = lowerTrimmed(aBook.cellText(*cell));
+    for (const std::string& sheet : aSheets) {
+      const bool taken = std::any_of(aSeries.namedSheets.begin(), aSeries.namedSheets.end(),
+                                     [&](const auto& aNamed) { return aNamed.second == sheet; });
+      if (!taken && !text.empty() && lowerTrimmed(sheet) == text) {
+        aSeries.namedSheets.emplace_back(row, sheet);
+        break;
+      }
+    }
+  }
+}
+
 // The words of a name in lower case (letters and digits; bytes of UTF-8 letters kept).
 std::vector<std::string> nameWords(const std::string& aName) {
   std::vector<std::string> words;
@@ -436,6 +458,10 @@ void inspectWorkbookBytes(std::string_view aBytes, TFileLayout& aLayout,
       const TSheetCurves& s = perSheet[summary];
       if (s.tableCount > 0) {
         readSummary(*book, book->sheets[summary], aLayout.tables[s.firstTable], series);
+        std::vector<std::string> curveSheets;
+        for (int i : withCurves) curveSheets.push_back(book->sheets[i].name);
+        readNamedSheets(*book, book->sheets[summary], aLayout.tables[s.firstTable], curveSheets,
+                        series);
       }
       aLayout.series = std::move(series);
     } else if (anyMeasurement) {

@@ -185,6 +185,16 @@ std::vector<TSheetReading> readingsOfSheets(const std::vector<TMeasurementRow>& 
   return readings;
 }
 
+// The rows of a summary that name their sheets (rows counted from 1), as measurement rows.
+std::vector<TMeasurementRow> namedRows(IAccessCurveExcel& aWorkbook,
+                                       const std::vector<std::pair<long, std::string>>& aNamed) {
+  std::vector<TMeasurementRow> rows;
+  for (const auto& [row, sheet] : aNamed) {
+    rows.push_back({static_cast<int>(row - 1), 0, sheet, aWorkbook.getSheetByName(sheet)});
+  }
+  return rows;
+}
+
 }  // namespace
 
 // ---- indentation, single measurement ----
@@ -272,14 +282,21 @@ std::string TConversionIndentSeriesExcelFile::getInfoText() const {
 bool TConversionIndentSeriesExcelFile::convertFile(const std::string& aFileName) {
   return reportingFailures(kErrLoadFromSheet, [&] {
     IAccessCurveExcelPtr workbook = openWorkbook(aFileName);
-    IExcelSheetPtr summary = workbook->getSheetByName("Results");
-    if (!summary) throw KvtError("'" + aFileName + "' has no sheet named \"Results\"");
+    // Handed an inspection whose summary names its sheets, the series reads that summary and
+    // those sheets; else "Results" and the sheets "Test n" of its numbers.
+    const std::shared_ptr<const TFileLayout> known = fInputAccess->knownLayout(aFileName);
+    const bool byName = known && known->series && !known->series->namedSheets.empty() &&
+                        known->series->listedTests.empty();
+    const std::string summaryName = byName ? known->series->summarySheet : "Results";
+    IExcelSheetPtr summary = workbook->getSheetByName(summaryName);
+    if (!summary) throw KvtError("'" + aFileName + "' has no sheet named \"" + summaryName + "\"");
     const std::vector<TMeasurementRow> rows =
-        measurementRows(*workbook, *summary, summary->getFirstRowIndex());
+        byName ? namedRows(*workbook, known->series->namedSheets)
+               : measurementRows(*workbook, *summary, summary->getFirstRowIndex());
     if (!rows.empty()) {
       for (const std::string& warning :
            summaryTitleContradictions(*summary, summary->getFirstRowIndex(), rows.front().row,
-                                      *fInputAccess, aFileName, "sheet \"Results\"")) {
+                                      *fInputAccess, aFileName, "sheet \"" + summaryName + "\"")) {
         postWarning(warning);
       }
     }
@@ -318,7 +335,9 @@ bool TConversionIndentSeriesExcelFile::convertFile(const std::string& aFileName)
           const double maxLoad = writer->getCurveData()->getMaxLoadInNewton();
           setContactDataFromSheet(*writer, *summary, *fInputAccess, maxLoad, r.row);
           setEmodDataFromSheet(*writer, *summary, *fInputAccess, r.row);
-          writer->setFileName(baseName + " Test " + std::to_string(r.number) + kQvop);
+          writer->setFileName(
+              baseName + " " +
+              (byName ? fileNamePartOf(r.sheetName) : "Test " + std::to_string(r.number)) + kQvop);
           fCurves.push_back(std::move(writer));
           return true;
         });

@@ -327,10 +327,21 @@ void fillSuggestion(const TFileLayout& aLayout, TSuggestion& s) {
   const bool summary = aLayout.series.has_value() && !aLayout.series->summarySheet.empty();
   const bool series = summary && equalIgnoringAsciiCase(aLayout.series->summarySheet, "Results") &&
                       !aLayout.series->measurements.empty() && !aLayout.series->listedTests.empty();
-  const std::string unreadSummary = summary && !series ? aLayout.series->summarySheet : "";
+  // A summary whose rows name every sheet of a curve by its own name feeds the series as one
+  // listing "Test n" does (an indentation's: a scratch series takes no results).
+  bool named = summary && !series && !scratch && workbook &&
+               aLayout.separation == TCurveSeparation::sheets &&
+               aLayout.series->namedSheets.size() == aLayout.curves.size();
+  for (const TCurveInfo& c : aLayout.curves) {
+    named =
+        named && std::any_of(aLayout.series->namedSheets.begin(), aLayout.series->namedSheets.end(),
+                             [&](const auto& aNamed) { return aNamed.second == c.sheet; });
+  }
+  const std::string unreadSummary =
+      summary && !series && !named ? aLayout.series->summarySheet : "";
   int mode = scratch ? kScratchText : kIndentText;
   if (workbook) {
-    if (series) {
+    if (series || named) {
       mode = scratch ? kScratchSeriesExcel : kIndentSeriesExcel;
     } else {
       mode = scratch ? kScratchExcel : kIndentExcel;
@@ -378,8 +389,12 @@ void fillSuggestion(const TFileLayout& aLayout, TSuggestion& s) {
       break;
     }
   }
-  if (series) {
+  if (series || named) {
     suggestSeries(*aLayout.series, s);
+    if (named) {
+      s.notes.push_back("the summary sheet '" + aLayout.series->summarySheet +
+                        "' names its sheets: the results of each row go with the sheet it names");
+    }
   } else {
     // Result lines are read per curve; a curve that states none takes the typed results
     // (the conversion names each such curve when others state theirs).

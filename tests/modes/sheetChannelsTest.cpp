@@ -13,6 +13,7 @@
 #include "errors/warnings.h"
 #include "inspect/fileInspection.h"
 #include "modeTestSupport.h"
+#include "modes/layoutSettings.h"
 #include "modes/modeTable.h"
 #include "modes/sheetChannels.h"
 #include "support/tableWorkbook.h"
@@ -271,6 +272,44 @@ TEST_F(SheetChannels, SummaryAsTheFirstSheetIsNamed) {
   EXPECT_TRUE(
       anyContains(warnings.warnings(),
                   "sheet \"Results\": column 2, chosen as the load, is titled \"X Pos (um)\""));
+}
+
+}  // namespace
+}  // namespace kvt
+
+namespace kvt {
+namespace {
+
+// A summary whose rows name the specimens' sheets by their own names feeds the series under
+// --auto: each sheet's curve file takes the results of the row that names it.
+TEST_F(SheetChannels, SummaryNamingItsSheetsFeedsTheSeries) {
+  const std::string file = fDir.file("n.xls");
+  const test::TSheetRows summary = {{"Specimen", "Modulus (GPa)", "Hardness (GPa)"},
+                                    {"Quartz B", "95", "11"},
+                                    {"Glass A", "72", "6.5"}};
+  test::writeTableWorkbook(
+      file,
+      {{"Summary", summary}, {"Glass A", curveSheet(kFirst)}, {"Quartz B", curveSheet(kFirst)}});
+  auto layout = std::make_shared<TFileLayout>(inspectFile(file));
+  const TSuggestion s = suggestSettings(*layout);
+  ASSERT_EQ(s.modeIndex, kModeIndentSeriesExcel) << testing::PrintToString(s.missing);
+  TPanelValues v = indentationPanel();
+  std::string error;
+  ASSERT_TRUE(applyAssignment(s.assignment, v, error)) << error;
+  auto dialog = test::TScriptedOpenDialog::selecting({file});
+  IConversionMode& mode = *fModes.at(kModeIndentSeriesExcel);
+  ASSERT_TRUE(mode.loadData(*dialog, createPanelInputAccess(v, file, layout)))
+      << (fBox->shown().empty() ? "" : fBox->shown().back().text);
+  mode.saveCurves();
+  const struct {
+    const char* curveFile;
+    double hardness;
+  } expected[] = {{"n Glass A.qvop", 6.5}, {"n Quartz B.qvop", 11}};
+  for (const auto& e : expected) {
+    SCOPED_TRACE(e.curveFile);
+    const std::string text = test::readFile(fDir.file(e.curveFile));
+    EXPECT_DOUBLE_EQ(test::curveFileValue(text, "hardness_value"), e.hardness);
+  }
 }
 
 }  // namespace
