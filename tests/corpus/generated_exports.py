@@ -13,7 +13,8 @@ alike, units alone without an indentation's shape, plot axes without units) must
 the refusal must name what is missing in this file (its candidate columns, the modes that read
 it). Further shapes: ties of one dimension that only the data break (a noise force, a gap, an
 absolute stage position), workbooks whose sheets state their columns in their own units and
-order, a mean sheet beside the measurements, a sheet whose load holds.
+order, a summary naming its sheets by their own names, a mean sheet beside the measurements, a
+sheet whose load holds.
 
 usage: generated_exports.py KURVATO_CLI [--keep DIR]
 Exit status 0 when every file passes; the failures are listed otherwise.
@@ -587,6 +588,19 @@ def shapes():
     r.curves = [(max(x[1] for x in m), max(x[2] for x in m)) for m in models]
     r.lengths = [len(m) for m in models]
     out.append(("series_sheet_units", "xlsx", [("Results", summary)] + sheets, r))
+    # A summary naming its specimens' sheets by their own names.
+    summary = [["Specimen", "Modulus (GPa)", "Hardness (GPa)"]]
+    sheets = []
+    names = ["Quarz 7", "Glas B", "Saphir"]
+    for n, (model, name) in enumerate(zip(models, names)):
+        summary.append([name, 60.0 + n, 5.0 + n])
+        sheets.append((name, [["Zeit (s)", "Kraft (mN)", "Tiefe (nm)"]] +
+                       curve_rows(model, (1.0, 1e-3, 1e-9), [0, 1, 2])))
+    r = Rendered()
+    r.load_column, r.depth_column, r.results = 2, 3, True
+    r.curves = [(max(x[1] for x in m), max(x[2] for x in m)) for m in models]
+    r.lengths = [len(m) for m in models]
+    out.append(("summary_names_sheets", "xlsx", [("Zusammenfassung", summary)] + sheets, r))
     # Measurement sheets beside a mean of them, and a sheet whose load holds.
     for extra, title in (("mean", "Mean"), ("hold", "Probe 3")):
         r = Rendered()
