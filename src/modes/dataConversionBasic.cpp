@@ -11,6 +11,7 @@
 #include "errors/warnings.h"
 #include "model/conversionProgress.h"
 #include "model/exceptions.h"
+#include "model/numberText.h"
 #include "model/orderedTasks.h"
 #include "modes/curveFileGuard.h"
 #include "modes/fileNameUtil.h"
@@ -293,7 +294,10 @@ void TConversionModeIndentation::applyInputData(TCurveQVOP& aWriter,
 }
 
 bool TConversionModeIndentation::convertCurveBlocks(const std::string& aFileName, bool aWorkbook) {
-  return forEachCurveBlock(
+  // Curves whose header states a position without a unit, and the first one's position.
+  long unitless = 0;
+  std::string firstUnitless;
+  const bool blocks = forEachCurveBlock(
       aFileName, aWorkbook, *fInputAccess, false,
       [&](const TColumns& aColumns, const TCurveBlock& aBlock, const IConversionInputAccess& aIn) {
         auto writer = std::make_shared<TCurveQVOP>();
@@ -303,11 +307,22 @@ bool TConversionModeIndentation::convertCurveBlocks(const std::string& aFileName
           return;
         }
         applyInputData(*writer, *fInputAccess);
-        applyStatedResults(*writer, aBlock, *fInputAccess, aFileName);
+        if (applyStatedResults(*writer, aBlock, *fInputAccess, aFileName) && unitless++ == 0) {
+          firstUnitless = (aBlock.name.empty() ? std::string("the curve") : aBlock.name) + ": x " +
+                          formatDouble(aBlock.position[0].value, '.') + ", y " +
+                          formatDouble(aBlock.position[1].value, '.');
+        }
         writer->setFileName(curveFileNameOf(aFileName, aBlock, ".qvop"));
         fCurves.push_back(std::move(writer));
         fCurveSources.push_back(blockDescription(aBlock));
       });
+  if (unitless > 0) {
+    postNote("'" + aFileName + "': " + std::to_string(unitless) +
+             (unitless == 1 ? " curve states its" : " curves state their") +
+             " position without a unit (" + firstUnitless +
+             "): the typed position is written in its place");
+  }
+  return blocks;
 }
 
 void TConversionModeIndentation::separateRepeatedCurveFiles(const std::string& aFileName) {

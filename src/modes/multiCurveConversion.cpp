@@ -57,6 +57,7 @@ std::vector<TCurveBlock> curveBlocksOf(const TFileLayout& aLayout, bool aEachNam
   for (const TCurveInfo& curve : aLayout.curves) {
     TCurveBlock block;
     block.results = curve.results;
+    block.position = curve.position;
     block.fileStatesResults = statesResults;
     block.name = several ? curve.name : std::string();
     block.sheet = curve.sheet;
@@ -243,8 +244,9 @@ const TCurveInfo::TStatedResult* preferredResult(const TCurveBlock& aBlock,
 
 }  // namespace
 
-void applyStatedResults(TCurveQVOP& aWriter, const TCurveBlock& aBlock,
+bool applyStatedResults(TCurveQVOP& aWriter, const TCurveBlock& aBlock,
                         const IConversionInputAccess& aInput, const std::string& aFileName) {
+  bool unitlessPosition = false;
   const std::string curve =
       "'" + aFileName + "': " + (aBlock.name.empty() ? std::string("the curve") : aBlock.name);
   // Decimal exponents of GPa, µm² and µm against Pa, m² and m.
@@ -284,7 +286,19 @@ void applyStatedResults(TCurveQVOP& aWriter, const TCurveBlock& aBlock,
     }
     aWriter.setContactData(std::move(data));
   }
-  if (!aBlock.fileStatesResults || (modulus != nullptr && contact != nullptr)) return;
+  if (aBlock.position.size() == 2) {
+    const TCurveInfo::TStatedResult& x = aBlock.position[0];
+    const TCurveInfo::TStatedResult& y = aBlock.position[1];
+    if (x.unit.dimension == TDimension::length && y.unit.dimension == TDimension::length) {
+      aWriter.setPosition(scaleByPowerOfTen(x.value, x.unit.exponent - kMicro),
+                          scaleByPowerOfTen(y.value, y.unit.exponent - kMicro));
+    } else {
+      unitlessPosition = true;
+    }
+  }
+  if (!aBlock.fileStatesResults || (modulus != nullptr && contact != nullptr)) {
+    return unitlessPosition;
+  }
   const std::string lacking = modulus == nullptr && contact == nullptr ? "modulus and hardness"
                               : modulus == nullptr                     ? "modulus"
                                                                        : "hardness";
@@ -292,6 +306,7 @@ void applyStatedResults(TCurveQVOP& aWriter, const TCurveBlock& aBlock,
       curve + " states no " + lacking + ": the typed " +
       (modulus == nullptr && contact == nullptr ? std::string("results are") : lacking + " is") +
       " used");
+  return unitlessPosition;
 }
 
 namespace {

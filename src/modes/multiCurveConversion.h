@@ -28,6 +28,8 @@ struct TCurveBlock {
   int columnOffset = 0;  // added to the panel's columns (side-by-side curves after the first)
   // The results the curve's own lines state (modulus, hardness, ...), in the file's units.
   std::vector<TCurveInfo::TStatedResult> results;
+  // The x and y position the curve's header states (TCurveInfo::position); empty when none.
+  std::vector<TCurveInfo::TStatedResult> position;
   // Some curve of the file states a result: a curve that lacks one is named in a note where
   // the typed result stands in.
   bool fileStatesResults = false;
@@ -90,8 +92,10 @@ std::vector<std::string> summaryTitleContradictions(const IExcelSheet& aSummary,
 //    Poisson's ratio νs, from which the curve file's reader gets the stated value back.
 // Preferred where a block states several: effective, plane-strain, reduced; hardness, contact
 // area, contact radius. A result the block does not state (or states as 0 or less) keeps the
-// typed one; where other curves of the file state theirs, a note names the curve.
-void applyStatedResults(TCurveQVOP& aWriter, const TCurveBlock& aBlock,
+// typed one; where other curves of the file state theirs, a note names the curve. A position
+// the block states with its unit replaces the typed one; one stated without a unit leaves the
+// typed one, and true is returned so that the caller can name it.
+bool applyStatedResults(TCurveQVOP& aWriter, const TCurveBlock& aBlock,
                         const IConversionInputAccess& aInput, const std::string& aFileName);
 
 // The lines of a text file, decoded once, handed out block by block as columns.

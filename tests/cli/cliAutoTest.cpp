@@ -317,7 +317,10 @@ TEST_F(CliAuto, RealBlockExportGivesEachCurveItsOwnResults) {
   ASSERT_EQ(hardness.size(), 10u);
   const TCliRun r = run({"--auto", "--strict", "--settings", dataFile("cli/kvt.ini"), "FS1.txt"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.err, "");
+  // The blocks state their stage position without a unit: named, not guessed.
+  EXPECT_EQ(r.err,
+            "note: 'FS1.txt': 10 curves state their position without a unit (Curve 1: x 44.65, y "
+            "6.01): the typed position is written in its place\n");
   constexpr double kNy = 0.3;  // kvt.ini's sample Poisson's ratio
   for (size_t i = 0; i < 10; ++i) {
     const std::string name = "FS1 Curve " + std::to_string(i + 1) + ".qvop";
