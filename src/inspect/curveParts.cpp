@@ -147,6 +147,15 @@ std::vector<TQuantity> roleQuantities(TRole aRole, TMeasurementKind aKind) {
   return {};
 }
 
+// The weights of a candidate's score, strongest first: the title's evidence (a word over a
+// symbol over a unit alone) outweighs the quantity's tier (a load over a normal force for an
+// indentation), which outweighs the preference rule (a sample's value over an instrument's
+// part); a constant column drops below every other.
+constexpr int kEvidenceWeight = 100;
+constexpr int kTierWeight = 10;
+constexpr int kPreferenceWeight = 5;
+constexpr int kConstantPenalty = 1000;
+
 struct TCandidate {
   int column = 0;
   int weight = 0;
@@ -361,12 +370,13 @@ TChannel chooseColumn(const TTableInfo& aTable, int aFirst, int aLast, TRole aRo
     k.weight = c.evidenceWeight;
     std::string rule;
     const int pref = preference(c.title, rule);
-    k.score = c.evidenceWeight * 100 - static_cast<int>(tier - quantities.begin()) * 10 + pref * 5;
+    k.score = c.evidenceWeight * kEvidenceWeight -
+              static_cast<int>(tier - quantities.begin()) * kTierWeight + pref * kPreferenceWeight;
     k.why = c.evidence;
     if (!rule.empty()) k.why += "; " + rule;
     if (c.constant) {
       // A constant column is no channel; it is named as a runner-up only.
-      k.score -= 1000;
+      k.score -= kConstantPenalty;
       k.weight = 0;
       k.why += "; constant";
     }
