@@ -91,14 +91,11 @@ std::string missingColumn(const TChannelRow& aRow, bool aScratch, const TSuggest
     }
   }
   const std::vector<const TColumnInfo*>& shown = named.empty() ? numbers : named;
-  if (shown.empty()) {
-    std::string hint = keyHint(name + " column", aRow.columnKey);
-    const size_t open = hint.find('(');
-    if (!aSuggestion.columns.empty() && open != std::string::npos) {
-      hint.insert(open + 1, "every column of this file that holds numbers is another channel; ");
-    }
-    return hint;
+  if (shown.empty() && !aSuggestion.columns.empty()) {
+    return name + " column (every column of this file that holds numbers is read as another " +
+           "channel: it holds no " + name + ")";
   }
+  if (shown.empty()) return keyHint(name + " column", aRow.columnKey);
   std::vector<std::string> columns, numbersOnly;
   for (size_t i = 0; i < shown.size() && i < kNamedCandidates; ++i) {
     columns.push_back(columnName(*shown[i]));

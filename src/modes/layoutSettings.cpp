@@ -313,9 +313,25 @@ void fillSuggestion(const TFileLayout& aLayout, TSuggestion& s) {
     return;
   }
   if (aLayout.measurement == TMeasurementKind::unknown || aLayout.curves.empty()) {
-    s.missing.push_back(
-        "a column title that names the load and depth (or the forces of a "
-        "scratch)");
+    // A scratch's forces without a path: the path is what is missing.
+    bool scratchForces = false, path = false;
+    for (const TTableInfo& table : aLayout.tables) {
+      for (const TColumnInfo& c : table.columns) {
+        scratchForces = scratchForces || c.quantity == TQuantity::normalForce ||
+                        c.quantity == TQuantity::lateralForce ||
+                        c.quantity == TQuantity::penetrationDepth;
+        path = path || c.quantity == TQuantity::path;
+      }
+    }
+    if (scratchForces && !path) {
+      s.missing.push_back(
+          "a path column: the file holds a scratch's forces, but no column title names the "
+          "path (--mode scratch-text with --set path_column=N reads one)");
+    } else {
+      s.missing.push_back(
+          "a column title that names the load and depth (or the forces of a "
+          "scratch)");
+    }
     return;
   }
   const bool scratch = aLayout.measurement == TMeasurementKind::scratch;

@@ -466,7 +466,8 @@ def refusals():
     # Scratch forces under a scratch header without a path.
     text = "Scratch test\nFn [mN]\tPd [nm]\tTime [s]\n" + "".join(
         f"{r[1] * 1e3:.6g}\t{r[2] * 1e9:.6g}\t{r[0]:.6g}\n" for r in rows)
-    out.append(("scratch_without_path", text, "layout not recognised"))
+    out.append(("scratch_without_path", text, "the file lacks a path column: the file holds a "
+                "scratch's forces, but no column title names the path"))
     return out
 
 
