@@ -454,7 +454,7 @@ bool counterTitle(const TTableInfo& aTable, int aColumn) {
 }  // namespace
 
 TMeasurementKind tableMeasurement(const TTableInfo& aTable, int aFirstColumn, int aLastColumn,
-                                  TMeasurementKind aHint) {
+                                  TMeasurementKind aHint, const TSample* aSample) {
   auto has = [&](TQuantity q, int w) {
     return hasQuantity(aTable, aFirstColumn, aLastColumn, q, w);
   };
@@ -502,6 +502,23 @@ TMeasurementKind tableMeasurement(const TTableInfo& aTable, int aFirstColumn, in
       if (std::labs(d.maximumRow - f.maximumRow) * 3 <= std::max(f.points, d.points)) {
         return TMeasurementKind::indentation;
       }
+    }
+  }
+  // The force rises steadily and then holds or falls (its largest value before the last fifth
+  // of the rows), a length rising with it: an indentation whose load holds or relaxes.
+  if (aSample == nullptr) return TMeasurementKind::unknown;
+  for (const TColumnInfo& f : aTable.columns) {
+    if (f.number < aFirstColumn || f.number > aLastColumn || f.evidenceWeight < 1 || f.constant ||
+        (f.quantity != TQuantity::load && f.quantity != TQuantity::normalForce) ||
+        f.maximumRow * 5 > f.points * 4 || !loadBehaviour(*aSample, f).fits) {
+      continue;
+    }
+    for (const TColumnInfo& d : aTable.columns) {
+      if (d.number < aFirstColumn || d.number > aLastColumn || d.constant || d.evidenceWeight < 1 ||
+          (d.quantity != TQuantity::depth && d.quantity != TQuantity::penetrationDepth)) {
+        continue;
+      }
+      if (depthBehaviour(*aSample, d, f.number).fits) return TMeasurementKind::indentation;
     }
   }
   return TMeasurementKind::unknown;
@@ -659,7 +676,8 @@ std::vector<TCurveInfo> curvesOfTable(const TBuiltTable& aTable, int aTableIndex
           lo = std::min(lo, e.second);
           hi = std::max(hi, e.second);
         }
-        if (tableMeasurement(info, lo, hi, aKind) == TMeasurementKind::unknown) continue;
+        if (tableMeasurement(info, lo, hi, aKind, &aTable.sampleRows) == TMeasurementKind::unknown)
+          continue;
         TCurveInfo c = groupCurve(lo, hi);
         c.name = "Curve " + std::to_string(curves.size() + 1);
         curves.push_back(std::move(c));
@@ -702,7 +720,8 @@ std::vector<TCurveInfo> curvesOfTable(const TBuiltTable& aTable, int aTableIndex
     if (!repeats) continue;
     for (int lo = skipped + 1; lo <= skipped + titled; lo += period) {
       const int hi = std::min(lo + period - 1, skipped + titled);
-      if (tableMeasurement(info, lo, hi, aKind) == TMeasurementKind::unknown) break;
+      if (tableMeasurement(info, lo, hi, aKind, &aTable.sampleRows) == TMeasurementKind::unknown)
+        break;
       TCurveInfo c = groupCurve(lo, hi);
       c.name = "Curve " + std::to_string(curves.size() + 1);
       curves.push_back(std::move(c));

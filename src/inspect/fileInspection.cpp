@@ -495,8 +495,9 @@ void assembleCurves(std::vector<TBuiltTable>& aTables, int aTableOffset, TFileLa
   for (size_t i = 0; i < aTables.size(); ++i) {
     const TTableInfo& t = aTables[i].info;
     // A lone data line without titles is no table of a curve (a number among header lines).
-    const bool recognisedKind = tableMeasurement(t, 1, static_cast<int>(t.columns.size()), hint) !=
-                                TMeasurementKind::unknown;
+    const bool recognisedKind =
+        tableMeasurement(t, 1, static_cast<int>(t.columns.size()), hint, &aTables[i].sampleRows) !=
+        TMeasurementKind::unknown;
     if (t.pointCount >= 2 || (recognisedKind && t.pointCount >= 1)) {
       candidates.push_back(static_cast<int>(i));
     }
@@ -504,7 +505,7 @@ void assembleCurves(std::vector<TBuiltTable>& aTables, int aTableOffset, TFileLa
   std::vector<int> recognised;
   for (int i : candidates) {
     const TTableInfo& t = aTables[i].info;
-    if (tableMeasurement(t, 1, static_cast<int>(t.columns.size()), hint) !=
+    if (tableMeasurement(t, 1, static_cast<int>(t.columns.size()), hint, &aTables[i].sampleRows) !=
         TMeasurementKind::unknown) {
       recognised.push_back(i);
     }
@@ -532,7 +533,8 @@ void assembleCurves(std::vector<TBuiltTable>& aTables, int aTableOffset, TFileLa
     return;
   }
   aKind = tableMeasurement(aTables[recognised[0]].info, 1,
-                           static_cast<int>(aTables[recognised[0]].info.columns.size()), hint);
+                           static_cast<int>(aTables[recognised[0]].info.columns.size()), hint,
+                           &aTables[recognised[0]].sampleRows);
   // Several tables with the same titles: blocks, one curve each.
   bool sameTitles = recognised.size() > 1;
   for (size_t k = 1; k < recognised.size() && sameTitles; ++k) {

@@ -578,3 +578,41 @@ TEST(EvidenceInspection, StatedResultLines) {
 
 }  // namespace
 }  // namespace kvt
+
+namespace kvt {
+namespace {
+
+// Known by their units alone, a force that rises steadily and then holds, with a length that
+// rises with it, is an indentation whose load holds (a creep test); a force and a length that
+// ramp to the last row are none.
+TEST(EvidenceInspection, HoldingLoadByUnitsAloneIsAnIndentation) {
+  struct Case {
+    const char* name;
+    int rampRows;  // rows of the rise; the load holds after it
+    TMeasurementKind kind;
+  } cases[] = {
+      {"rise and hold", 20, TMeasurementKind::indentation},
+      {"ramp to the end", 60, TMeasurementKind::unknown},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = "Kanal C (s)\tKanal A (mN)\tKanal B (nm)\n";
+    for (int i = 0; i < 60; ++i) {
+      const bool rising = i < c.rampRows;
+      const double load = rising ? 0.2 * i : 0.2 * c.rampRows;
+      const double depth = rising ? 10.0 * i : 10.0 * c.rampRows + 0.8 * (i - c.rampRows);
+      text += std::to_string(0.5 * i) + "\t" + std::to_string(load) + "\t" + std::to_string(depth) +
+              "\n";
+    }
+    const TFileLayout layout = inspectBytes(text, "creep.txt");
+    EXPECT_EQ(layout.measurement, c.kind);
+    if (c.kind == TMeasurementKind::indentation) {
+      ASSERT_EQ(layout.curves.size(), 1u);
+      EXPECT_EQ(layout.curves[0].channels.load.column, 2);
+      EXPECT_EQ(layout.curves[0].channels.depth.column, 3);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kvt

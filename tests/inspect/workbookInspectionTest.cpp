@@ -451,17 +451,23 @@ TEST(WorkbookInspection, AggregateSheetsAreNoMeasurement) {
 namespace kvt {
 namespace {
 
-// One decision per workbook: a sheet whose load rises and holds (a creep or relaxation test)
-// shows no indentation by its data alone; with the titles and units of a sheet that does, it is
+// One decision per workbook: a sheet whose load is stepped on and held (a creep test) shows no
+// indentation by its data alone; with the titles and units of a sheet that does, it is
 // read as that sheet, over its own rows.
 TEST(WorkbookInspection, SheetsOfTheSameTitlesShareTheDecision) {
-  const auto sheet = [](const std::vector<std::string>& aTitles, bool aFallsBack) {
+  // The ramp rises over 15 rows, holds and falls back; the step is loaded at once and held, its
+  // depth creeping: too short a rise for its data alone to show the indentation.
+  const auto sheet = [](const std::vector<std::string>& aTitles, bool aRamp) {
     test::TSheetRows rows{aTitles};
     for (int i = 0; i <= 40; ++i) {
-      const double load = i <= 15 ? 0.2 * i : aFallsBack && i > 25 ? 3.0 - 0.2 * (i - 25) : 3.0;
-      const double depth = i <= 15                ? 10.0 * i
-                           : aFallsBack && i > 25 ? 150 - 4.0 * (i - 25)
-                                                  : 150 + 0.5 * (i - 15);
+      double load = 0, depth = 0;
+      if (aRamp) {
+        load = i <= 15 ? 0.2 * i : i > 25 ? 3.0 - 0.2 * (i - 25) : 3.0;
+        depth = i <= 15 ? 10.0 * i : i > 25 ? 150 - 4.0 * (i - 25) : 150 + 0.5 * (i - 15);
+      } else if (i > 0) {
+        load = 3.0;
+        depth = 150 + 0.5 * i;
+      }
       rows.push_back({std::to_string(0.5 * i), std::to_string(load), std::to_string(depth)});
     }
     return rows;
