@@ -412,6 +412,12 @@ void inspectWorkbookBytes(std::string_view aBytes, TFileLayout& aLayout,
     const TSheetCurves& s = perSheet[summary];
     if (s.tableCount > 0) {
       readSummary(*book, book->sheets[summary], aLayout.tables[s.firstTable], series);
+      // Rows naming the measurement sheets in words ("Test 1" as text) name them by name.
+      std::vector<std::string> measured;
+      for (const TMeasurementSheet& m : series.measurements) {
+        if (m.hasData) measured.push_back(m.sheet);
+      }
+      readNamedSheets(*book, book->sheets[summary], aLayout.tables[s.firstTable], measured, series);
     }
     for (size_t i = 0; i < book->sheets.size(); ++i) {
       if (testNumberOfSheet(book->sheets[i].name) == 0 || static_cast<int>(i) == summary) continue;

@@ -283,32 +283,41 @@ namespace {
 // A summary whose rows name the specimens' sheets by their own names feeds the series under
 // --auto: each sheet's curve file takes the results of the row that names it.
 TEST_F(SheetChannels, SummaryNamingItsSheetsFeedsTheSeries) {
-  const std::string file = fDir.file("n.xls");
-  const test::TSheetRows summary = {{"Specimen", "Modulus (GPa)", "Hardness (GPa)"},
-                                    {"Quartz B", "95", "11"},
-                                    {"Glass A", "72", "6.5"}};
-  test::writeTableWorkbook(
-      file,
-      {{"Summary", summary}, {"Glass A", curveSheet(kFirst)}, {"Quartz B", curveSheet(kFirst)}});
-  auto layout = std::make_shared<TFileLayout>(inspectFile(file));
-  const TSuggestion s = suggestSettings(*layout);
-  ASSERT_EQ(s.modeIndex, kModeIndentSeriesExcel) << testing::PrintToString(s.missing);
-  TPanelValues v = indentationPanel();
-  std::string error;
-  ASSERT_TRUE(applyAssignment(s.assignment, v, error)) << error;
-  auto dialog = test::TScriptedOpenDialog::selecting({file});
-  IConversionMode& mode = *fModes.at(kModeIndentSeriesExcel);
-  ASSERT_TRUE(mode.loadData(*dialog, createPanelInputAccess(v, file, layout)))
-      << (fBox->shown().empty() ? "" : fBox->shown().back().text);
-  mode.saveCurves();
-  const struct {
-    const char* curveFile;
-    double hardness;
-  } expected[] = {{"n Glass A.qvop", 6.5}, {"n Quartz B.qvop", 11}};
-  for (const auto& e : expected) {
-    SCOPED_TRACE(e.curveFile);
-    const std::string text = test::readFile(fDir.file(e.curveFile));
-    EXPECT_DOUBLE_EQ(test::curveFileValue(text, "hardness_value"), e.hardness);
+  struct Case {
+    const char* summarySheet;
+    std::vector<std::string> sheets;  // in workbook order; the summary names them reversed
+  } cases[] = {
+      {"Summary", {"Glass A", "Quartz B"}},
+      {"Results", {"Test 1", "Test 2"}},  // "Test n" in words rather than numbers
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.summarySheet);
+    const std::string file = fDir.file("n.xls");
+    const test::TSheetRows summary = {{"Specimen", "Modulus (GPa)", "Hardness (GPa)"},
+                                      {c.sheets[1], "95", "11"},
+                                      {c.sheets[0], "72", "6.5"}};
+    test::writeTableWorkbook(file, {{c.summarySheet, summary},
+                                    {c.sheets[0], curveSheet(kFirst)},
+                                    {c.sheets[1], curveSheet(kFirst)}});
+    auto layout = std::make_shared<TFileLayout>(inspectFile(file));
+    const TSuggestion s = suggestSettings(*layout);
+    ASSERT_EQ(s.modeIndex, kModeIndentSeriesExcel) << testing::PrintToString(s.missing);
+    TPanelValues v = indentationPanel();
+    std::string error;
+    ASSERT_TRUE(applyAssignment(s.assignment, v, error)) << error;
+    auto dialog = test::TScriptedOpenDialog::selecting({file});
+    IConversionMode& mode = *fModes.at(kModeIndentSeriesExcel);
+    ASSERT_TRUE(mode.loadData(*dialog, createPanelInputAccess(v, file, layout)))
+        << (fBox->shown().empty() ? "" : fBox->shown().back().text);
+    mode.saveCurves();
+    const double hardness[] = {6.5, 11};
+    for (size_t k = 0; k < 2; ++k) {
+      const std::string curveFile = fDir.file("n " + c.sheets[k] + ".qvop");
+      SCOPED_TRACE(curveFile);
+      EXPECT_DOUBLE_EQ(test::curveFileValue(test::readFile(curveFile), "hardness_value"),
+                       hardness[k]);
+      std::filesystem::remove(curveFile);
+    }
   }
 }
 
