@@ -72,6 +72,27 @@ int preference(const std::string& aTitle, std::string& aWhy) {
                                          "contact",  "plastic",     "elastic"};
   // A time of one part of the measurement (a hold, a segment, a step) beside the test's time.
   static const char* const kPart[] = {"hold", "dwell", "segment", "step", "cycle"};
+  // The spread of averaged values beside their mean: a standard deviation or error is no value.
+  static const char* const kSpread[] = {"std",
+                                        "stdev",
+                                        "sd",
+                                        "deviation",
+                                        "stddev",
+                                        "sem",
+                                        "error",
+                                        "err",
+                                        "uncertainty",
+                                        "sigma",
+                                        "spread",
+                                        "abweichung",
+                                        "standardabweichung",
+                                        "streuung",
+                                        "fehler",
+                                        "\xC3\xA9"
+                                        "cart",
+                                        "ecart",
+                                        "desviaci\xC3\xB3n",
+                                        "desviacion"};
   static const char* const kPromoted[] = {"sample",
                                           "surface",
                                           "measured",
@@ -100,6 +121,12 @@ int preference(const std::string& aTitle, std::string& aWhy) {
     for (const char* d : kPart) {
       if (word == d) {
         aWhy = "\"" + word + "\" names one part of the measurement";
+        return -1;
+      }
+    }
+    for (const char* d : kSpread) {
+      if (word == d) {
+        aWhy = "\"" + word + "\" names the spread of averaged values, not a value";
         return -1;
       }
     }

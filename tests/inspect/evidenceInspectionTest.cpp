@@ -616,3 +616,35 @@ TEST(EvidenceInspection, HoldingLoadByUnitsAloneIsAnIndentation) {
 
 }  // namespace
 }  // namespace kvt
+
+namespace kvt {
+namespace {
+
+// An averaged curve beside its standard deviations: the mean columns are the channels, each
+// spread named as the runner-up with why it lost.
+TEST(EvidenceInspection, AveragedCurveBesideItsSpread) {
+  const char* const spreads[] = {"SD", "Std", "Stdev", "Standardabweichung", "Error"};
+  for (const char* spread : spreads) {
+    SCOPED_TRACE(spread);
+    const std::string titles = std::string("Time (s)\tLoad ") + spread + " (mN)\tMean Load (mN)\t" +
+                               "Mean Depth (nm)\tDepth " + spread + " (nm)\n";
+    std::string text = titles;
+    for (const Row& r : indentation(30, 4, 200)) {
+      text += std::to_string(r.time) + "\t" + std::to_string(0.01 * r.load + 0.001) + "\t" +
+              std::to_string(r.load) + "\t" + std::to_string(r.depth) + "\t" +
+              std::to_string(0.02 * r.depth + 0.1) + "\n";
+    }
+    const TFileLayout layout = inspectBytes(text, "avg.txt");
+    ASSERT_EQ(layout.curves.size(), 1u);
+    const TCurveChannels& ch = layout.curves[0].channels;
+    EXPECT_EQ(ch.load.column, 3);
+    EXPECT_EQ(ch.load.runnerUp, 2);
+    EXPECT_NE(ch.load.runnerUpReason.find("spread of averaged values"), std::string::npos)
+        << ch.load.runnerUpReason;
+    EXPECT_EQ(ch.depth.column, 4);
+    EXPECT_EQ(ch.depth.runnerUp, 5);
+  }
+}
+
+}  // namespace
+}  // namespace kvt
