@@ -9,6 +9,7 @@
 #include "cli/settingsKeys.h"
 #include "modes/modeTable.h"
 #include "modes/panelSettings.h"
+#include "modes/profileFiles.h"
 
 namespace kvt {
 
@@ -50,6 +51,112 @@ std::string keyHint(const std::string& aWhat, const std::string& aKey) {
   return aWhat;
 }
 
+// A column as a refusal names it: 3 "Weg A (mm)", or 3 where it has no title.
+std::string columnName(const TColumnInfo& aColumn) {
+  return std::to_string(aColumn.number) +
+         (aColumn.title.empty() ? std::string() : " \"" + aColumn.title + "\"");
+}
+
+// "a, b and c".
+std::string listed(const std::vector<std::string>& aItems, const char* aLast) {
+  std::string text;
+  for (size_t i = 0; i < aItems.size(); ++i) {
+    text += (i == 0 ? "" : i + 1 == aItems.size() ? aLast : ", ") + aItems[i];
+  }
+  return text;
+}
+
+// Candidates named in a refusal, at most.
+constexpr size_t kNamedCandidates = 8;
+
+// What a refusal says of a channel column neither the user nor the inspection gives: the
+// columns of this file that may hold it, and the --set that takes each. Those whose titles
+// name the channel (they fit alike), else those holding numbers that no title names as
+// anything; aTaken: columns the other channels read.
+std::string missingColumn(const TChannelRow& aRow, bool aScratch, const TSuggestion& aSuggestion,
+                          const std::vector<int>& aTaken) {
+  const std::string name = rowName(aRow, aScratch);
+  const std::vector<TQuantity>& fitting =
+      aScratch ? aRow.scratchQuantities : aRow.indentationQuantities;
+  std::vector<const TColumnInfo*> named, numbers;
+  for (const TColumnInfo& c : aSuggestion.columns) {
+    if (c.points == 0 || c.constant ||
+        std::find(aTaken.begin(), aTaken.end(), c.number) != aTaken.end()) {
+      continue;
+    }
+    if (std::find(fitting.begin(), fitting.end(), c.quantity) != fitting.end()) {
+      named.push_back(&c);
+    } else if (c.quantity == TQuantity::unknown) {
+      numbers.push_back(&c);
+    }
+  }
+  const std::vector<const TColumnInfo*>& shown = named.empty() ? numbers : named;
+  if (shown.empty() && !aSuggestion.columns.empty()) {
+    return name + " column (every column of this file that holds numbers is read as another " +
+           "channel: it holds no " + name + ")";
+  }
+  if (shown.empty()) return keyHint(name + " column", aRow.columnKey);
+  std::vector<std::string> columns, numbersOnly;
+  for (size_t i = 0; i < shown.size() && i < kNamedCandidates; ++i) {
+    columns.push_back(columnName(*shown[i]));
+    numbersOnly.push_back(std::to_string(shown[i]->number));
+  }
+  if (shown.size() > kNamedCandidates) {
+    columns.push_back("others");
+    numbersOnly.push_back("another");
+  }
+  const std::string choice =
+      "--set " + std::string(aRow.columnKey) + "=" + listed(numbersOnly, " or ");
+  const bool one = shown.size() == 1;
+  if (!named.empty()) {
+    return name + " column (" + (one ? "column " : "columns ") + listed(columns, " and ") +
+           (one ? " fits" : " fit") + " the " + name + (one ? "" : " alike") + ": " + choice + ")";
+  }
+  return name + " column (no title names the " + name + "; " + (one ? "column " : "columns ") +
+         listed(columns, " and ") + (one ? " holds" : " hold") + " numbers: " + choice + ")";
+}
+
+// The modes that read a file of this kind: the text modes for text, the workbook modes for a
+// workbook, and only those of its measurement where that is known.
+bool modeFits(int aMode, const TSuggestion& aSuggestion) {
+  const bool text = aMode == kModeIndentText || aMode == kModeScratchText;
+  const bool workbook = aMode == kModeIndentExcel || aMode == kModeIndentSeriesExcel ||
+                        aMode == kModeIndentSeriesExcelText || aMode == kModeScratchExcel ||
+                        aMode == kModeScratchSeriesExcel;
+  if (aSuggestion.kind == TInspectedKind::text && !text) return false;
+  if (aSuggestion.kind == TInspectedKind::workbook && !workbook) return false;
+  if (aSuggestion.kind == TInspectedKind::qvf && aMode != kModeIndentQvf) return false;
+  if (aSuggestion.measurement == TMeasurementKind::unknown) return true;
+  return (modeInfo(aMode).type == TMeasurementType::scratch) ==
+         (aSuggestion.measurement == TMeasurementKind::scratch);
+}
+
+// The modes and the user's and shipped profiles that fit the file, for a refusal that asks for
+// a mode: "modes that read it: indent-text, scratch-text; profiles that set one: mine".
+std::string fittingChoices(const TSuggestion& aSuggestion) {
+  std::vector<std::string> modes, profiles;
+  for (const TModeInfo* m : modesInIndexOrder()) {
+    if (modeFits(m->index, aSuggestion)) modes.push_back(m->cliName);
+  }
+  for (const TProfileFile& p : listProfiles(userProfileFolder(), shippedProfileFolders())) {
+    TPanelValues values;
+    std::vector<std::string> keys;
+    try {
+      if (!loadProfileOver(p.path, values, &keys).empty()) continue;
+    } catch (const std::exception&) {
+      continue;
+    }
+    bool setsMode = false;
+    for (const TModeInfo& m : modeTable()) {
+      setsMode = setsMode || std::find(keys.begin(), keys.end(), m.settingsKey) != keys.end();
+    }
+    if (setsMode && modeFits(checkedModeIndex(values), aSuggestion)) profiles.push_back(p.name);
+  }
+  std::string text = "modes that read it: " + listed(modes, ", ");
+  text += profiles.empty() ? "; no profile sets one of them"
+                           : "; profiles that set one: " + listed(profiles, ", ");
+  return text;
+}
 }  // namespace
 
 bool buildAutoSettings(const TCliOptions& aOptions, const TSuggestion& aSuggestion,
@@ -88,7 +195,8 @@ bool buildAutoSettings(const TCliOptions& aOptions, const TSuggestion& aSuggesti
   if (mode < 0) {
     aError =
         "layout not recognised, missing: a conversion mode (give --mode MODE or --profile "
-        "NAME)";
+        "NAME); " +
+        fittingChoices(aSuggestion);
     for (const std::string& m : aSuggestion.missing) aError += "; the file lacks " + m;
     return false;
   }
@@ -133,9 +241,19 @@ bool buildAutoSettings(const TCliOptions& aOptions, const TSuggestion& aSuggesti
   // Refused only for what is still missing: a channel the mode needs whose column neither
   // the user nor the inspection gives, or a detected column whose unit is unknown. The data
   // columns of a series with text files and of QVF files are not the panel's.
-  if (!aSuggestion.missing.empty() && mode != kModeIndentSeriesExcelText &&
-      mode != kModeIndentQvf) {
-    std::vector<std::string> missing;
+  std::vector<std::string> missing;
+  const bool panelChannels = mode != kModeIndentSeriesExcelText && mode != kModeIndentQvf;
+  // The columns the channels read, which no other channel is offered.
+  std::vector<int> taken;
+  for (const TChannelRow* row : curveRows(scratch)) {
+    const bool chosen = user.has(row->columnKey) ||
+                        std::any_of(assignment.columns.begin(), assignment.columns.end(),
+                                    [&](const TColumnAssignment& a) {
+                                      return a.row == row && a.column >= kColumnMin;
+                                    });
+    if (chosen && v.*(row->column) >= kColumnMin) taken.push_back(v.*(row->column));
+  }
+  if (!aSuggestion.missing.empty() && panelChannels) {
     for (const TChannelRow* row : curveRows(scratch)) {
       const std::string name = rowName(*row, scratch);
       const auto detected = std::find_if(assignment.columns.begin(), assignment.columns.end(),
@@ -153,26 +271,72 @@ bool buildAutoSettings(const TCliOptions& aOptions, const TSuggestion& aSuggesti
         continue;
       }
       if (user.has(row->columnKey)) {
-        if (!user.has(row->unitKey) &&
-            (detected == assignment.columns.end() || detected->unitIndex < 0)) {
-          const std::vector<std::string>* items = unitItemsOfKey(row->unitKey);
-          const auto unit = static_cast<size_t>(v.*(row->unit));
-          aSettings.warnings.push_back(
-              "the " + name + " unit is not known from the file: " +
-              (items != nullptr && unit < items->size() ? (*items)[unit] : std::string("?")) +
-              " of the settings is used; " + keyHint("give it", row->unitKey));
-        }
+        continue;  // its unit is asked for below
       } else if (detected == assignment.columns.end() || detected->column == kColumnNone) {
-        missing.push_back(keyHint(name + " column", row->columnKey));
+        missing.push_back(missingColumn(*row, scratch, aSuggestion, taken));
       } else if (detected->unitIndex < 0 && !user.has(row->unitKey)) {
         missing.push_back(keyHint(name + " unit", row->unitKey));
       }
     }
-    if (!missing.empty()) {
-      aError = "layout not recognised, still missing: ";
-      for (size_t i = 0; i < missing.size(); ++i) aError += (i == 0 ? "" : ", ") + missing[i];
-      return false;
+  }
+  // A column the user chooses is read in the unit the file states for it, unless the unit is
+  // given too; a unit nothing states is asked for, never taken from the settings.
+  for (const TChannelRow* row : curveRows(scratch)) {
+    const int column = v.*(row->column);
+    if (!panelChannels || !user.has(row->columnKey) || user.has(row->unitKey) ||
+        column < kColumnMin) {
+      continue;
     }
+    const auto info = std::find_if(aSuggestion.columns.begin(), aSuggestion.columns.end(),
+                                   [&](const TColumnInfo& c) { return c.number == column; });
+    const TUnit stated = info != aSuggestion.columns.end() ? info->unit : TUnit();
+    if (stated.dimension == row->dimension && stated.panelIndex >= 0) {
+      v.*(row->unit) = stated.panelIndex;
+      continue;
+    }
+    const std::string name = rowName(*row, scratch);
+    const std::string why =
+        stated.dimension == TDimension::none
+            ? "the file states none for column " + std::to_string(column)
+            : "column " + std::to_string(column) + " is in " + stated.name +
+                  (stated.dimension == row->dimension ? ", which the panel's list lacks"
+                                                      : ", no unit of the " + name);
+    missing.push_back(keyHint(name + " unit", row->unitKey) + ": " + why);
+  }
+  // A series whose summary gives no column for a result and whose typed value is 0: neither
+  // the file nor the user gives that result, and 0 would be written for every curve.
+  if (series) {
+    struct TResult {
+      int column;
+      double typed;
+      const char* what;
+      const char* valueKey;
+      const char* columnKey;
+    };
+    const bool effective = v.effectiveModulusInput;
+    const TResult modulus =
+        effective ? TResult{v.effEmodColumn, v.effEmod, "modulus", "eff_emod", "eff_emod_column"}
+                  : TResult{v.redEmodColumn, v.redEmod, "modulus", "red_emod", "red_emod_column"};
+    const TResult contact =
+        v.contactInput == TContactInput::hardness
+            ? TResult{v.hardnessColumn, v.hardness, "hardness", "hardness", "hardness_column"}
+        : v.contactInput == TContactInput::area
+            ? TResult{v.contactAreaColumn, v.contactArea, "contact area", "cont_area",
+                      "cont_area_column"}
+            : TResult{v.contactRadiusColumn, v.contactRadius, "contact radius", "cont_radius",
+                      "cont_radius_column"};
+    for (const TResult& r : {modulus, contact}) {
+      if (r.column != kColumnNone || r.typed != 0) continue;
+      missing.push_back(std::string(r.what) + " (the summary has no " + r.what +
+                        " column and none is typed: --set " + r.valueKey +
+                        "=VALUE for every curve, or --set " + r.columnKey +
+                        "=N for a column of the summary)");
+    }
+  }
+  if (!missing.empty()) {
+    aError = "layout not recognised, still missing: ";
+    for (size_t i = 0; i < missing.size(); ++i) aError += (i == 0 ? "" : ", ") + missing[i];
+    return false;
   }
 
   // A column the file lacks is no doubt once the user gives its key: the user chose for it.

@@ -72,6 +72,27 @@ int preference(const std::string& aTitle, std::string& aWhy) {
                                          "contact",  "plastic",     "elastic"};
   // A time of one part of the measurement (a hold, a segment, a step) beside the test's time.
   static const char* const kPart[] = {"hold", "dwell", "segment", "step", "cycle"};
+  // The spread of averaged values beside their mean: a standard deviation or error is no value.
+  static const char* const kSpread[] = {"std",
+                                        "stdev",
+                                        "sd",
+                                        "deviation",
+                                        "stddev",
+                                        "sem",
+                                        "error",
+                                        "err",
+                                        "uncertainty",
+                                        "sigma",
+                                        "spread",
+                                        "abweichung",
+                                        "standardabweichung",
+                                        "streuung",
+                                        "fehler",
+                                        "\xC3\xA9"
+                                        "cart",
+                                        "ecart",
+                                        "desviaci\xC3\xB3n",
+                                        "desviacion"};
   static const char* const kPromoted[] = {"sample",
                                           "surface",
                                           "measured",
@@ -100,6 +121,12 @@ int preference(const std::string& aTitle, std::string& aWhy) {
     for (const char* d : kPart) {
       if (word == d) {
         aWhy = "\"" + word + "\" names one part of the measurement";
+        return -1;
+      }
+    }
+    for (const char* d : kSpread) {
+      if (word == d) {
+        aWhy = "\"" + word + "\" names the spread of averaged values, not a value";
         return -1;
       }
     }
@@ -147,6 +174,15 @@ std::vector<TQuantity> roleQuantities(TRole aRole, TMeasurementKind aKind) {
   return {};
 }
 
+// The weights of a candidate's score, strongest first: the title's evidence (a word over a
+// symbol over a unit alone) outweighs the quantity's tier (a load over a normal force for an
+// indentation), which outweighs the preference rule (a sample's value over an instrument's
+// part); a constant column drops below every other.
+constexpr int kEvidenceWeight = 100;
+constexpr int kTierWeight = 10;
+constexpr int kPreferenceWeight = 5;
+constexpr int kConstantPenalty = 1000;
+
 struct TCandidate {
   int column = 0;
   int weight = 0;
@@ -154,12 +190,199 @@ struct TCandidate {
   std::string why;
 };
 
+// ---- what the data do: evidence that breaks a tie of titles and units ----
+
+// Rows of the table's sample, their values by column - 1 (NaN where none).
+using TSample = std::vector<std::vector<double>>;
+
+// Behaviour thresholds. A depth follows the load over the loading part (correlation of at
+// least kFollows); a gap falls as the load rises (kFollows below zero); an absolute position
+// moves less than kAbsoluteRange of its level; a load rises at least kLoadRise of its size
+// from the first value to its largest.
+constexpr double kFollows = 0.5;
+constexpr double kAbsoluteRange = 0.02;
+constexpr double kLoadRise = 0.2;
+// A signal travels its range a few times (up and down, a hold, a few cycles); noise travels it
+// at nearly every sampled row. A column whose travel exceeds kSignalTravel times its range is
+// noise.
+constexpr double kSignalTravel = 8;
+constexpr size_t kMinimumPairs = 4;
+
+double sampleValue(const TSample& aSample, size_t aRow, int aColumn) {
+  const std::vector<double>& row = aSample[aRow];
+  return aColumn >= 1 && static_cast<size_t>(aColumn) <= row.size()
+             ? row[static_cast<size_t>(aColumn) - 1]
+             : std::nan("");
+}
+
+// The sample row of a column's largest value (the end of a load's loading part).
+size_t rowOfMaximum(const TSample& aSample, int aColumn) {
+  size_t best = 0;
+  double max = -HUGE_VAL;
+  for (size_t r = 0; r < aSample.size(); ++r) {
+    const double v = sampleValue(aSample, r, aColumn);
+    if (!std::isnan(v) && v > max) {
+      max = v;
+      best = r;
+    }
+  }
+  return best;
+}
+
+// Pearson's correlation of two columns over the sample rows [0, aLastRow]; NaN when too few
+// pairs or either is constant there.
+double correlation(const TSample& aSample, int aA, int aB, size_t aLastRow) {
+  double sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
+  size_t n = 0;
+  for (size_t r = 0; r <= aLastRow && r < aSample.size(); ++r) {
+    const double a = sampleValue(aSample, r, aA), b = sampleValue(aSample, r, aB);
+    if (std::isnan(a) || std::isnan(b)) continue;
+    sa += a;
+    sb += b;
+    saa += a * a;
+    sbb += b * b;
+    sab += a * b;
+    ++n;
+  }
+  if (n < kMinimumPairs) return std::nan("");
+  const double cov = sab - sa * sb / static_cast<double>(n);
+  const double va = saa - sa * sa / static_cast<double>(n);
+  const double vb = sbb - sb * sb / static_cast<double>(n);
+  if (va <= 0 || vb <= 0) return std::nan("");
+  return cov / std::sqrt(va * vb);
+}
+
+// The range of a column against its level (its largest magnitude); NaN without values.
+double relativeRange(const TSample& aSample, int aColumn) {
+  double lo = HUGE_VAL, hi = -HUGE_VAL;
+  for (size_t r = 0; r < aSample.size(); ++r) {
+    const double v = sampleValue(aSample, r, aColumn);
+    if (std::isnan(v)) continue;
+    lo = std::min(lo, v);
+    hi = std::max(hi, v);
+  }
+  if (lo > hi) return std::nan("");
+  const double level = std::max(std::fabs(lo), std::fabs(hi));
+  return level > 0 ? (hi - lo) / level : 0;
+}
+
+// What a candidate does, in words, and whether it behaves as the role's channel.
+struct TBehaviour {
+  bool fits = false;
+  std::string what;  // "rises with the load", "falls as the load rises", ...
+};
+
+// A force column carries the test's signal when it rises from its first value to a largest
+// one inside the column by a good part of its size, steadily (it follows the row order up to
+// there), and does not only scatter around one level.
+TBehaviour loadBehaviour(const TSample& aSample, const TColumnInfo& aColumn) {
+  TBehaviour b;
+  const size_t top = rowOfMaximum(aSample, aColumn.number);
+  double first = std::nan(""), lo = HUGE_VAL, hi = -HUGE_VAL, steady = 0;
+  size_t n = 0;
+  double sr = 0, sv = 0, srr = 0, svv = 0, srv = 0;
+  for (size_t r = 0; r < aSample.size(); ++r) {
+    const double v = sampleValue(aSample, r, aColumn.number);
+    if (std::isnan(v)) continue;
+    if (std::isnan(first)) first = v;
+    lo = std::min(lo, v);
+    hi = std::max(hi, v);
+    if (r > top) continue;
+    const double x = static_cast<double>(r);
+    sr += x;
+    sv += v;
+    srr += x * x;
+    svv += v * v;
+    srv += x * v;
+    ++n;
+  }
+  if (n >= kMinimumPairs) {
+    const double dn = static_cast<double>(n);
+    const double vr = srr - sr * sr / dn, vv = svv - sv * sv / dn;
+    if (vr > 0 && vv > 0) steady = (srv - sr * sv / dn) / std::sqrt(vr * vv);
+  }
+  const double size = std::max(std::fabs(lo), std::fabs(hi));
+  const bool rises = !std::isnan(first) && size > 0 && hi - first >= kLoadRise * size;
+  // The travel: the sum of the steps between sampled rows.
+  double travel = 0, last = std::nan("");
+  for (size_t r = 0; r < aSample.size(); ++r) {
+    const double v = sampleValue(aSample, r, aColumn.number);
+    if (std::isnan(v)) continue;
+    if (!std::isnan(last)) travel += std::fabs(v - last);
+    last = v;
+  }
+  const bool noisy = !(hi > lo) || travel > kSignalTravel * (hi - lo);
+  b.fits = rises && steady >= kFollows && !noisy;
+  b.what = b.fits ? "rises steadily to its largest value" : "is flat or only noise";
+  return b;
+}
+
+// A length column is the depth when it rises with the load over the loading part, and is no
+// absolute position (a large offset it barely moves from).
+TBehaviour depthBehaviour(const TSample& aSample, const TColumnInfo& aColumn, int aLoadColumn) {
+  TBehaviour b;
+  const double r =
+      correlation(aSample, aColumn.number, aLoadColumn, rowOfMaximum(aSample, aLoadColumn));
+  const double range = relativeRange(aSample, aColumn.number);
+  if (!std::isnan(range) && range < kAbsoluteRange) {
+    b.what = "barely moves against its level (an absolute position)";
+  } else if (std::isnan(r)) {
+    b.what = "does not follow the load";
+  } else if (r >= kFollows) {
+    b.fits = true;
+    b.what = "rises with the load";
+  } else if (r <= -kFollows) {
+    b.what = "falls as the load rises (a gap)";
+  } else {
+    b.what = "does not follow the load";
+  }
+  return b;
+}
+
+// Candidates of a load or depth whose titles and units tie (the best score shared): the one
+// whose data behave as the channel wins when it is the only one, with what each does as the
+// reason ("column 3 rises with the load; column 4 falls as the load rises (a gap)") and the
+// first other one as the runner-up, contested so that the user is told.
+bool tieBrokenByBehaviour(const TTableInfo& aTable, const std::vector<TCandidate>& aCandidates,
+                          TRole aRole, const TSample* aSample, int aLoadColumn,
+                          TChannel& aChannel) {
+  if (aSample == nullptr || aSample->size() < kMinimumPairs) return false;
+  if (aRole != TRole::load && (aRole != TRole::depth || aLoadColumn < 1)) return false;
+  const int top = aCandidates.front().score;
+  std::vector<std::pair<const TCandidate*, TBehaviour>> tied;
+  for (const TCandidate& c : aCandidates) {
+    if (c.score != top) break;
+    const TColumnInfo& info = aTable.columns[static_cast<size_t>(c.column) - 1];
+    tied.emplace_back(&c, aRole == TRole::load ? loadBehaviour(*aSample, info)
+                                               : depthBehaviour(*aSample, info, aLoadColumn));
+  }
+  const auto fitting =
+      std::count_if(tied.begin(), tied.end(), [](const auto& t) { return t.second.fits; });
+  if (fitting != 1) return false;
+  const auto winner =
+      std::find_if(tied.begin(), tied.end(), [](const auto& t) { return t.second.fits; });
+  const auto other = winner == tied.begin() ? tied.begin() + 1 : tied.begin();
+  std::string reason;
+  for (const auto& [candidate, behaviour] : tied) {
+    reason += (reason.empty() ? "" : "; ") + std::string("column ") +
+              std::to_string(candidate->column) + " " + behaviour.what;
+  }
+  aChannel = channelOf(aTable, winner->first->column);
+  aChannel.evidence = winner->first->why + "; " + reason;
+  aChannel.runnerUp = other->first->column;
+  aChannel.runnerUpTitle = aTable.columns[static_cast<size_t>(other->first->column) - 1].title;
+  aChannel.runnerUpReason = other->first->why + "; it " + other->second.what;
+  aChannel.contested = true;
+  return true;
+}
+
 // The column of a role among aFirst..aLast, weighed: the title's evidence (a word or symbol
 // over a unit alone), the quantity's tier, the preference rule, and the data's shape (a
 // constant column is no channel; a time never decreases but where a measurement restarts it).
 // aExclude: columns taken by roles chosen before.
 TChannel chooseColumn(const TTableInfo& aTable, int aFirst, int aLast, TRole aRole,
-                      TMeasurementKind aKind, const std::vector<int>& aExclude) {
+                      TMeasurementKind aKind, const std::vector<int>& aExclude,
+                      const TSample* aSample, int aLoadColumn) {
   const std::vector<TQuantity> quantities = roleQuantities(aRole, aKind);
   std::vector<TCandidate> candidates;
   for (const TColumnInfo& c : aTable.columns) {
@@ -174,12 +397,13 @@ TChannel chooseColumn(const TTableInfo& aTable, int aFirst, int aLast, TRole aRo
     k.weight = c.evidenceWeight;
     std::string rule;
     const int pref = preference(c.title, rule);
-    k.score = c.evidenceWeight * 100 - static_cast<int>(tier - quantities.begin()) * 10 + pref * 5;
+    k.score = c.evidenceWeight * kEvidenceWeight -
+              static_cast<int>(tier - quantities.begin()) * kTierWeight + pref * kPreferenceWeight;
     k.why = c.evidence;
     if (!rule.empty()) k.why += "; " + rule;
     if (c.constant) {
       // A constant column is no channel; it is named as a runner-up only.
-      k.score -= 1000;
+      k.score -= kConstantPenalty;
       k.weight = 0;
       k.why += "; constant";
     }
@@ -209,6 +433,9 @@ TChannel chooseColumn(const TTableInfo& aTable, int aFirst, int aLast, TRole aRo
       // Two times alike: the first in the file, the other named.
       ch.contested = true;
       ch.evidence += "; the first of two time columns";
+    } else if (second.score == best.score &&
+               tieBrokenByBehaviour(aTable, candidates, aRole, aSample, aLoadColumn, ch)) {
+      return ch;
     } else if (second.score == best.score) {
       // Nothing tells the two apart: the channel is left for the user to choose.
       TChannel unknown;
@@ -254,7 +481,7 @@ bool counterTitle(const TTableInfo& aTable, int aColumn) {
 }  // namespace
 
 TMeasurementKind tableMeasurement(const TTableInfo& aTable, int aFirstColumn, int aLastColumn,
-                                  TMeasurementKind aHint) {
+                                  TMeasurementKind aHint, const TSample* aSample) {
   auto has = [&](TQuantity q, int w) {
     return hasQuantity(aTable, aFirstColumn, aLastColumn, q, w);
   };
@@ -302,6 +529,23 @@ TMeasurementKind tableMeasurement(const TTableInfo& aTable, int aFirstColumn, in
       if (std::labs(d.maximumRow - f.maximumRow) * 3 <= std::max(f.points, d.points)) {
         return TMeasurementKind::indentation;
       }
+    }
+  }
+  // The force rises steadily and then holds or falls (its largest value before the last fifth
+  // of the rows), a length rising with it: an indentation whose load holds or relaxes.
+  if (aSample == nullptr) return TMeasurementKind::unknown;
+  for (const TColumnInfo& f : aTable.columns) {
+    if (f.number < aFirstColumn || f.number > aLastColumn || f.evidenceWeight < 1 || f.constant ||
+        (f.quantity != TQuantity::load && f.quantity != TQuantity::normalForce) ||
+        f.maximumRow * 5 > f.points * 4 || !loadBehaviour(*aSample, f).fits) {
+      continue;
+    }
+    for (const TColumnInfo& d : aTable.columns) {
+      if (d.number < aFirstColumn || d.number > aLastColumn || d.constant || d.evidenceWeight < 1 ||
+          (d.quantity != TQuantity::depth && d.quantity != TQuantity::penetrationDepth)) {
+        continue;
+      }
+      if (depthBehaviour(*aSample, d, f.number).fits) return TMeasurementKind::indentation;
     }
   }
   return TMeasurementKind::unknown;
@@ -352,12 +596,12 @@ TMeasurementKind measurementHint(const std::vector<std::string>& aLines) {
   return TMeasurementKind::unknown;
 }
 
-TCurveChannels pickChannels(const TTableInfo& aTable, int aFirst, int aLast,
-                            TMeasurementKind aKind) {
+TCurveChannels pickChannels(const TTableInfo& aTable, int aFirst, int aLast, TMeasurementKind aKind,
+                            const TSample* aSample) {
   TCurveChannels ch;
   std::vector<int> taken;
   auto pick = [&](TRole aRole) {
-    TChannel c = chooseColumn(aTable, aFirst, aLast, aRole, aKind, taken);
+    TChannel c = chooseColumn(aTable, aFirst, aLast, aRole, aKind, taken, aSample, ch.load.column);
     if (c.column > 0) taken.push_back(c.column);
     return c;
   };
@@ -440,7 +684,7 @@ std::vector<TCurveInfo> curvesOfTable(const TBuiltTable& aTable, int aTableIndex
     c.pointCount = aPoints;
     c.firstColumn = aFirstCol;
     c.lastColumn = aLastCol;
-    c.channels = pickChannels(info, aFirstCol, aLastCol, aKind);
+    c.channels = pickChannels(info, aFirstCol, aLastCol, aKind, &aTable.sampleRows);
     return c;
   };
 
@@ -498,7 +742,8 @@ std::vector<TCurveInfo> curvesOfTable(const TBuiltTable& aTable, int aTableIndex
           lo = std::min(lo, e.second);
           hi = std::max(hi, e.second);
         }
-        if (tableMeasurement(info, lo, hi, aKind) == TMeasurementKind::unknown) continue;
+        if (tableMeasurement(info, lo, hi, aKind, &aTable.sampleRows) == TMeasurementKind::unknown)
+          continue;
         TCurveInfo c = groupCurve(lo, hi);
         c.name = "Curve " + std::to_string(curves.size() + 1);
         curves.push_back(std::move(c));
@@ -541,7 +786,8 @@ std::vector<TCurveInfo> curvesOfTable(const TBuiltTable& aTable, int aTableIndex
     if (!repeats) continue;
     for (int lo = skipped + 1; lo <= skipped + titled; lo += period) {
       const int hi = std::min(lo + period - 1, skipped + titled);
-      if (tableMeasurement(info, lo, hi, aKind) == TMeasurementKind::unknown) break;
+      if (tableMeasurement(info, lo, hi, aKind, &aTable.sampleRows) == TMeasurementKind::unknown)
+        break;
       TCurveInfo c = groupCurve(lo, hi);
       c.name = "Curve " + std::to_string(curves.size() + 1);
       curves.push_back(std::move(c));
@@ -555,7 +801,7 @@ std::vector<TCurveInfo> curvesOfTable(const TBuiltTable& aTable, int aTableIndex
     break;
   }
 
-  const TCurveChannels whole = pickChannels(info, 1, width, aKind);
+  const TCurveChannels whole = pickChannels(info, 1, width, aKind, &aTable.sampleRows);
   // Measurements stacked in one table and told apart only by a counter column: whole numbers
   // that step up, each run long, and the load rising and falling back within every run.
   if (aKind == TMeasurementKind::indentation && whole.load.column >= 1 &&

@@ -397,9 +397,71 @@ std::optional<TResultLine> parseResultLine(std::string_view aLine) {
   return std::nullopt;
 }
 
+// "x= 44.65 y= 6.01", "X: 12 um Y: 3 um", "x [µm] = 1.5, y [µm] = 2": the x and y positions
+// of one line, each followed by its value and an optional unit (a unit before the separator
+// counts for that coordinate); nothing when the line states not both.
+std::optional<std::pair<TCurveInfo::TStatedResult, TCurveInfo::TStatedResult>> parsePosition(
+    std::string_view aLine) {
+  std::vector<std::string> tokens;
+  std::string token;
+  const auto digit = [&](size_t aAt) {
+    return aAt < aLine.size() && std::isdigit(static_cast<unsigned char>(aLine[aAt]));
+  };
+  for (size_t at = 0; at < aLine.size(); ++at) {
+    const char ch = aLine[at];
+    // A comma between digits is a decimal mark ("0,5"), elsewhere it parts the coordinates.
+    const bool parting = ch == ';' || (ch == ',' && !(at > 0 && digit(at - 1) && digit(at + 1)));
+    if (ch == '=' || ch == ':') {
+      if (!token.empty()) tokens.push_back(token);
+      tokens.emplace_back(1, '=');
+      token.clear();
+    } else if (blank(ch) || parting) {
+      if (!token.empty()) tokens.push_back(token);
+      token.clear();
+    } else {
+      token += ch;
+    }
+  }
+  if (!token.empty()) tokens.push_back(token);
+  std::optional<TCurveInfo::TStatedResult> x, y;
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    const std::string low = tokens[i] == "X" ? "x" : tokens[i] == "Y" ? "y" : tokens[i];
+    if (low != "x" && low != "y") continue;
+    size_t k = i + 1;
+    TUnit unit;
+    if (k < tokens.size() && tokens[k] != "=" &&
+        parseUnit(unbracketed(tokens[k])).dimension == TDimension::length) {
+      unit = parseUnit(unbracketed(tokens[k]));
+      ++k;
+    }
+    if (k + 1 >= tokens.size() || tokens[k] != "=") continue;
+    double v = 0;
+    char mark = '\0';
+    if (!parseNumberField(tokens[k + 1], true, v, mark)) continue;
+    if (k + 2 < tokens.size() && unit.dimension == TDimension::none &&
+        parseUnit(unbracketed(tokens[k + 2])).dimension == TDimension::length) {
+      unit = parseUnit(unbracketed(tokens[k + 2]));
+    }
+    TCurveInfo::TStatedResult r;
+    r.quantity = low == "x" ? TQuantity::xPosition : TQuantity::yPosition;
+    r.value = v;
+    r.unit = unit;
+    (low == "x" ? x : y) = r;
+  }
+  if (!x || !y) return std::nullopt;
+  return std::make_pair(*x, *y);
+}
+
 void setResultLines(TCurveInfo& aCurve, const std::vector<std::string>& aHeader) {
   aCurve.resultLines.clear();
+  aCurve.position.clear();
   for (const std::string& line : aHeader) {
+    if (aCurve.position.empty()) {
+      if (const auto position = parsePosition(line)) {
+        aCurve.position = {position->first, position->second};
+        continue;
+      }
+    }
     const std::optional<TResultLine> parsed = parseResultLine(line);
     if (!parsed) continue;
     aCurve.resultLines.push_back(line);
@@ -433,8 +495,9 @@ void assembleCurves(std::vector<TBuiltTable>& aTables, int aTableOffset, TFileLa
   for (size_t i = 0; i < aTables.size(); ++i) {
     const TTableInfo& t = aTables[i].info;
     // A lone data line without titles is no table of a curve (a number among header lines).
-    const bool recognisedKind = tableMeasurement(t, 1, static_cast<int>(t.columns.size()), hint) !=
-                                TMeasurementKind::unknown;
+    const bool recognisedKind =
+        tableMeasurement(t, 1, static_cast<int>(t.columns.size()), hint, &aTables[i].sampleRows) !=
+        TMeasurementKind::unknown;
     if (t.pointCount >= 2 || (recognisedKind && t.pointCount >= 1)) {
       candidates.push_back(static_cast<int>(i));
     }
@@ -442,7 +505,7 @@ void assembleCurves(std::vector<TBuiltTable>& aTables, int aTableOffset, TFileLa
   std::vector<int> recognised;
   for (int i : candidates) {
     const TTableInfo& t = aTables[i].info;
-    if (tableMeasurement(t, 1, static_cast<int>(t.columns.size()), hint) !=
+    if (tableMeasurement(t, 1, static_cast<int>(t.columns.size()), hint, &aTables[i].sampleRows) !=
         TMeasurementKind::unknown) {
       recognised.push_back(i);
     }
@@ -492,7 +555,8 @@ void assembleCurves(std::vector<TBuiltTable>& aTables, int aTableOffset, TFileLa
     return;
   }
   aKind = tableMeasurement(aTables[recognised[0]].info, 1,
-                           static_cast<int>(aTables[recognised[0]].info.columns.size()), hint);
+                           static_cast<int>(aTables[recognised[0]].info.columns.size()), hint,
+                           &aTables[recognised[0]].sampleRows);
   // Several tables with the same titles: blocks, one curve each.
   bool sameTitles = recognised.size() > 1;
   for (size_t k = 1; k < recognised.size() && sameTitles; ++k) {

@@ -140,6 +140,9 @@ struct TCurveInfo {
     TUnit unit;
   };
   std::vector<TStatedResult> results;
+  // The position a block's header states ("x= 44.65 y= 6.01", "X [µm]: 12 Y [µm]: 3"): x and y
+  // in the stated unit (dimension none where none is stated); empty when none.
+  std::vector<TStatedResult> position;
 };
 
 struct TResultColumn {
@@ -158,7 +161,10 @@ struct TMeasurementSheet {
 struct TSeriesInfo {
   std::string summarySheet;  // "" when the workbook has no summary sheet
   long titleRow = 0, unitRow = 0, firstRow = 0, lastRow = 0;  // summary rows, 0 none
-  std::vector<int> listedTests;                 // test numbers the summary lists, in order
+  std::vector<int> listedTests;  // test numbers the summary lists, in order
+  // Rows of the summary whose first cell names a sheet holding a curve (by any name), and the
+  // sheet, in row order; the rows count from 1.
+  std::vector<std::pair<long, std::string>> namedSheets;
   std::vector<TMeasurementSheet> measurements;  // in workbook order
   TResultColumn effectiveModulus, reducedModulus, hardness, contactArea, contactRadius, xPosition,
       yPosition;
@@ -207,6 +213,8 @@ struct TFileLayout {
   std::vector<TCurveInfo> curves;
   std::optional<TSeriesInfo> series;
   std::vector<std::string> notes;  // observations that did not fit a field
+  // Sheets of a mean, average or statistics beside the measurements: no curve of the layout.
+  std::vector<std::string> aggregateSheets;
   // The file holds more tables or runs of data than an inspection tells apart (limitNote says
   // which): its curves may not be all there, and later runs join earlier ones.
   bool truncated = false;

@@ -23,17 +23,26 @@ bool parseNumberField(std::string_view aText, bool aAllowComma, double& aValue, 
 // aHint: what the file's header says (indentation or scratch words, stated O&P results);
 // unknown when it says nothing. A file that says indentation is one whatever its forces are
 // called ("Fn", "Pd"); columns known by their units alone count where the data's shape fits.
+// aSample (TBuiltTable::sampleRows), when given, lets what the data do decide where the units
+// alone name a force and a length: a force that rises steadily to its largest value and then
+// holds or falls, with a length that rises with it, is an indentation (a creep or relaxation
+// test among them); a ramp to the last row is none.
 TMeasurementKind tableMeasurement(const TTableInfo& aTable, int aFirstColumn, int aLastColumn,
-                                  TMeasurementKind aHint = TMeasurementKind::unknown);
+                                  TMeasurementKind aHint = TMeasurementKind::unknown,
+                                  const std::vector<std::vector<double>>* aSample = nullptr);
 
 // What header lines say of the measurement: indentation words ("Indentation", "Eindring",
 // "压痕") and results of an indentation ("HIT", "Er"), or scratch words; unknown when neither
 // or both.
 TMeasurementKind measurementHint(const std::vector<std::string>& aLines);
 
-// The panel channels for the columns aFirstColumn .. aLastColumn of the table.
+// The panel channels for the columns aFirstColumn .. aLastColumn of the table. aSample (rows
+// kept evenly over the table, TBuiltTable::sampleRows), when given, lets what the data do
+// break a tie of titles and units: the load is the force that rises steadily, the depth the
+// length that rises with it.
 TCurveChannels pickChannels(const TTableInfo& aTable, int aFirstColumn, int aLastColumn,
-                            TMeasurementKind aKind);
+                            TMeasurementKind aKind,
+                            const std::vector<std::vector<double>>* aSample = nullptr);
 
 // Curves of one table: split at empty rows where the time restarts, or into side-by-side
 // column groups; one curve otherwise. aTableIndex is the table's index in the layout.

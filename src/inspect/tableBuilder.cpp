@@ -297,6 +297,17 @@ void TTableBuilder::followShapes(long aLine, const std::vector<TField>& aFields,
     s.last = v;
     ++s.points;
   }
+  if (row % fCurrent.sampleStep == 0) {
+    std::vector<std::vector<double>>& sample = fCurrent.sampleRows;
+    if (sample.size() == TBuiltTable::kSampledRows) {
+      // The rows of the doubled step kept (every other one): the sample stays even over the
+      // table.
+      for (size_t k = 0; 2 * k + 1 < sample.size(); ++k) sample[k] = std::move(sample[2 * k + 1]);
+      sample.resize(TBuiltTable::kSampledRows / 2);
+      fCurrent.sampleStep *= 2;
+    }
+    if (row % fCurrent.sampleStep == 0) sample.push_back(fRowValues);
+  }
   fLastRowValues = fRowValues;
 }
 

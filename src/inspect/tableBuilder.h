@@ -71,6 +71,12 @@ struct TBuiltTable {
   // Doubts about the table a conversion repeats: units of a column that its title and units
   // rows state differently ("the units stated for a column disagree (...)").
   std::vector<std::string> warnings;
+  // Rows kept evenly over the table (every sampleStep-th data row, at most kSampledRows), each
+  // the numbers of the first kCounterTracked columns (NaN where none): what the columns do
+  // against each other.
+  static constexpr size_t kSampledRows = 128;
+  std::vector<std::vector<double>> sampleRows;
+  long sampleStep = 1;
 };
 
 // True for a clock text: hours or minutes, then one or two ":" and two digits each, the last

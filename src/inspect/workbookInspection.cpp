@@ -259,6 +259,86 @@ void readSummary(const excel::WorkbookData& aBook, const excel::SheetData& aShee
   }
 }
 
+// The rows of a summary whose first cell names one of aSheets (a specimen's sheet by its own
+// name), each sheet once.
+void readNamedSheets(const excel::WorkbookData& aBook, const excel::SheetData& aSheet,
+                     const TTableInfo& aTable, const std::vector<std::string>& aSheets,
+                     TSeriesInfo& aSeries) {
+  aSeries.namedSheets.clear();
+  for (long row = aTable.firstDataLine; row >= 1 && row <= aTable.lastDataLine; ++row) {
+    const excel::Cell* cell = aSheet.find(static_cast<std::uint32_t>(row - 1),
+                                          static_cast<std::uint32_t>(aSheet.firstCol));
+    if (cell == nullptr || cell->kind != excel::CellKind::Text) continue;
+    const std::string text = lowerTrimmed(aBook.cellText(*cell));
+    for (const std::string& sheet : aSheets) {
+      const bool taken = std::any_of(aSeries.namedSheets.begin(), aSeries.namedSheets.end(),
+                                     [&](const auto& aNamed) { return aNamed.second == sheet; });
+      if (!taken && !text.empty() && lowerTrimmed(sheet) == text) {
+        aSeries.namedSheets.emplace_back(row, sheet);
+        break;
+      }
+    }
+  }
+}
+
+// The words of a name in lower case (letters and digits; bytes of UTF-8 letters kept).
+std::vector<std::string> nameWords(const std::string& aName) {
+  std::vector<std::string> words;
+  std::string word;
+  for (const char ch : aName) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (std::isalnum(c) || c >= 0x80) {
+      word += static_cast<char>(std::tolower(c));
+    } else if (!word.empty()) {
+      words.push_back(std::move(word));
+      word.clear();
+    }
+  }
+  if (!word.empty()) words.push_back(std::move(word));
+  return words;
+}
+
+// A sheet that aggregates measurements rather than holding one: a mean, average, median,
+// standard deviation or statistics, in the languages of the channel titles.
+bool isAggregateSheetName(const std::string& aName) {
+  static const char* const kWords[] = {"mean",
+                                       "average",
+                                       "avg",
+                                       "median",
+                                       "statistics",
+                                       "stats",
+                                       "stdev",
+                                       "std",
+                                       "deviation",
+                                       "mittelwert",
+                                       "mittel",
+                                       "durchschnitt",
+                                       "statistik",
+                                       "standardabweichung",
+                                       "moyenne",
+                                       "m\xC3\xA9"
+                                       "diane",
+                                       "mediane",
+                                       "statistiques",
+                                       "\xC3\xA9"
+                                       "cart",
+                                       "ecart",
+                                       "promedio",
+                                       "media",
+                                       "mediana",
+                                       "estad\xC3\xADstica",
+                                       "estadistica",
+                                       "estad\xC3\xADsticas",
+                                       "desviaci\xC3\xB3n",
+                                       "statistiche"};
+  for (const std::string& word : nameWords(aName)) {
+    for (const char* known : kWords) {
+      if (word == known) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 bool isSummarySheetName(const std::string& aName) {
@@ -322,6 +402,76 @@ void inspectWorkbookBytes(std::string_view aBytes, TFileLayout& aLayout,
     perSheet.push_back(std::move(sc));
   }
 
+  // One decision per workbook: a sheet whose data alone do not show the measurement (its load
+  // holds or relaxes rather than falls back) but whose titles and units are those of a sheet
+  // that does is read as that sheet is, its curve over its own rows.
+  const auto signature = [&](const TSheetCurves& aSheet) {
+    std::vector<std::pair<std::string, std::string>> titles;
+    if (aSheet.tableCount == 0) return titles;
+    for (const TColumnInfo& c : aLayout.tables[static_cast<size_t>(aSheet.firstTable)].columns) {
+      titles.emplace_back(c.title, c.unit.name);
+    }
+    return titles;
+  };
+  for (size_t i = 0; i < perSheet.size(); ++i) {
+    TSheetCurves& undecided = perSheet[i];
+    if (undecided.kind != TMeasurementKind::unknown || undecided.tableCount == 0) continue;
+    const TTableInfo& table = aLayout.tables[static_cast<size_t>(undecided.firstTable)];
+    if (table.pointCount < 2 || table.titleLine == 0) continue;
+    for (size_t j = 0; j < perSheet.size(); ++j) {
+      const TSheetCurves& decided = perSheet[j];
+      if (j == i || decided.kind == TMeasurementKind::unknown || decided.curves.size() != 1 ||
+          decided.separation != TCurveSeparation::single ||
+          signature(decided) != signature(undecided)) {
+        continue;
+      }
+      TCurveInfo curve = decided.curves.front();
+      curve.table = undecided.firstTable;
+      curve.sheet = book->sheets[i].name;
+      curve.firstLine = table.firstDataLine;
+      curve.lastLine = table.lastDataLine;
+      curve.pointCount = table.pointCount;
+      curve.results.clear();
+      curve.resultLines.clear();
+      undecided.curves = {curve};
+      undecided.kind = decided.kind;
+      undecided.separation = TCurveSeparation::single;
+      aLayout.notes.push_back("sheet '" + book->sheets[i].name + "' is read as sheet '" +
+                              book->sheets[j].name +
+                              "' of the same titles and units: its data alone do not show the "
+                              "measurement");
+      break;
+    }
+  }
+
+  // Sheets of a mean, average or statistics beside measurement sheets are no measurement.
+  std::vector<std::string> aggregates;
+  const auto holdsCurve = [](const TSheetCurves& aSheet) {
+    return !aSheet.curves.empty() && aSheet.kind != TMeasurementKind::unknown;
+  };
+  bool measurementBeside = false;
+  for (size_t i = 0; i < perSheet.size(); ++i) {
+    measurementBeside = measurementBeside ||
+                        (holdsCurve(perSheet[i]) && !isAggregateSheetName(book->sheets[i].name));
+  }
+  for (size_t i = 0; i < perSheet.size() && measurementBeside; ++i) {
+    if (!holdsCurve(perSheet[i]) || !isAggregateSheetName(book->sheets[i].name)) continue;
+    perSheet[i].curves.clear();
+    perSheet[i].kind = TMeasurementKind::unknown;
+    aggregates.push_back("'" + book->sheets[i].name + "'");
+    aLayout.aggregateSheets.push_back(book->sheets[i].name);
+  }
+  if (!aggregates.empty()) {
+    std::string names;
+    for (size_t i = 0; i < aggregates.size(); ++i) {
+      names += (i == 0 ? "" : i + 1 == aggregates.size() ? " and " : ", ") + aggregates[i];
+    }
+    aLayout.notes.push_back((aggregates.size() == 1 ? "sheet " : "sheets ") + names +
+                            (aggregates.size() == 1 ? " holds" : " hold") +
+                            " a mean, average or statistics of the measurements, no measurement: "
+                            "left out");
+  }
+
   // A series: a summary sheet and measurement sheets "Test n". The summary is named as one
   // ("Results", "Ergebnisse"), else it is the one sheet without a curve whose table lists a
   // modulus or a hardness ("Analysis", "Sheet1").
@@ -374,6 +524,12 @@ void inspectWorkbookBytes(std::string_view aBytes, TFileLayout& aLayout,
     const TSheetCurves& s = perSheet[summary];
     if (s.tableCount > 0) {
       readSummary(*book, book->sheets[summary], aLayout.tables[s.firstTable], series);
+      // Rows naming the measurement sheets in words ("Test 1" as text) name them by name.
+      std::vector<std::string> measured;
+      for (const TMeasurementSheet& m : series.measurements) {
+        if (m.hasData) measured.push_back(m.sheet);
+      }
+      readNamedSheets(*book, book->sheets[summary], aLayout.tables[s.firstTable], measured, series);
     }
     for (size_t i = 0; i < book->sheets.size(); ++i) {
       if (testNumberOfSheet(book->sheets[i].name) == 0 || static_cast<int>(i) == summary) continue;
@@ -420,6 +576,10 @@ void inspectWorkbookBytes(std::string_view aBytes, TFileLayout& aLayout,
       const TSheetCurves& s = perSheet[summary];
       if (s.tableCount > 0) {
         readSummary(*book, book->sheets[summary], aLayout.tables[s.firstTable], series);
+        std::vector<std::string> curveSheets;
+        for (int i : withCurves) curveSheets.push_back(book->sheets[i].name);
+        readNamedSheets(*book, book->sheets[summary], aLayout.tables[s.firstTable], curveSheets,
+                        series);
       }
       aLayout.series = std::move(series);
     } else if (anyMeasurement) {

@@ -3,8 +3,10 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "curvefiles/curveFileFormat.h"
@@ -19,6 +21,7 @@
 #include "modes/filterUtil.h"
 #include "modes/multiCurveConversion.h"
 #include "modes/panelCurveExtraction.h"
+#include "modes/sheetChannels.h"
 #include "modes/sheetDataUtil.h"
 #include "readers/qvfCurveLoader.h"
 
@@ -165,6 +168,49 @@ std::vector<TMeasurementRow> measurementRows(IAccessCurveExcel& aWorkbook,
   return rows;
 }
 
+// Rows of each sheet inspected to check a plain series' measurement sheets against their
+// titles (which stand at the top).
+constexpr std::uint32_t kTitleRows = 64;
+
+// Each measurement sheet's channels, checked against its titles before any is read: the
+// inspection handed to the conversion (each sheet then read by its own titles), else that of
+// every sheet's head (each sheet checked against the panel's channels). A refusal throws;
+// without an inspection every sheet is read with the panel's channels.
+template <class TSources, class TOf>
+std::vector<TSheetReading> readingsOfSheets(const std::vector<TMeasurementRow>& aRows,
+                                            const IConversionInputAccess& aInput, bool aScratch,
+                                            const std::string& aFileName, TOf&& aSourcesOf,
+                                            std::vector<TSources>& aSources) {
+  std::shared_ptr<const TFileLayout> layout = aInput.knownLayout(aFileName);
+  const bool byTitles = layout != nullptr;
+  if (!layout) {
+    try {
+      layout = std::make_shared<const TFileLayout>(inspectWorkbookHead(aFileName, kTitleRows));
+    } catch (const std::exception&) {
+      layout = nullptr;
+    }
+  }
+  std::vector<TSheetReading> readings;
+  for (const TMeasurementRow& row : aRows) {
+    readings.push_back(layout && row.sheet ? readingOfSheet(*layout, row.sheetName, aInput,
+                                                            aScratch, byTitles, aFileName)
+                                           : panelReading(aInput, aScratch));
+    if (!readings.back().refusal.empty()) throw KvtError(readings.back().refusal);
+    aSources.push_back(aSourcesOf(*withSheetChannels(aInput, readings.back(), aScratch)));
+  }
+  return readings;
+}
+
+// The rows of a summary that name their sheets (rows counted from 1), as measurement rows.
+std::vector<TMeasurementRow> namedRows(IAccessCurveExcel& aWorkbook,
+                                       const std::vector<std::pair<long, std::string>>& aNamed) {
+  std::vector<TMeasurementRow> rows;
+  for (const auto& [row, sheet] : aNamed) {
+    rows.push_back({static_cast<int>(row - 1), 0, sheet, aWorkbook.getSheetByName(sheet)});
+  }
+  return rows;
+}
+
 }  // namespace
 
 // ---- indentation, single measurement ----
@@ -252,32 +298,44 @@ std::string TConversionIndentSeriesExcelFile::getInfoText() const {
 bool TConversionIndentSeriesExcelFile::convertFile(const std::string& aFileName) {
   return reportingFailures(kErrLoadFromSheet, [&] {
     IAccessCurveExcelPtr workbook = openWorkbook(aFileName, *fInputAccess);
-    IExcelSheetPtr summary = workbook->getSheetByName("Results");
-    if (!summary) throw KvtError("'" + aFileName + "' has no sheet named \"Results\"");
+    // Handed an inspection whose summary names its sheets, the series reads that summary and
+    // those sheets; else "Results" and the sheets "Test n" of its numbers.
+    const std::shared_ptr<const TFileLayout> known = fInputAccess->knownLayout(aFileName);
+    const bool byName = known && known->series && !known->series->namedSheets.empty() &&
+                        known->series->listedTests.empty();
+    const std::string summaryName = byName ? known->series->summarySheet : "Results";
+    IExcelSheetPtr summary = workbook->getSheetByName(summaryName);
+    if (!summary) throw KvtError("'" + aFileName + "' has no sheet named \"" + summaryName + "\"");
     const std::vector<TMeasurementRow> rows =
-        measurementRows(*workbook, *summary, summary->getFirstRowIndex());
+        byName ? namedRows(*workbook, known->series->namedSheets)
+               : measurementRows(*workbook, *summary, summary->getFirstRowIndex());
     if (!rows.empty()) {
       for (const std::string& warning :
            summaryTitleContradictions(*summary, summary->getFirstRowIndex(), rows.front().row,
-                                      *fInputAccess, aFileName, "sheet \"Results\"")) {
+                                      *fInputAccess, aFileName, "sheet \"" + summaryName + "\"")) {
         postWarning(warning);
       }
     }
     const std::string baseName = changeFileExt(aFileName, "");
     // The sheets are read on the worker threads; everything else, and every error, follows
     // in row order here.
-    const TIndentationSources sources = indentationSourcesOf(*fInputAccess);
+    std::vector<TIndentationSources> sources;
+    const std::vector<TSheetReading> readings = readingsOfSheets(
+        rows, *fInputAccess, false, aFileName,
+        [](const IConversionInputAccess& aIn) { return indentationSourcesOf(aIn); }, sources);
     TPositionGaps gaps;
     forEachMeasurement<ICurveIndentationPtr>(
         rows.size(),
         [&](std::size_t i) {
           return rows[i].sheet
-                     ? readIndentationCurveFromSheet(*rows[i].sheet, sources,
+                     ? readIndentationCurveFromSheet(*rows[i].sheet, sources[i],
                                                      sheetSourceName(aFileName, rows[i].sheetName))
                      : nullptr;
         },
         [&](std::size_t i, ICurveIndentationPtr aCurve) {
           const TMeasurementRow& r = rows[i];
+          for (const std::string& note : readings[i].notes) postNote(note);
+          for (const std::string& warning : readings[i].warnings) postWarning(warning);
           if (!r.sheet) {
             const std::string missing = "'" + aFileName + "' has no sheet named \"Test " +
                                         std::to_string(r.number) +
@@ -293,7 +351,9 @@ bool TConversionIndentSeriesExcelFile::convertFile(const std::string& aFileName)
           const double maxLoad = writer->getCurveData()->getMaxLoadInNewton();
           setContactDataFromSheet(*writer, *summary, *fInputAccess, maxLoad, r.row);
           setEmodDataFromSheet(*writer, *summary, *fInputAccess, r.row);
-          writer->setFileName(baseName + " Test " + std::to_string(r.number) + kQvop);
+          writer->setFileName(
+              baseName + " " +
+              (byName ? fileNamePartOf(r.sheetName) : "Test " + std::to_string(r.number)) + kQvop);
           fCurves.push_back(std::move(writer));
           return true;
         });
@@ -456,17 +516,22 @@ bool TConversionScratchSeriesExcelFile::convertFile(const std::string& aFileName
     const std::vector<TMeasurementRow> rows =
         measurementRows(*workbook, *summary, summary->getFirstRowIndex());
     const std::string baseName = changeFileExt(aFileName, "");
-    const TScratchSources sources = scratchSourcesOf(*fInputAccess);
+    std::vector<TScratchSources> sources;
+    const std::vector<TSheetReading> readings = readingsOfSheets(
+        rows, *fInputAccess, true, aFileName,
+        [](const IConversionInputAccess& aIn) { return scratchSourcesOf(aIn); }, sources);
     forEachMeasurement<ICurveScratchPtr>(
         rows.size(),
         [&](std::size_t i) {
           return rows[i].sheet
-                     ? readScratchCurveFromSheet(*rows[i].sheet, sources,
+                     ? readScratchCurveFromSheet(*rows[i].sheet, sources[i],
                                                  sheetSourceName(aFileName, rows[i].sheetName))
                      : nullptr;
         },
         [&](std::size_t i, ICurveScratchPtr aCurve) {
           const TMeasurementRow& r = rows[i];
+          for (const std::string& note : readings[i].notes) postNote(note);
+          for (const std::string& warning : readings[i].warnings) postWarning(warning);
           if (!r.sheet) {
             postWarning("'" + aFileName + "' has no sheet named \"Test " +
                         std::to_string(r.number) + "\" (nor with leading zeros), named in row " +

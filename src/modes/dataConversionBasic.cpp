@@ -11,10 +11,12 @@
 #include "errors/warnings.h"
 #include "model/conversionProgress.h"
 #include "model/exceptions.h"
+#include "model/numberText.h"
 #include "model/orderedTasks.h"
 #include "modes/curveFileGuard.h"
 #include "modes/fileNameUtil.h"
 #include "modes/multiCurveConversion.h"
+#include "modes/sheetChannels.h"
 
 namespace kvt {
 
@@ -136,26 +138,55 @@ void checkAgainstLedger(const TFileLayout& aLayout, const TCurveBlock& aBlock,
               ", where the inspection found " + std::to_string(inspected) + " data lines");
 }
 
+// The warnings of a plain single-sheet conversion whose first sheet is a series' summary: it
+// is read as a curve (the mode reads the first sheet), but it holds none.
+void warnSummaryRead(const TFileLayout& aLayout, const IConversionInputAccess& aInput,
+                     bool aScratch, const std::string& aFileName) {
+  if (!aLayout.series || aLayout.sheets.empty() ||
+      aLayout.series->summarySheet != aLayout.sheets.front()) {
+    return;
+  }
+  const std::string& summary = aLayout.series->summarySheet;
+  postWarning("'" + aFileName + "': the first sheet \"" + summary +
+              "\" is the summary of a series, not a curve, but the mode reads the first sheet "
+              "(a series mode reads the tests of the summary)");
+  for (const TTableInfo& table : aLayout.tables) {
+    if (table.sheet != summary) continue;
+    for (const std::string& warning :
+         titleContradictions(table.columns, panelSources(aInput, aScratch), aScratch,
+                             "'" + aFileName + "', sheet \"" + summary + "\": ")) {
+      postWarning(warning);
+    }
+    break;
+  }
+}
+
 // Names every unit the file states against the one chosen, then calls aAdd(table of the
-// block, block) for every curve block of the file (conversionBlocksOf), or returns false when
-// the file is read as one table without a block.
+// block, block, the channels to read it with) for every curve block of the file
+// (conversionBlocksOf), or returns false when the file is read as one table without a block.
+// The sheets of a workbook are each checked against their own titles, and read by them when
+// the conversion was handed the inspection.
 template <class F>
 bool forEachCurveBlock(const std::string& aFileName, bool aWorkbook,
                        const IConversionInputAccess& aInput, bool aScratch, F&& aAdd) {
   // An inspection made before (of the kind this mode reads) is used as it is.
   std::optional<TFileLayout> layout;
+  bool byTitles = false;
   if (const auto known = aInput.knownLayout(aFileName);
       known && (known->kind == TInspectedKind::workbook) == aWorkbook) {
     layout = *known;
+    byTitles = aWorkbook;
   } else {
     layout = inspectForConversion(aFileName, aWorkbook, !aWorkbook && !aInput.convertEachCurve());
   }
   if (!layout) return false;
   const bool eachSheet = aWorkbook && aInput.convertEachSheet();
   const bool eachCurve = aWorkbook || aInput.convertEachCurve();
+  const TFileLayout whole = *layout;
   if (aWorkbook) {
+    if (!eachSheet) warnSummaryRead(whole, aInput, aScratch, aFileName);
     std::string note;
-    layout = sheetsToConvert(*layout, eachSheet, note);
+    layout = sheetsToConvert(*layout, eachSheet, note, byTitles);
     if (!note.empty()) postNote(note);
   }
   for (const std::string& warning : layout->warnings)
@@ -165,17 +196,23 @@ bool forEachCurveBlock(const std::string& aFileName, bool aWorkbook,
     for (const std::string& warning : leftOutWarnings(*layout))
       postWarning("'" + aFileName + "': " + warning);
   }
-  for (const std::string& warning : unitContradictions(*layout, aInput, aScratch)) {
-    postWarning(warning);
-  }
   // Curves the inspection could not tell apart would be merged or left out (runs beyond its
   // bound join the run before them, which can make many curves look like one): none is written.
   if (layout->truncated && eachCurve) {
+    for (const std::string& warning : unitContradictions(*layout, aInput, aScratch)) {
+      postWarning(warning);
+    }
     throw RangeError("'" + aFileName + "' holds " + layout->limitNote +
                      ": its curves cannot all be converted, so none is");
   }
   const std::vector<TCurveBlock> blocks =
       conversionBlocksOf(*layout, eachSheet, aInput.convertEachCurve());
+  const bool bySheet = aWorkbook && !blocks.empty() && !blocks.front().sheet.empty();
+  if (!bySheet) {
+    for (const std::string& warning : unitContradictions(*layout, aInput, aScratch)) {
+      postWarning(warning);
+    }
+  }
   if (blocks.empty()) return false;
   if (aWorkbook) {
     // The cells the inspection before the conversion read, else the file read now.
@@ -186,14 +223,25 @@ bool forEachCurveBlock(const std::string& aFileName, bool aWorkbook,
       workbook = createExcelAccess();
       workbook->openFile(aFileName);
     }
+    // Each sheet is checked before any is read, so that a refusal writes nothing.
+    std::vector<TSheetReading> readings;
+    for (const TCurveBlock& block : blocks) {
+      readings.push_back(
+          bySheet ? readingOfSheet(whole, block.sheet, aInput, aScratch, byTitles, aFileName)
+                  : panelReading(aInput, aScratch));
+      if (!readings.back().refusal.empty()) throw RangeError(readings.back().refusal);
+    }
     for (std::size_t i = 0; i < blocks.size(); ++i) {
       conversionCheckpoint();
       const TCurveBlock& block = blocks[i];
+      for (const std::string& note : readings[i].notes) postNote(note);
+      for (const std::string& warning : readings[i].warnings) postWarning(warning);
       IExcelSheetPtr sheet = workbook->getSheetByName(block.sheet);
       if (!sheet) throw RangeError("'" + aFileName + "': sheet \"" + block.sheet + "\" is gone");
+      const auto input = withSheetChannels(aInput, readings[i], aScratch);
       TTextTable table;
-      table.columns = readSheetBlock(*sheet, aInput, block, aScratch);
-      aAdd(table, block);
+      table.columns = readSheetBlock(*sheet, *input, block, aScratch);
+      aAdd(table, block, *input);
       conversionStep(TConversionStage::reading, i + 1, blocks.size());
     }
   } else {
@@ -208,7 +256,7 @@ bool forEachCurveBlock(const std::string& aFileName, bool aWorkbook,
                              : reader->table(block);
       warnOfTableLines(table, blockSourceNameOf(aFileName, block));
       checkAgainstLedger(*layout, block, table, blockSourceNameOf(aFileName, block));
-      aAdd(table, block);
+      aAdd(table, block, aInput);
       conversionStep(TConversionStage::reading, i + 1, blocks.size());
     }
   }
@@ -286,23 +334,37 @@ void TConversionModeIndentation::applyInputData(TCurveQVOP& aWriter,
 }
 
 bool TConversionModeIndentation::convertCurveBlocks(const std::string& aFileName, bool aWorkbook) {
-  return forEachCurveBlock(aFileName, aWorkbook, *fInputAccess, false,
-                           [&](TTextTable& aTable, const TCurveBlock& aBlock) {
-                             auto writer = std::make_shared<TCurveQVOP>();
-                             writer->setData(curveOfTable(aTable, [&](TColumns aColumns) {
-                               return indentationCurveFromBlock(aColumns, *fInputAccess, aBlock,
-                                                                aFileName);
-                             }));
-                             if (writer->getCurveData()->getLoad()->getCount() == 0) {
-                               warnEmptyCurve(aFileName, aBlock);
-                               return;
-                             }
-                             applyInputData(*writer, *fInputAccess);
-                             applyStatedResults(*writer, aBlock, *fInputAccess, aFileName);
-                             writer->setFileName(curveFileNameOf(aFileName, aBlock, ".qvop"));
-                             fCurves.push_back(std::move(writer));
-                             fCurveSources.push_back(blockDescription(aBlock));
-                           });
+  // Curves whose header states a position without a unit, and the first one's position.
+  long unitless = 0;
+  std::string firstUnitless;
+  const bool blocks = forEachCurveBlock(
+      aFileName, aWorkbook, *fInputAccess, false,
+      [&](TTextTable& aTable, const TCurveBlock& aBlock, const IConversionInputAccess& aIn) {
+        auto writer = std::make_shared<TCurveQVOP>();
+        writer->setData(curveOfTable(aTable, [&](TColumns aColumns) {
+          return indentationCurveFromBlock(aColumns, aIn, aBlock, aFileName);
+        }));
+        if (writer->getCurveData()->getLoad()->getCount() == 0) {
+          warnEmptyCurve(aFileName, aBlock);
+          return;
+        }
+        applyInputData(*writer, *fInputAccess);
+        if (applyStatedResults(*writer, aBlock, *fInputAccess, aFileName) && unitless++ == 0) {
+          firstUnitless = (aBlock.name.empty() ? std::string("the curve") : aBlock.name) + ": x " +
+                          formatDouble(aBlock.position[0].value, '.') + ", y " +
+                          formatDouble(aBlock.position[1].value, '.');
+        }
+        writer->setFileName(curveFileNameOf(aFileName, aBlock, ".qvop"));
+        fCurves.push_back(std::move(writer));
+        fCurveSources.push_back(blockDescription(aBlock));
+      });
+  if (unitless > 0) {
+    postNote("'" + aFileName + "': " + std::to_string(unitless) +
+             (unitless == 1 ? " curve states its" : " curves state their") +
+             " position without a unit (" + firstUnitless +
+             "): the typed position is written in its place");
+  }
+  return blocks;
 }
 
 void TConversionModeIndentation::separateRepeatedCurveFiles(const std::string& aFileName) {
@@ -352,9 +414,9 @@ void TConversionModeScratch::addCurve(ICurveScratchPtr aCurve, const std::string
 bool TConversionModeScratch::convertCurveBlocks(const std::string& aFileName, bool aWorkbook) {
   return forEachCurveBlock(
       aFileName, aWorkbook, *fInputAccess, true,
-      [&](TTextTable& aTable, const TCurveBlock& aBlock) {
+      [&](TTextTable& aTable, const TCurveBlock& aBlock, const IConversionInputAccess& aIn) {
         ICurveScratchPtr curve = curveOfTable(aTable, [&](TColumns aColumns) {
-          return scratchCurveFromBlock(aColumns, *fInputAccess, aBlock, aFileName);
+          return scratchCurveFromBlock(aColumns, aIn, aBlock, aFileName);
         });
         if (curve->getNormalLoad()->getCount() == 0) {
           warnEmptyCurve(aFileName, aBlock);

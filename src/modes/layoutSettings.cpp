@@ -205,6 +205,19 @@ TSuggestion suggestSettings(const TFileLayout& aLayout) {
   fillSuggestion(aLayout, s);
   // What the inspection finds is what is converted: each curve of a text file on its own.
   s.assignment.eachCurve = true;
+  for (const std::string& sheet : aLayout.aggregateSheets) {
+    s.notes.push_back("sheet '" + sheet +
+                      "' holds a mean, average or statistics, no measurement: not converted");
+  }
+  s.kind = aLayout.kind;
+  s.measurement = aLayout.measurement;
+  int table = aLayout.tables.empty() ? -1 : 0;
+  if (!aLayout.curves.empty()) {
+    table = aLayout.curves[static_cast<size_t>(std::max(s.curve, 0))].table;
+  }
+  if (table >= 0 && static_cast<size_t>(table) < aLayout.tables.size()) {
+    s.columns = aLayout.tables[static_cast<size_t>(table)].columns;
+  }
   return s;
 }
 
@@ -303,9 +316,25 @@ void fillSuggestion(const TFileLayout& aLayout, TSuggestion& s) {
     return;
   }
   if (aLayout.measurement == TMeasurementKind::unknown || aLayout.curves.empty()) {
-    s.missing.push_back(
-        "a column title that names the load and depth (or the forces of a "
-        "scratch)");
+    // A scratch's forces without a path: the path is what is missing.
+    bool scratchForces = false, path = false;
+    for (const TTableInfo& table : aLayout.tables) {
+      for (const TColumnInfo& c : table.columns) {
+        scratchForces = scratchForces || c.quantity == TQuantity::normalForce ||
+                        c.quantity == TQuantity::lateralForce ||
+                        c.quantity == TQuantity::penetrationDepth;
+        path = path || c.quantity == TQuantity::path;
+      }
+    }
+    if (scratchForces && !path) {
+      s.missing.push_back(
+          "a path column: the file holds a scratch's forces, but no column title names the "
+          "path (--mode scratch-text with --set path_column=N reads one)");
+    } else {
+      s.missing.push_back(
+          "a column title that names the load and depth (or the forces of a "
+          "scratch)");
+    }
     return;
   }
   const bool scratch = aLayout.measurement == TMeasurementKind::scratch;
@@ -317,10 +346,21 @@ void fillSuggestion(const TFileLayout& aLayout, TSuggestion& s) {
   const bool summary = aLayout.series.has_value() && !aLayout.series->summarySheet.empty();
   const bool series = summary && equalIgnoringAsciiCase(aLayout.series->summarySheet, "Results") &&
                       !aLayout.series->measurements.empty() && !aLayout.series->listedTests.empty();
-  const std::string unreadSummary = summary && !series ? aLayout.series->summarySheet : "";
+  // A summary whose rows name every sheet of a curve by its own name feeds the series as one
+  // listing "Test n" does (an indentation's: a scratch series takes no results).
+  bool named = summary && !series && !scratch && workbook &&
+               aLayout.separation == TCurveSeparation::sheets &&
+               aLayout.series->namedSheets.size() == aLayout.curves.size();
+  for (const TCurveInfo& c : aLayout.curves) {
+    named =
+        named && std::any_of(aLayout.series->namedSheets.begin(), aLayout.series->namedSheets.end(),
+                             [&](const auto& aNamed) { return aNamed.second == c.sheet; });
+  }
+  const std::string unreadSummary =
+      summary && !series && !named ? aLayout.series->summarySheet : "";
   int mode = scratch ? kScratchText : kIndentText;
   if (workbook) {
-    if (series) {
+    if (series || named) {
       mode = scratch ? kScratchSeriesExcel : kIndentSeriesExcel;
     } else {
       mode = scratch ? kScratchExcel : kIndentExcel;
@@ -348,18 +388,32 @@ void fillSuggestion(const TFileLayout& aLayout, TSuggestion& s) {
       optionalChannel(s, channel, row, name);
     }
   }
-  // Curves whose columns differ from the first one's.
+  // Curves whose columns differ from the first one's. Sheets are read each by its own titles
+  // (the conversion names each sheet read otherwise); curves within one table are not.
+  const bool bySheet = workbook && aLayout.separation == TCurveSeparation::sheets;
   for (const TCurveInfo& c : aLayout.curves) {
-    const bool differs = c.channels.load.column != ch.load.column ||
-                         c.channels.depth.column != ch.depth.column ||
-                         c.channels.time.column != ch.time.column;
+    bool differs = false;
+    for (const TChannelRow* row : curveRows(scratch)) {
+      const TChannel& a = channelOf(c.channels, *row);
+      const TChannel& b = channelOf(ch, *row);
+      differs = differs || a.column != b.column || (bySheet && a.unit.name != b.unit.name);
+    }
+    if (differs && bySheet) {
+      s.notes.push_back("the columns or units of sheet '" + c.name +
+                        "' differ from the first sheet's: each sheet is read by its own titles");
+      break;
+    }
     if (differs && aLayout.separation != TCurveSeparation::columnGroups) {
       s.warnings.push_back("the columns of '" + c.name + "' differ from the first curve's");
       break;
     }
   }
-  if (series) {
+  if (series || named) {
     suggestSeries(*aLayout.series, s);
+    if (named) {
+      s.notes.push_back("the summary sheet '" + aLayout.series->summarySheet +
+                        "' names its sheets: the results of each row go with the sheet it names");
+    }
   } else {
     // Result lines are read per curve; a curve that states none takes the typed results
     // (the conversion names each such curve when others state theirs).

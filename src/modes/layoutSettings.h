@@ -72,6 +72,12 @@ struct TSuggestion {
   // What a conversion needs but the file does not show ("load column", "time unit"); empty
   // when the settings are complete for the mode.
   std::vector<std::string> missing;
+  // What the file is and measures, and the columns of the table the suggestion's curve lies in
+  // (the file's first table when it has no curve): the candidates a refusal names, and the
+  // units the file states for a column the user chooses.
+  TInspectedKind kind = TInspectedKind::unknown;
+  TMeasurementKind measurement = TMeasurementKind::unknown;
+  std::vector<TColumnInfo> columns;
 };
 
 TSuggestion suggestSettings(const TFileLayout& aLayout);

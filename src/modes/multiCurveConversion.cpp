@@ -17,6 +17,7 @@
 #include "modes/fileNameUtil.h"
 #include "modes/panelCurveExtraction.h"
 #include "modes/panelValues.h"
+#include "modes/sheetChannels.h"
 #include "readers/excel/workbookData.h"
 
 namespace kvt {
@@ -56,6 +57,7 @@ std::vector<TCurveBlock> curveBlocksOf(const TFileLayout& aLayout, bool aEachNam
   for (const TCurveInfo& curve : aLayout.curves) {
     TCurveBlock block;
     block.results = curve.results;
+    block.position = curve.position;
     block.fileStatesResults = statesResults;
     block.name = several ? curve.name : std::string();
     block.sheet = curve.sheet;
@@ -111,7 +113,8 @@ std::string quotedList(const std::vector<std::string>& aNames) {
 
 }  // namespace
 
-TFileLayout sheetsToConvert(const TFileLayout& aLayout, bool aEachSheet, std::string& aNote) {
+TFileLayout sheetsToConvert(const TFileLayout& aLayout, bool aEachSheet, std::string& aNote,
+                            bool aByTitles) {
   aNote.clear();
   if (aLayout.kind != TInspectedKind::workbook || aLayout.sheets.empty() ||
       aLayout.curves.empty()) {
@@ -121,8 +124,8 @@ TFileLayout sheetsToConvert(const TFileLayout& aLayout, bool aEachSheet, std::st
   kept.curves.clear();
   const TCurveInfo& first = aLayout.curves.front();
   for (const TCurveInfo& c : aLayout.curves) {
-    const bool converted =
-        aEachSheet ? sameColumns(c.channels, first.channels) : c.sheet == aLayout.sheets.front();
+    const bool converted = aEachSheet ? aByTitles || sameColumns(c.channels, first.channels)
+                                      : c.sheet == aLayout.sheets.front();
     if (converted) kept.curves.push_back(c);
   }
   // Sheets that hold a curve but are not converted; with each sheet, every other sheet too.
@@ -180,51 +183,11 @@ std::string wrongQuantity(const std::string& aWhere, int aColumn, const std::str
 
 std::vector<std::string> unitContradictions(const TFileLayout& aLayout,
                                             const IConversionInputAccess& aInput, bool aScratch) {
-  std::vector<std::string> warnings;
-  if (aLayout.curves.empty()) return warnings;
+  if (aLayout.curves.empty()) return {};
   const int table = aLayout.curves.front().table;
-  if (table < 0 || static_cast<size_t>(table) >= aLayout.tables.size()) return warnings;
-  const std::vector<TColumnInfo>& columns = aLayout.tables[static_cast<size_t>(table)].columns;
-  struct Chosen {
-    int column, scale;
-    TDimension dimension;
-    std::string as;                // the channel, as the warning names it
-    std::vector<TQuantity> names;  // titles that fit the channel
-  };
-  std::vector<Chosen> chosen;
-  for (const TChannelRow* row : curveRows(aScratch)) {
-    const TChannelSource source = sourceOf(aInput, *row);
-    chosen.push_back({source.column, source.scale, row->dimension, rowName(*row, aScratch),
-                      aScratch ? row->scratchQuantities : row->indentationQuantities});
-  }
-  const std::string where = "'" + aLayout.path + "': ";
-  for (const Chosen& c : chosen) {
-    auto it = std::find_if(columns.begin(), columns.end(),
-                           [&](const TColumnInfo& aInfo) { return aInfo.number == c.column; });
-    if (c.column < 1 || it == columns.end()) continue;
-    const std::string other =
-        wrongQuantity(where, c.column, it->title, it->quantity, c.as, c.names);
-    if (!other.empty()) {
-      warnings.push_back(other);
-      continue;
-    }
-    const TUnit& unit = it->unit;
-    if (unit.dimension != c.dimension || unit.panelIndex < 0) continue;
-    // Panel scales count from N, µm and s; the recognised exponents from N, m and s.
-    const int stated = c.dimension == TDimension::length ? unit.exponent + 6 : unit.exponent;
-    if (stated == c.scale) continue;
-    const std::vector<std::string>& items = unitItemsOf(c.dimension);
-    const int base = c.dimension == TDimension::force    ? 3
-                     : c.dimension == TDimension::length ? 6
-                                                         : 0;
-    const int index = (base - c.scale) / 3;
-    const std::string chosenName = index >= 0 && static_cast<size_t>(index) < items.size()
-                                       ? items[static_cast<size_t>(index)]
-                                       : "10^" + std::to_string(c.scale);
-    warnings.push_back(where + "column " + std::to_string(c.column) + " is titled \"" + it->title +
-                       "\", in " + unit.name + ", but the chosen unit is " + chosenName);
-  }
-  return warnings;
+  if (table < 0 || static_cast<size_t>(table) >= aLayout.tables.size()) return {};
+  return titleContradictions(aLayout.tables[static_cast<size_t>(table)].columns,
+                             panelSources(aInput, aScratch), aScratch, "'" + aLayout.path + "': ");
 }
 
 std::vector<std::string> summaryTitleContradictions(const IExcelSheet& aSummary, int aFirstRow,
@@ -306,8 +269,9 @@ const TCurveInfo::TStatedResult* preferredResult(const TCurveBlock& aBlock,
 
 }  // namespace
 
-void applyStatedResults(TCurveQVOP& aWriter, const TCurveBlock& aBlock,
+bool applyStatedResults(TCurveQVOP& aWriter, const TCurveBlock& aBlock,
                         const IConversionInputAccess& aInput, const std::string& aFileName) {
+  bool unitlessPosition = false;
   const std::string curve =
       "'" + aFileName + "': " + (aBlock.name.empty() ? std::string("the curve") : aBlock.name);
   // Decimal exponents of GPa, µm² and µm against Pa, m² and m.
@@ -347,7 +311,19 @@ void applyStatedResults(TCurveQVOP& aWriter, const TCurveBlock& aBlock,
     }
     aWriter.setContactData(std::move(data));
   }
-  if (!aBlock.fileStatesResults || (modulus != nullptr && contact != nullptr)) return;
+  if (aBlock.position.size() == 2) {
+    const TCurveInfo::TStatedResult& x = aBlock.position[0];
+    const TCurveInfo::TStatedResult& y = aBlock.position[1];
+    if (x.unit.dimension == TDimension::length && y.unit.dimension == TDimension::length) {
+      aWriter.setPosition(scaleByPowerOfTen(x.value, x.unit.exponent - kMicro),
+                          scaleByPowerOfTen(y.value, y.unit.exponent - kMicro));
+    } else {
+      unitlessPosition = true;
+    }
+  }
+  if (!aBlock.fileStatesResults || (modulus != nullptr && contact != nullptr)) {
+    return unitlessPosition;
+  }
   const std::string lacking = modulus == nullptr && contact == nullptr ? "modulus and hardness"
                               : modulus == nullptr                     ? "modulus"
                                                                        : "hardness";
@@ -355,6 +331,7 @@ void applyStatedResults(TCurveQVOP& aWriter, const TCurveBlock& aBlock,
       curve + " states no " + lacking + ": the typed " +
       (modulus == nullptr && contact == nullptr ? std::string("results are") : lacking + " is") +
       " used");
+  return unitlessPosition;
 }
 
 namespace {

@@ -33,6 +33,8 @@ struct TCurveBlock {
   int columnOffset = 0;  // added to the panel's columns (side-by-side curves after the first)
   // The results the curve's own lines state (modulus, hardness, ...), in the file's units.
   std::vector<TCurveInfo::TStatedResult> results;
+  // The x and y position the curve's header states (TCurveInfo::position); empty when none.
+  std::vector<TCurveInfo::TStatedResult> position;
   // Some curve of the file states a result: a curve that lacks one is named in a note where
   // the typed result stands in.
   bool fileStatesResults = false;
@@ -57,10 +59,12 @@ std::vector<TCurveBlock> conversionBlocksOf(const TFileLayout& aLayout, bool aEa
 //    read. Several curves of the first sheet are named "Curve n" as in a workbook of one sheet.
 //  - Each sheet (--each-sheet, --auto or the preview's choice for measurement sheets without
 //    a summary): the curves of every sheet whose curve has the columns of the first
-//    measurement sheet's curve.
+//    measurement sheet's curve; with aByTitles (each sheet read by its own titles) the curves
+//    of every sheet.
 // aNote receives one note naming the sheets that hold data but are not converted ("" when
 // none). A text layout is returned unchanged.
-TFileLayout sheetsToConvert(const TFileLayout& aLayout, bool aEachSheet, std::string& aNote);
+TFileLayout sheetsToConvert(const TFileLayout& aLayout, bool aEachSheet, std::string& aNote,
+                            bool aByTitles = false);
 // The file's layout for a conversion; nothing when the inspection fails (the conversion itself
 // then reports what is wrong with the file). A text file that is one plain table (after its
 // header, every line starts like a number) is inspected by its first 256 KiB only, unless those
@@ -109,8 +113,10 @@ std::vector<std::string> summaryTitleContradictions(const IExcelSheet& aSummary,
 //    Poisson's ratio νs, from which the curve file's reader gets the stated value back.
 // Preferred where a block states several: effective, plane-strain, reduced; hardness, contact
 // area, contact radius. A result the block does not state (or states as 0 or less) keeps the
-// typed one; where other curves of the file state theirs, a note names the curve.
-void applyStatedResults(TCurveQVOP& aWriter, const TCurveBlock& aBlock,
+// typed one; where other curves of the file state theirs, a note names the curve. A position
+// the block states with its unit replaces the typed one; one stated without a unit leaves the
+// typed one, and true is returned so that the caller can name it.
+bool applyStatedResults(TCurveQVOP& aWriter, const TCurveBlock& aBlock,
                         const IConversionInputAccess& aInput, const std::string& aFileName);
 
 // The lines of a text file, decoded once, handed out block by block as columns.

@@ -78,9 +78,9 @@ TEST_F(CliAuto, ModeAndEverySetStillWin) {
       run({"--auto", "--settings", "wrong.ini", "--set", "depth_column_unit=2", "indent.txt"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(written("indent.qvop").find("depthfactor=-6\r\n"), std::string::npos);  // µm
-  const TCliRun q =
-      run({"--auto", "--settings", "wrong.ini", "--mode", "scratch-text", "--set", "path_column=1",
-           "--set", "post_scan_column=0", "--set", "lateral_load_column=0", "indent.txt"});
+  const TCliRun q = run({"--auto", "--settings", "wrong.ini", "--mode", "scratch-text", "--set",
+                         "path_column=1", "--set", "path_column_unit=2", "--set",
+                         "post_scan_column=0", "--set", "lateral_load_column=0", "indent.txt"});
   EXPECT_EQ(q.out, "indent.qvskq\n") << q.err;
 }
 
@@ -318,7 +318,10 @@ TEST_F(CliAuto, RealBlockExportGivesEachCurveItsOwnResults) {
   ASSERT_EQ(hardness.size(), 10u);
   const TCliRun r = run({"--auto", "--strict", "--settings", dataFile("cli/kvt.ini"), "FS1.txt"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.err, "");
+  // The blocks state their stage position without a unit: named, not guessed.
+  EXPECT_EQ(r.err,
+            "note: 'FS1.txt': 10 curves state their position without a unit (Curve 1: x 44.65, y "
+            "6.01): the typed position is written in its place\n");
   constexpr double kNy = 0.3;  // kvt.ini's sample Poisson's ratio
   for (size_t i = 0; i < 10; ++i) {
     const std::string name = "FS1 Curve " + std::to_string(i + 1) + ".qvop";
@@ -331,15 +334,17 @@ TEST_F(CliAuto, RealBlockExportGivesEachCurveItsOwnResults) {
   EXPECT_NE(modulus[0], modulus[1]);  // the blocks differ, so a mix-up shows
 }
 
-// A series whose summary has no modulus column takes the typed modulus unchecked: a 0 there,
-// as on a first start, is a warning, a typed value only a note.
-TEST_F(CliAuto, ATypedZeroStandingInForASummaryColumnIsAWarning) {
+// A series whose summary has no modulus column takes the typed modulus: a 0 there, as on a
+// first start, is no one's input, so nothing gives the modulus and the file is refused naming
+// the keys that do; a typed value is a note.
+TEST_F(CliAuto, ATypedZeroStandingInForASummaryColumnIsRefused) {
   const std::string tungsten = realDataFile("kla-inview-xlsx/Tungsten_FrameStiffness.xlsx");
   if (!fs::exists(tungsten)) GTEST_SKIP() << "real data missing";
   fs::copy_file(tungsten, fWork.path() / "T.xlsx");
-  const std::string zero =
-      "warning: 'T.xlsx': the typed results stand in for the file's, but the modulus or contact "
-      "value typed is 0\n";
+  const std::string refusal =
+      "'T.xlsx': layout not recognised, still missing: modulus (the summary has no modulus "
+      "column and none is typed: --set eff_emod=VALUE for every curve, or --set "
+      "eff_emod_column=N for a column of the summary)";
   const std::string note =
       "note: 'T.xlsx': the summary sheet 'Results' has no modulus column: the typed results are "
       "used\n";
@@ -352,9 +357,10 @@ TEST_F(CliAuto, ATypedZeroStandingInForASummaryColumnIsAWarning) {
     if (typed) args.insert(args.end(), {"--set", "eff_emod=100"});
     args.push_back("T.xlsx");
     const TCliRun r = run(args);
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.err.find(zero) != std::string::npos, !typed) << r.err;
-    EXPECT_NE(r.err.find(note), std::string::npos) << r.err;
+    EXPECT_EQ(r.exitCode, typed ? 0 : 1) << r.err;
+    EXPECT_EQ(r.err.find(refusal) != std::string::npos, !typed) << r.err;
+    EXPECT_EQ(r.err.find(note) != std::string::npos, typed) << r.err;
+    EXPECT_EQ(fs::exists(fWork.path() / "T.qvop") || !r.out.empty(), typed) << r.out;
   }
 }
 

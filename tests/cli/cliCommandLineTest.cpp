@@ -158,8 +158,9 @@ TEST_F(CliCommandLine, AutoTakesTheUsersColumnsForAHeaderlessFile) {
   const std::string titled = readFile(at("indent.txt"));
   writeFile(at("bare.txt"), titled.substr(titled.find('\n') + 1));
   const std::vector<std::string> columns = {
-      "--set", "time_column=1",       "--set", "load_column=2",       "--set", "depth_column=3",
-      "--set", "load_column_unit=mN", "--set", "depth_column_unit=nm"};
+      "--set", "time_column=1",        "--set", "load_column=2",
+      "--set", "depth_column=3",       "--set", "load_column_unit=mN",
+      "--set", "depth_column_unit=nm", "--set", "time_column_unit=s"};
   struct Case {
     std::vector<std::string> args;
     int exitCode;
@@ -169,11 +170,19 @@ TEST_F(CliCommandLine, AutoTakesTheUsersColumnsForAHeaderlessFile) {
       {{}, 1, "missing: a conversion mode (give --mode MODE or --profile NAME)"},
       {{"--mode", "indent-text"},
        1,
-       "still missing: load column (--set load_column=2; 1 to 20), depth column (--set "
-       "depth_column=1; 0 to 20)"},
+       "still missing: load column (no title names the load; columns 1, 2 and 3 hold numbers: "
+       "--set load_column=1, 2 or 3), depth column (no title names the depth; columns 1, 2 and "
+       "3 hold numbers: --set depth_column=1, 2 or 3)"},
+      // A unit nothing states is asked for, never taken from the settings.
       {{"--mode", "indent-text", "--set", "load_column=2", "--set", "depth_column=3"},
-       0,
-       "the load unit is not known from the file"},
+       1,
+       "still missing: load unit (--set load_column_unit=mN; kN, N, mN, µN, nN): the file "
+       "states none for column 2, depth unit"},
+      {{"--mode", "indent-text", "--set", "load_column=2", "--set", "depth_column=3", "--set",
+        "load_column_unit=mN", "--set", "depth_column_unit=nm", "--set", "time_column=1"},
+       1,
+       "still missing: time unit (--set time_column_unit=s; s, ms, µs): the file states none "
+       "for column 1"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args{"--auto", "bare.txt"};

@@ -9,7 +9,12 @@ The right answer of each file is known when it is rendered: the measurement, the
 number of curves and the largest load and depth (scratch: normal force and path) of each curve.
 Each file is inspected (`kurvato-cli inspect --json`) and converted (`kurvato-cli --auto`), and
 both are checked against that answer. Files whose evidence is undecided or too weak (two loads
-alike, units alone without an indentation's shape, plot axes without units) must be refused.
+alike, units alone without an indentation's shape, plot axes without units) must be refused, and
+the refusal must name what is missing in this file (its candidate columns, the modes that read
+it). Further shapes: ties of one dimension that only the data break (a noise force, a gap, an
+absolute stage position), workbooks whose sheets state their columns in their own units and
+order, a summary naming its sheets by their own names, a mean sheet beside the measurements, a
+sheet whose load holds.
 
 usage: generated_exports.py KURVATO_CLI [--keep DIR]
 Exit status 0 when every file passes; the failures are listed otherwise.
@@ -463,7 +468,179 @@ def refusals():
     # Scratch forces under a scratch header without a path.
     text = "Scratch test\nFn [mN]\tPd [nm]\tTime [s]\n" + "".join(
         f"{r[1] * 1e3:.6g}\t{r[2] * 1e9:.6g}\t{r[0]:.6g}\n" for r in rows)
-    out.append(("scratch_without_path", text, "layout not recognised"))
+    out.append(("scratch_without_path", text, "the file lacks a path column: the file holds a "
+                "scratch's forces, but no column title names the path"))
+    return out
+
+
+def write_xlsx(path, sheets):
+    """A minimal .xlsx workbook from (name, rows): numbers as numbers, other cells as inline
+    text, None left out."""
+    import zipfile
+    from xml.sax.saxutils import escape
+
+    def column(c):
+        name = ""
+        c += 1
+        while c:
+            c, r = divmod(c - 1, 26)
+            name = chr(65 + r) + name
+        return name
+
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+        overrides = "".join(
+            f'<Override PartName="/xl/worksheets/sheet{i + 1}.xml" ContentType="application/'
+            f'vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>'
+            for i in range(len(sheets)))
+        z.writestr("[Content_Types].xml",
+                   '<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats'
+                   '.org/package/2006/content-types"><Default Extension="rels" ContentType="'
+                   'application/vnd.openxmlformats-package.relationships+xml"/><Default Extension'
+                   '="xml" ContentType="application/xml"/><Override PartName="/xl/workbook.xml" '
+                   'ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.'
+                   'sheet.main+xml"/>' + overrides + "</Types>")
+        z.writestr("_rels/.rels",
+                   '<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.'
+                   'openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="'
+                   'http://schemas.openxmlformats.org/officeDocument/2006/relationships/'
+                   'officeDocument" Target="xl/workbook.xml"/></Relationships>')
+        z.writestr("xl/workbook.xml",
+                   '<?xml version="1.0" encoding="UTF-8"?><workbook xmlns="http://schemas.'
+                   'openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.'
+                   'openxmlformats.org/officeDocument/2006/relationships"><sheets>' + "".join(
+                       f'<sheet name="{escape(n)}" sheetId="{i + 1}" r:id="rId{i + 1}"/>'
+                       for i, (n, _) in enumerate(sheets)) + "</sheets></workbook>")
+        z.writestr("xl/_rels/workbook.xml.rels",
+                   '<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.'
+                   'openxmlformats.org/package/2006/relationships">' + "".join(
+                       f'<Relationship Id="rId{i + 1}" Type="http://schemas.openxmlformats.org/'
+                       f'officeDocument/2006/relationships/worksheet" Target="worksheets/'
+                       f'sheet{i + 1}.xml"/>' for i in range(len(sheets))) + "</Relationships>")
+        for i, (_, rows) in enumerate(sheets):
+            cells = []
+            for r, row in enumerate(rows):
+                out = []
+                for c, v in enumerate(row):
+                    ref = f"{column(c)}{r + 1}"
+                    if v is None:
+                        continue
+                    if isinstance(v, (int, float)):
+                        out.append(f'<c r="{ref}"><v>{v!r}</v></c>')
+                    else:
+                        out.append(f'<c r="{ref}" t="inlineStr"><is><t>{escape(v)}</t></is></c>')
+                cells.append(f'<row r="{r + 1}">' + "".join(out) + "</row>")
+            z.writestr(f"xl/worksheets/sheet{i + 1}.xml",
+                       '<?xml version="1.0" encoding="UTF-8"?><worksheet xmlns="http://schemas.'
+                       'openxmlformats.org/spreadsheetml/2006/main"><sheetData>' + "".join(cells) +
+                       "</sheetData></worksheet>")
+
+
+def curve_rows(model, units, order):
+    """The model's rows as cells in the units (the scales of time, force and length) and the
+    channel order."""
+    return [[(t, f, d)[k] / units[k] for k in order] for t, f, d in model]
+
+
+def shapes():
+    """Files of the shapes a plain table of titled columns does not show, each with its answer:
+    ties of one dimension that only the data break, workbooks whose sheets state their columns
+    each in their own units or order, sheets of a mean beside the measurements, sheets whose
+    load holds. (name, kind, content, answer); kind "txt" (content: text) or "xlsx" (sheets)."""
+    out = []
+    for m, make in enumerate(MODELS):
+        model = make()
+        fmax = max(r[1] for r in model)
+        dmax = max(r[2] for r in model)
+        fu, lu = [("mN", 1e-3), ("µN", 1e-6), ("N", 1.0)][m], [("nm", 1e-9), ("µm", 1e-6), ("nm", 1e-9)][m]
+        # Ties of one dimension, told apart by what the data do.
+        ties = {
+            "noise_force": (["Kanal T (s)", f"Kanal A ({fu[0]})", f"Kanal F ({fu[0]})",
+                             f"Kanal D ({lu[0]})"],
+                            lambda i, t, f, d: [t, (2 + (i * 37) % 11) * fmax * 1e-4 / fu[1],
+                                                f / fu[1], d / lu[1]], 3, 4),
+            "gap_length": (["Kanal T (s)", f"Kanal F ({fu[0]})", f"Kanal G ({lu[0]})",
+                            f"Kanal D ({lu[0]})"],
+                           lambda i, t, f, d: [t, f / fu[1], (3 * dmax - 2 * d) / lu[1],
+                                               d / lu[1]], 2, 4),
+            "stage_position": (["Kanal T (s)", f"Kanal F ({fu[0]})", f"Kanal P ({lu[0]})",
+                                f"Kanal D ({lu[0]})"],
+                               lambda i, t, f, d: [t, f / fu[1], (400 * dmax + d) / lu[1],
+                                                   d / lu[1]], 2, 4),
+        }
+        for name, (titles, row, load_column, depth_column) in ties.items():
+            r = Rendered()
+            r.load_column, r.depth_column = load_column, depth_column
+            r.lines = ["\t".join(titles)] + [
+                "\t".join(f"{v:.9g}" for v in row(i, t, f, d)) for i, (t, f, d) in enumerate(model)]
+            r.curves, r.lengths = [(fmax, dmax)], [len(model)]
+            out.append((f"tie_{name}_{m}", "txt", r.lines, r))
+    # Workbooks: a series whose sheets state their columns each in their own units and order.
+    models = [make() for make in MODELS]
+    layouts = [
+        (["Time (s)", "Load (mN)", "Depth (nm)"], (1.0, 1e-3, 1e-9), [0, 1, 2]),
+        (["Time (s)", "Load (µN)", "Depth (nm)"], (1.0, 1e-6, 1e-9), [0, 1, 2]),
+        (["Time (ms)", "Depth (µm)", "Load (mN)"], (1e-3, 1e-3, 1e-6), [0, 2, 1]),
+    ]
+    summary = [["Test", "X Pos (µm)", "Y Pos (µm)", "Modulus (GPa)", "Hardness (GPa)"]]
+    sheets = []
+    for n, (model, (titles, units, order)) in enumerate(zip(models, layouts), start=1):
+        summary.append([n, 10.0 * n, -5.0 * n, 70.0 + n, 9.0 + 0.1 * n])
+        sheets.append((f"Test {n}", [titles] + curve_rows(model, units, order)))
+    r = Rendered()
+    r.load_column, r.depth_column, r.results = 2, 3, True
+    r.curves = [(max(x[1] for x in m), max(x[2] for x in m)) for m in models]
+    r.lengths = [len(m) for m in models]
+    out.append(("series_sheet_units", "xlsx", [("Results", summary)] + sheets, r))
+    # A summary naming its specimens' sheets by their own names.
+    summary = [["Specimen", "Modulus (GPa)", "Hardness (GPa)"]]
+    sheets = []
+    names = ["Quarz 7", "Glas B", "Saphir"]
+    for n, (model, name) in enumerate(zip(models, names)):
+        summary.append([name, 60.0 + n, 5.0 + n])
+        sheets.append((name, [["Zeit (s)", "Kraft (mN)", "Tiefe (nm)"]] +
+                       curve_rows(model, (1.0, 1e-3, 1e-9), [0, 1, 2])))
+    r = Rendered()
+    r.load_column, r.depth_column, r.results = 2, 3, True
+    r.curves = [(max(x[1] for x in m), max(x[2] for x in m)) for m in models]
+    r.lengths = [len(m) for m in models]
+    out.append(("summary_names_sheets", "xlsx", [("Zusammenfassung", summary)] + sheets, r))
+    # Measurement sheets beside a mean of them, and a sheet whose load holds.
+    for extra, title in (("mean", "Mean"), ("hold", "Probe 3")):
+        r = Rendered()
+        r.load_column, r.depth_column = 2, 3
+        titles = ["Kanal T (s)", "Kanal F (mN)", "Kanal D (nm)"]
+        sheets = [(f"Probe {n}", [titles] + curve_rows(models[n - 1], (1.0, 1e-3, 1e-9), [0, 1, 2]))
+                  for n in (1, 2)]
+        r.curves = [(max(x[1] for x in m), max(x[2] for x in m)) for m in models[:2]]
+        r.lengths = [len(m) for m in models[:2]]
+        if extra == "mean":
+            mean = [[(a[0]), (a[1] + b[1]) / 2 / 1e-3, (a[2] + b[2]) / 2 / 1e-9]
+                    for a, b in zip(models[0], models[0])]
+            sheets.append((title, [titles] + mean))
+        else:
+            hold = [(t, min(f, 0.6 * max(x[1] for x in models[2])), d) for t, f, d in models[2]]
+            hold = [(t, f if i < len(hold) // 2 else hold[len(hold) // 2][1],
+                     d if i < len(hold) // 2 else hold[len(hold) // 2][2] * (1 + 0.001 * i))
+                    for i, (t, f, d) in enumerate(hold)]
+            sheets.append((title, [titles] + curve_rows(hold, (1.0, 1e-3, 1e-9), [0, 1, 2])))
+            r.curves.append((max(x[1] for x in hold), max(x[2] for x in hold)))
+            r.lengths.append(len(hold))
+        out.append((f"sheets_{extra}", "xlsx", sheets, r))
+    return out
+
+
+def more_refusals():
+    """Files refused for what they lack, the refusal naming this file's candidates."""
+    rows = indentation_model(40, 0.01, 600e-9, 0.0)
+    out = []
+    text = "".join(f"{r[0]:.6g}\t{r[1] * 1e3:.6g}\t{r[2] * 1e9:.6g}\n" for r in rows)
+    out.append(("headerless", text, "a conversion mode (give --mode MODE or --profile NAME); modes "
+                "that read it: indent-text, scratch-text"))
+    text = "Zeit (s)\tKraft (mN)\tWeg A (mm)\tWeg B (mm)\n" + "".join(
+        f"{r[0]:.6g}\t{r[1] * 1e3:.6g}\t{r[2] * 1e3:.6g}\t{r[2] * 1e3:.6g}\n" for r in rows)
+    out.append(("lengths_alike", text,
+                'columns 3 "Weg A (mm)" and 4 "Weg B (mm)" fit the depth alike: --set '
+                "depth_column=3 or 4"))
     return out
 
 
@@ -501,7 +678,20 @@ def main():
                 sep = {"\t": "tab", " ": "blank"}.get(variant[2], variant[2])
                 failures.append(f"{name} ({', '.join(map(str, variant[:2]))}, separator {sep}, "
                                 f"decimal {variant[3]}, header {variant[4]}, {encoding}): {why}")
-        for name, text, reason in refusals():
+        for name, kind, content, answer in shapes():
+            folder = os.path.join(root, "shape_" + name)
+            os.makedirs(folder, exist_ok=True)
+            path = os.path.join(folder, f"{name}.{kind}")
+            if kind == "xlsx":
+                write_xlsx(path, content)
+            else:
+                with open(path, "wb") as f:
+                    f.write(("\n".join(content) + "\n").encode("utf-8"))
+            count += 1
+            why = check(cli, path, answer)
+            if why:
+                failures.append(f"{name}: {why}")
+        for name, text, reason in refusals() + more_refusals():
             folder = os.path.join(root, "refused_" + name)
             os.makedirs(folder, exist_ok=True)
             path = os.path.join(folder, name + ".txt")

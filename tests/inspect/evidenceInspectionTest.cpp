@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -15,6 +16,7 @@
 #include "cli/inspectCommand.h"
 #include "inspect/fileInspection.h"
 #include "inspect/tableBuilder.h"
+#include "modes/layoutSettings.h"
 #include "modes/multiCurveConversion.h"
 #include "testSupport.h"
 
@@ -256,6 +258,78 @@ TEST(EvidenceInspection, ColumnsAlikeLeaveTheChannelUnknown) {
   const TFileLayout constant =
       inspectBytes("Time (s)\tLoad (mN)\tDepth (nm)\n1\t5\t10\n2\t5\t20\n3\t5\t30\n", "c.txt");
   EXPECT_EQ(constant.measurement, TMeasurementKind::unknown);
+}
+
+// Columns that tie by their titles and units (no word names them) are told apart by what their
+// data do: the force that rises steadily is the load, not the flat or noisy one; the length that
+// rises with the load is the depth, not a gap that falls or an absolute position that barely
+// moves. Columns that behave alike stay undecided.
+TEST(EvidenceInspection, BehaviourBreaksTiesOfOneDimension) {
+  using TColumn = std::function<double(const Row&, int)>;
+  const TColumn time = [](const Row& r, int) { return r.time; };
+  const TColumn load = [](const Row& r, int) { return r.load; };
+  const TColumn depth = [](const Row& r, int) { return r.depth; };
+  const TColumn noise = [](const Row&, int i) { return 0.02 + 0.01 * ((i * 7919) % 13 - 6) / 6; };
+  const TColumn gap = [](const Row& r, int) { return 5000 - 2 * r.depth; };
+  const TColumn stage = [](const Row& r, int) { return 120000 + r.depth; };
+  const TColumn crosshead = [](const Row& r, int) { return 3 * r.depth + 1; };
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, TColumn>> columns;
+    int load, depth;       // expected columns; 0 undecided
+    const char* evidence;  // part of the decided channel's evidence
+  };
+  const Case cases[] = {
+      {"signal and noise force",
+       {{"c1 (s)", time}, {"c2 (mN)", noise}, {"c3 (mN)", load}, {"c4 (nm)", depth}},
+       3,
+       4,
+       "column 2 is flat or only noise"},
+      {"depth and gap",
+       {{"c1 (s)", time}, {"c2 (mN)", load}, {"c3 (nm)", gap}, {"c4 (nm)", depth}},
+       2,
+       4,
+       "column 3 falls as the load rises (a gap)"},
+      {"absolute stage position and displacement",
+       {{"c1 (s)", time}, {"c2 (mN)", load}, {"c3 (nm)", stage}, {"c4 (nm)", depth}},
+       2,
+       4,
+       "column 3 barely moves against its level (an absolute position)"},
+      {"two lengths rising with the load",
+       {{"c1 (s)", time}, {"c2 (mN)", load}, {"c3 (nm)", crosshead}, {"c4 (nm)", depth}},
+       2,
+       0,
+       "columns 3 and 4 fit alike"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text;
+    for (size_t k = 0; k < c.columns.size(); ++k) text += (k ? "\t" : "") + c.columns[k].first;
+    text += "\n";
+    const std::vector<Row> rows = indentation(60, 4, 200);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      for (size_t k = 0; k < c.columns.size(); ++k) {
+        text += (k ? "\t" : "") + std::to_string(c.columns[k].second(rows[i], static_cast<int>(i)));
+      }
+      text += "\n";
+    }
+    const TFileLayout layout = inspectBytes(text, "tie.txt");
+    ASSERT_EQ(layout.curves.size(), 1u);
+    const TCurveChannels& ch = layout.curves[0].channels;
+    EXPECT_EQ(ch.load.column, c.load) << ch.load.evidence;
+    EXPECT_EQ(ch.depth.column, c.depth) << ch.depth.evidence;
+    const TChannel& decided = c.load == 3 ? ch.load : ch.depth;
+    EXPECT_NE(decided.evidence.find(c.evidence), std::string::npos) << decided.evidence;
+    if (c.depth != 0 && c.load != 0) {
+      // The runner-up is named, so that the user can take it.
+      const TSuggestion s = suggestSettings(layout);
+      EXPECT_TRUE(s.missing.empty());
+      const std::string key = c.load == 3 ? "--set load_column=2" : "--set depth_column=3";
+      EXPECT_TRUE(std::any_of(s.warnings.begin(), s.warnings.end(), [&](const std::string& w) {
+        return w.find(key) != std::string::npos;
+      }));
+    }
+  }
 }
 
 struct KindCase {
@@ -500,6 +574,76 @@ TEST(EvidenceInspection, StatedResultLines) {
       inspectBytes("Number of Points = 20\nDate = 2024-11-04\n" + data, "n.txt");
   ASSERT_EQ(none.curves.size(), 1u);
   EXPECT_TRUE(none.curves[0].results.empty());
+}
+
+}  // namespace
+}  // namespace kvt
+
+namespace kvt {
+namespace {
+
+// Known by their units alone, a force that rises steadily and then holds, with a length that
+// rises with it, is an indentation whose load holds (a creep test); a force and a length that
+// ramp to the last row are none.
+TEST(EvidenceInspection, HoldingLoadByUnitsAloneIsAnIndentation) {
+  struct Case {
+    const char* name;
+    int rampRows;  // rows of the rise; the load holds after it
+    TMeasurementKind kind;
+  } cases[] = {
+      {"rise and hold", 20, TMeasurementKind::indentation},
+      {"ramp to the end", 60, TMeasurementKind::unknown},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = "Kanal C (s)\tKanal A (mN)\tKanal B (nm)\n";
+    for (int i = 0; i < 60; ++i) {
+      const bool rising = i < c.rampRows;
+      const double load = rising ? 0.2 * i : 0.2 * c.rampRows;
+      const double depth = rising ? 10.0 * i : 10.0 * c.rampRows + 0.8 * (i - c.rampRows);
+      text += std::to_string(0.5 * i) + "\t" + std::to_string(load) + "\t" + std::to_string(depth) +
+              "\n";
+    }
+    const TFileLayout layout = inspectBytes(text, "creep.txt");
+    EXPECT_EQ(layout.measurement, c.kind);
+    if (c.kind == TMeasurementKind::indentation) {
+      ASSERT_EQ(layout.curves.size(), 1u);
+      EXPECT_EQ(layout.curves[0].channels.load.column, 2);
+      EXPECT_EQ(layout.curves[0].channels.depth.column, 3);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kvt
+
+namespace kvt {
+namespace {
+
+// An averaged curve beside its standard deviations: the mean columns are the channels, each
+// spread named as the runner-up with why it lost.
+TEST(EvidenceInspection, AveragedCurveBesideItsSpread) {
+  const char* const spreads[] = {"SD", "Std", "Stdev", "Standardabweichung", "Error"};
+  for (const char* spread : spreads) {
+    SCOPED_TRACE(spread);
+    const std::string titles = std::string("Time (s)\tLoad ") + spread + " (mN)\tMean Load (mN)\t" +
+                               "Mean Depth (nm)\tDepth " + spread + " (nm)\n";
+    std::string text = titles;
+    for (const Row& r : indentation(30, 4, 200)) {
+      text += std::to_string(r.time) + "\t" + std::to_string(0.01 * r.load + 0.001) + "\t" +
+              std::to_string(r.load) + "\t" + std::to_string(r.depth) + "\t" +
+              std::to_string(0.02 * r.depth + 0.1) + "\n";
+    }
+    const TFileLayout layout = inspectBytes(text, "avg.txt");
+    ASSERT_EQ(layout.curves.size(), 1u);
+    const TCurveChannels& ch = layout.curves[0].channels;
+    EXPECT_EQ(ch.load.column, 3);
+    EXPECT_EQ(ch.load.runnerUp, 2);
+    EXPECT_NE(ch.load.runnerUpReason.find("spread of averaged values"), std::string::npos)
+        << ch.load.runnerUpReason;
+    EXPECT_EQ(ch.depth.column, 4);
+    EXPECT_EQ(ch.depth.runnerUp, 5);
+  }
 }
 
 }  // namespace

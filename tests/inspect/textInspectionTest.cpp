@@ -422,3 +422,53 @@ TEST(TextInspection, MissingFileOrFolderIsAFileError) {
 
 }  // namespace
 }  // namespace kvt
+
+namespace kvt {
+namespace {
+
+// The position a block's header states, in its forms; without a unit it is kept as stated with
+// no dimension (the conversion then names it rather than guess a unit).
+TEST(TextInspection, PositionStatedInBlockHeaders) {
+  struct Case {
+    const char* line;
+    double x, y;
+    const char* unit;  // "" none stated
+  } cases[] = {
+      {"x= 44.65 y= 6.01", 44.65, 6.01, ""},
+      {"X [um] = 12.5, Y [um] = -3", 12.5, -3, "µm"},
+      {"Position: x: 1 mm y: 2 mm", 1, 2, "mm"},
+      {"X = 0,5 µm; Y = 1,25 µm", 0.5, 1.25, "µm"},
+  };
+  std::string text;
+  for (const Case& c : cases) {
+    text += std::string("Indentation\n") + c.line + "\nTime (s)\tLoad (mN)\tDepth (nm)\n";
+    for (int i = 0; i < 12; ++i) {
+      const int f = i < 6 ? i : 11 - i;
+      text += std::to_string(0.5 * i) + "\t" + std::to_string(f) + "\t" +
+              std::to_string(10 * f + (i >= 6 ? 5 : 0)) + "\n";
+    }
+    text += "\n";
+  }
+  const TFileLayout layout = inspectBytes(text, "p.txt");
+  ASSERT_EQ(layout.curves.size(), std::size(cases));
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    SCOPED_TRACE(cases[k].line);
+    const std::vector<TCurveInfo::TStatedResult>& p = layout.curves[k].position;
+    ASSERT_EQ(p.size(), 2u);
+    EXPECT_EQ(p[0].quantity, TQuantity::xPosition);
+    EXPECT_DOUBLE_EQ(p[0].value, cases[k].x);
+    EXPECT_DOUBLE_EQ(p[1].value, cases[k].y);
+    EXPECT_EQ(p[0].unit.name, cases[k].unit);
+    EXPECT_EQ(p[1].unit.name, cases[k].unit);
+  }
+  // A line naming one coordinate only is no position.
+  const TFileLayout one = inspectBytes(
+      "x= 3\nTime (s)\tLoad (mN)\tDepth (nm)\n0\t0\t0\n1\t2\t20\n"
+      "2\t4\t40\n3\t1\t30\n\ny= 4\nTime (s)\tLoad (mN)\tDepth "
+      "(nm)\n0\t0\t0\n1\t2\t20\n2\t4\t40\n3\t1\t30\n",
+      "o.txt");
+  for (const TCurveInfo& c : one.curves) EXPECT_TRUE(c.position.empty());
+}
+
+}  // namespace
+}  // namespace kvt

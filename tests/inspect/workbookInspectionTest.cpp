@@ -392,3 +392,117 @@ TEST(WorkbookInspection, DamagedWorkbookIsReportedNotThrown) {
 
 }  // namespace
 }  // namespace kvt
+
+namespace kvt {
+namespace {
+
+// A sheet of a mean, average or statistics beside measurement sheets of the same titles is no
+// measurement: left out with a note; alone it is the curve there is.
+TEST(WorkbookInspection, AggregateSheetsAreNoMeasurement) {
+  const test::TSheetRows curve = {{"Time (s)", "Load (mN)", "Depth (nm)"},
+                                  {"0", "0", "0"},
+                                  {"1", "2", "20"},
+                                  {"2", "4", "40"},
+                                  {"3", "2", "35"},
+                                  {"4", "0.5", "30"}};
+  struct Case {
+    std::vector<std::string> sheets;
+    std::vector<std::string> curves;  // the sheets converted
+    const char* note;                 // "" none
+  } cases[] = {
+      {{"A", "B", "Mean"}, {"A", "B"}, "sheet 'Mean' holds a mean, average or statistics"},
+      {{"Probe 1", "Mittelwert", "Probe 2", "Std Dev"},
+       {"Probe 1", "Probe 2"},
+       "sheets 'Mittelwert' and 'Std Dev' hold a mean"},
+      {{"Test 1", "Test 2", "Average curve"}, {"Test 1", "Test 2"}, "'Average curve'"},
+      {{"Moyenne"}, {"Moyenne"}, ""},
+      {{"Meander 1", "Meander 2"}, {"Meander 1", "Meander 2"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.sheets));
+    test::TempDir dir;
+    const std::string path = dir.file("m.xls");
+    std::vector<std::pair<std::string, test::TSheetRows>> sheets;
+    for (const std::string& name : c.sheets) sheets.emplace_back(name, curve);
+    test::writeTableWorkbook(path, sheets);
+    const TFileLayout layout = inspectFile(path);
+    std::vector<std::string> converted;
+    for (const TCurveInfo& curveInfo : layout.curves) converted.push_back(curveInfo.sheet);
+    EXPECT_EQ(converted, c.curves);
+    const bool noted = std::any_of(layout.notes.begin(), layout.notes.end(), [&](const auto& n) {
+      return n.find("no measurement: left out") != std::string::npos;
+    });
+    EXPECT_EQ(noted, std::string(c.note).size() > 0);
+    if (noted) {
+      EXPECT_TRUE(std::any_of(layout.notes.begin(), layout.notes.end(),
+                              [&](const auto& n) { return n.find(c.note) != std::string::npos; }));
+      // --auto repeats it.
+      const TSuggestion s = suggestSettings(layout);
+      EXPECT_TRUE(std::any_of(s.notes.begin(), s.notes.end(), [&](const auto& n) {
+        return n.find("no measurement: not converted") != std::string::npos;
+      }));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kvt
+
+namespace kvt {
+namespace {
+
+// One decision per workbook: a sheet whose load is stepped on and held (a creep test) shows no
+// indentation by its data alone; with the titles and units of a sheet that does, it is
+// read as that sheet, over its own rows.
+TEST(WorkbookInspection, SheetsOfTheSameTitlesShareTheDecision) {
+  // The ramp rises over 15 rows, holds and falls back; the step is loaded at once and held, its
+  // depth creeping: too short a rise for its data alone to show the indentation.
+  const auto sheet = [](const std::vector<std::string>& aTitles, bool aRamp) {
+    test::TSheetRows rows{aTitles};
+    for (int i = 0; i <= 40; ++i) {
+      double load = 0, depth = 0;
+      if (aRamp) {
+        load = i <= 15 ? 0.2 * i : i > 25 ? 3.0 - 0.2 * (i - 25) : 3.0;
+        depth = i <= 15 ? 10.0 * i : i > 25 ? 150 - 4.0 * (i - 25) : 150 + 0.5 * (i - 15);
+      } else if (i > 0) {
+        load = 3.0;
+        depth = 150 + 0.5 * i;
+      }
+      rows.push_back({std::to_string(0.5 * i), std::to_string(load), std::to_string(depth)});
+    }
+    return rows;
+  };
+  const std::vector<std::string> units = {"Kanal C (s)", "Kanal A (mN)", "Kanal B (nm)"};
+  const std::vector<std::string> other = {"Kanal C (s)", "Kanal A (mN)", "Kanal B (um)"};
+  struct Case {
+    const char* name;
+    std::vector<std::string> holdTitles;
+    std::vector<std::string> curves;
+  } cases[] = {
+      {"same titles and units", units, {"ramp", "hold"}},
+      {"another unit", other, {"ramp"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    const std::string path = dir.file("h.xls");
+    test::writeTableWorkbook(path,
+                             {{"ramp", sheet(units, true)}, {"hold", sheet(c.holdTitles, false)}});
+    const TFileLayout layout = inspectFile(path);
+    EXPECT_EQ(layout.measurement, TMeasurementKind::indentation);
+    std::vector<std::string> sheets;
+    for (const TCurveInfo& curve : layout.curves) sheets.push_back(curve.sheet);
+    EXPECT_EQ(sheets, c.curves);
+    if (c.curves.size() == 2) {
+      const TCurveInfo& hold = layout.curves[1];
+      EXPECT_EQ(hold.channels.load.column, layout.curves[0].channels.load.column);
+      EXPECT_EQ(hold.pointCount, 41);
+      EXPECT_TRUE(std::any_of(layout.notes.begin(), layout.notes.end(), [](const auto& n) {
+        return n.find("sheet 'hold' is read as sheet 'ramp'") != std::string::npos;
+      }));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kvt
