@@ -34,6 +34,9 @@ TPreviewedFile previewForConversion(const std::string& aPath);
 struct TPreviewConversion {
   std::string file;
   TPanelValues values;
+  // Some curve file takes the typed results (false: every curve states its own, so the typed
+  // ones are not checked).
+  bool typedResultsNeeded = true;
 };
 
 enum class TValueSource { typed, column, stated, none };
