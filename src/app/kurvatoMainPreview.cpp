@@ -22,6 +22,7 @@
 #include "modes/conversionJob.h"
 #include "modes/filePreview.h"
 #include "modes/inputChecks.h"
+#include "modes/previewSession.h"
 
 namespace kvt {
 
@@ -161,7 +162,8 @@ std::size_t TForm1::runConversions(const std::vector<TPreviewConversion>& aConve
     const IConversionModePtr mode = fActiveMode;
     postReset();
     fErrorBatch->beginBatch();
-    checkInputs(*mode, c.values);
+    // The check the preview's "ready" ran: a file it let through is not refused here.
+    checkConversionInputs(*mode, c);
     markInputErrors(fErrorBatch->endBatch());
     if (queryErrorOccurred()) {
       ++failed;

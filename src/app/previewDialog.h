@@ -16,6 +16,7 @@
 #include "modes/conversionPlan.h"
 #include "modes/filePreview.h"
 #include "modes/panelValues.h"
+#include "modes/previewSession.h"
 
 class QCheckBox;
 class QComboBox;
@@ -27,11 +28,6 @@ class QPushButton;
 class QTableWidget;
 
 namespace kvt {
-
-// Where each file's choice starts: as its layout suggests ("Open...", drops, recent files),
-// or as the panel stands ("load data": the panel's columns, units and values, so that Convert
-// left unchanged converts exactly as the panel would; the detection is shown as a hint).
-enum class TPreviewStart { detected, panel };
 
 class TPreviewDialog : public QDialog {
   Q_OBJECT
@@ -85,6 +81,8 @@ class TPreviewDialog : public QDialog {
   bool choiceValues(TPanelValues& aValues, std::string& aError) const;
   // Accepts the dialog when every file can be converted as chosen, else shows why not.
   void convert();
+  // The files, their choices and typed values, and the check that decides "ready".
+  const TPreviewSession& session() const { return fSession; }
 
   // Controls (tests and screenshots find them by object name as well).
   QListWidget* fileList() const { return fFileList; }
@@ -107,17 +105,18 @@ class TPreviewDialog : public QDialog {
   QDoubleSpinBox* indenterPoissonBox() const { return fIndenterPoisson; }
   QDoubleSpinBox* samplePoissonBox() const { return fSamplePoisson; }
   QCheckBox* skipMissingBox() const { return fSkipMissing; }
+  // Values typed go to the shown file only (shown with several files).
+  QCheckBox* ownValuesBox() const { return fOwnValues; }
   // The quantity and unit boxes of a column (from 1) of the shown section; nullptr when the
   // column has none.
   QComboBox* quantityBox(int aColumn) const;
   QComboBox* unitBox(int aColumn) const;
 
  private:
-  struct TEntry;
   TPreviewRole shownRole() const;
-  TEntry* shownEntry();
-  const TEntry* shownEntry() const;
-  void startReading(TEntry& aEntry);
+  // The shown file of the session, nullptr when none is shown.
+  const TPreviewSession::TFile* shownEntry() const;
+  void startReading(const TPreviewSession::TFile& aFile);
   void fileRead(int aId, std::shared_ptr<const TPreviewedFile> aFile);
   void fillFileList();
   void fillSections();
@@ -129,14 +128,8 @@ class TPreviewDialog : public QDialog {
   void updateEachSheetBox();
   void updateValueBoxes(const TConversionPlan& aPlan);
   void valueEdited();
-  // The values a file converts with: its panel values with its choice applied.
-  bool valuesOf(const TEntry& aEntry, TPanelValues& aValues, std::string& aError) const;
 
-  std::vector<std::unique_ptr<TEntry>> fEntries;
-  TPanelValues fPanel;
-  int fModeHint = -1;
-  TPreviewStart fStart = TPreviewStart::detected;
-  int fNextId = 0;
+  TPreviewSession fSession;
   int fShownFile = -1;
   int fShownSection = -1;
   bool fFilling = false;
@@ -167,6 +160,7 @@ class TPreviewDialog : public QDialog {
   QDoubleSpinBox* fIndenterPoisson = nullptr;
   QDoubleSpinBox* fSamplePoisson = nullptr;
   QCheckBox* fSkipMissing = nullptr;
+  QCheckBox* fOwnValues = nullptr;
   QLabel* fProblem = nullptr;
   QPushButton* fConvert = nullptr;
 };

@@ -517,6 +517,46 @@ class TestPreview : public QObject {
     QVERIFY(!w.statusText().contains(QStringLiteral("failed")));
   }
 
+  // The preview's "ready" is the conversion's check: a file whose blocks state their results
+  // converts with the typed results at 0; values typed while the first of two plain files is
+  // shown reach the second, so nothing fails after Convert.
+  void readyMeansWrittenAndTypedValuesReachEveryFile() {
+    TFixture f;
+    TForm1& w = f.start();
+    w.effEmodInputBox->setValue(0);
+    w.hardnessInputBox->setValue(0);
+    QByteArray blocks = readBytes(dataFile(QStringLiteral("cli/blocks.txt")));
+    blocks.truncate(blocks.indexOf("Blocks.hap   26.05.2020  15:24:02"));
+    QFile stating(f.path(QStringLiteral("stating.txt")));
+    QVERIFY(stating.open(QIODevice::WriteOnly));
+    stating.write(blocks);
+    stating.close();
+    const std::string first = f.input(QStringLiteral("cli/indent.txt"));
+    const QString second = f.path(QStringLiteral("second.txt"));
+    QVERIFY(QFile::copy(QString::fromStdString(first), second));
+    w.openFilesWithPreview({stating.fileName().toStdString(), first, second.toStdString()});
+    TPreviewDialog* d = w.previewDialog();
+    QVERIFY(d != nullptr);
+    QVERIFY(waitRead(d));
+    QVERIFY(d->session().check(0).ready());
+    QVERIFY(!d->convertButton()->isEnabled());  // the plain files take typed results
+    d->showFile(1);
+    QVERIFY(d->ownValuesBox()->isVisibleTo(d));
+    QVERIFY(!d->ownValuesBox()->isChecked());
+    d->modulusBox()->setValue(170);
+    d->contactBox()->setValue(3);
+    QVERIFY2(d->convertButton()->isEnabled(), qPrintable(d->problemLabel()->text()));
+    d->convertButton()->click();
+    QVERIFY(f.failures.empty());
+    QVERIFY(f.errors->lists.empty());
+    for (const char* name : {"stating Curve 1.qvop", "stating Curve 2.qvop", "indent.qvop"})
+      QVERIFY2(QFile::exists(f.path(QString::fromUtf8(name))), name);
+    const QByteArray written = readBytes(f.path(QStringLiteral("second.qvop")));
+    QVERIFY(written.contains("effective_e_value=170"));
+    QVERIFY(written.contains("hardness_value=3"));
+    QVERIFY2(!w.statusText().contains(QStringLiteral("failed")), qPrintable(w.statusText()));
+  }
+
   // A unit that contradicts the column's title is marked in the table and in the plan while
   // the choice is made, before anything is written.
   void unitContradictionMarkedBeforeConvert_data() {
