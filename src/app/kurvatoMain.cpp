@@ -321,12 +321,23 @@ void TForm1::updateResultRowEnabling() {
 void TForm1::Button1Click() {
   if (!fActiveMode || fRunner->running()) return;
   try {
+    // The panel's checks do not stand in the way of the preview: the fields that fail stay
+    // marked until corrected, and the preview lists the same problems (Convert runs the
+    // checks again and shows them in one box).
     postReset();
-    // Every failed check in one box; the fields concerned stay marked until corrected.
     fErrorBatch->beginBatch();
     checkInputs(*fActiveMode, panelValues());
-    markInputErrors(fErrorBatch->endBatch());
-    if (queryErrorOccurred()) return;
+    const std::vector<TInputErrorEntry> errors = fErrorBatch->endBatch(false);
+    postReset();
+    markInputErrors(errors);
+    // Columns that clash are no choice to start from: the preview starts from the file's
+    // layout in the panel's mode instead.
+    const bool columnsClash = std::any_of(errors.begin(), errors.end(), [](const auto& aError) {
+      return aError.number == kErrIndentationColumnsNotUnique ||
+             aError.number == kErrScratchColumnsNotUnique ||
+             aError.number == kErrResultColumnsNotUnique ||
+             aError.number == kErrPositionColumnsNotUnique;
+    });
     const IConversionModePtr mode = fActiveMode;
     const auto files = chooseInputFiles(*mode, *fOpenDialog, fInputAccess);
     // Recent files are those converted: a file the preview does not convert is not one.
@@ -340,7 +351,8 @@ void TForm1::Button1Click() {
     if (fServices.previewLoadData)
       fServices.previewLoadData(*files, panelValues(), modeIndex, convert);
     else
-      showPreview(*files, panelValues(), modeIndex, TPreviewStart::panel, convert);
+      showPreview(*files, panelValues(), modeIndex,
+                  columnsClash ? TPreviewStart::detected : TPreviewStart::panel, convert);
   } catch (const std::exception& e) {
     // Nothing may leave the event loop's handler; the modes report their own errors, so this
     // is a safety net only.

@@ -117,9 +117,20 @@ class TestMainWindow : public QObject {
     QVERIFY(w.effEmodInputRB->isChecked());
     QVERIFY(w.hardnessInputRB->isChecked());
 
+    // "load data" is not blocked by the defaults: the file can be chosen (the preview would
+    // fill the columns in), the failing fields are marked, and the conversion of the file as
+    // the panel stands shows the checks in one box.
     w.Button1->click();
+    QCOMPARE(f.dialog->showCount(), std::size_t(1));
+    QVERIFY(f.errors->numbers().empty());
+    QVERIFY(TForm1::isMarked(w.sampleNyInputBox));
+    const QString input = f.path("indent.txt");
+    writeText(input, indentationFixture());
+    f.dialog->answerSelection({input.toStdString()});
+    w.Button1->click();
+    QCOMPARE(f.dialog->showCount(), std::size_t(2));
     QCOMPARE(f.errors->numbers(), (std::vector<int>{1, 2, 4, 9}));
-    QCOMPARE(f.dialog->showCount(), std::size_t(0));
+    QVERIFY(!QFile::exists(f.path("indent.qvop")));
     QVERIFY(f.failures.empty());
   }
 
@@ -135,13 +146,17 @@ class TestMainWindow : public QObject {
     // Without the first start's indenter every constant fails as well.
     w.indenterEmodInputBox->setValue(0);
     w.indenterNyInputBox->setValue(0);
+    const QString input = f.path("indent.txt");
+    writeText(input, indentationFixture());
+    f.dialog->answerSelection({input.toStdString()});
     w.Button1->click();
     QCOMPARE(list->lists.size(), std::size_t(1));
     QCOMPARE(list->lists[0], (std::vector<int>{1, 2, 4, 7, 8, 9}));
     QVERIFY(list->singles.empty());
     QVERIFY(QString::fromStdString(list->listTexts[0]).startsWith("input error 1: "));
     QCOMPARE(QString::fromStdString(list->listTexts[0]).count("input error "), 6);
-    QCOMPARE(f.dialog->showCount(), std::size_t(0));
+    QCOMPARE(f.dialog->showCount(), std::size_t(1));
+    QVERIFY(!QFile::exists(f.path("indent.qvop")));
 
     auto marked = [&w] {
       std::set<QWidget*> result;
@@ -202,6 +217,9 @@ class TestMainWindow : public QObject {
     w.depthColumnSpinBox->setValue(4);
     w.postScanColumnSpinBox->setValue(3);
     w.pathColumnSpinBox->setValue(3);  // the path takes no part in the check
+    const QString input = f.path("scratch.txt");
+    writeText(input, scratchFixture());
+    f.dialog->answerSelection({input.toStdString()});
     w.Button1->click();
     QCOMPARE(f.errors->numbers(), std::vector<int>{15});
     const std::vector<QWidget*> fields = w.markedFields();

@@ -716,6 +716,39 @@ class TestPreview : public QObject {
     QCOMPARE(checkedModeIndex(after), mode);
   }
 
+  // On a first start (every column 1, no typed values) "load data" still opens the preview:
+  // it starts from the file's layout in the panel's mode, lists what is missing, takes the
+  // typed values and converts.
+  void loadDataOnAFirstStartOpensThePreview() {
+    TFixture f(false);
+    const std::string input = f.input(QStringLiteral("cli/indent.txt"));
+    f.dialog->answerSelection({input});
+    TForm1& w = f.start();
+    w.Button1->click();
+    QVERIFY(f.errors->lists.empty());
+    QVERIFY(TForm1::isMarked(w.loadColumnSpinBox));
+    TPreviewDialog* d = w.previewDialog();
+    QVERIFY(d != nullptr);
+    QVERIFY(waitRead(d));
+    QCOMPARE(d->modeBox()->currentData().toInt(), static_cast<int>(kModeIndentText));
+    QCOMPARE(quantityText(*d, 2), QStringLiteral("load"));
+    QCOMPARE(quantityText(*d, 3), QStringLiteral("depth"));
+    QVERIFY(!d->convertButton()->isEnabled());
+    const QString problems = d->problemLabel()->text();
+    QVERIFY2(problems.contains(QStringLiteral("type the effective modulus")), qPrintable(problems));
+    QVERIFY2(problems.contains(QStringLiteral("sample's Poisson's ratio")), qPrintable(problems));
+    d->modulusBox()->setValue(170);
+    d->contactBox()->setValue(3);
+    d->samplePoissonBox()->setValue(0.3);
+    QVERIFY2(d->convertButton()->isEnabled(), qPrintable(d->problemLabel()->text()));
+    d->convertButton()->click();
+    QVERIFY(f.errors->lists.empty());
+    QVERIFY(f.failures.empty());
+    QVERIFY(readBytes(f.path(QStringLiteral("indent.qvop"))).contains("effective_e_value=170"));
+    QCOMPARE(w.loadColumnSpinBox->value(), 2);
+    QVERIFY(!TForm1::isMarked(w.loadColumnSpinBox));
+  }
+
   // Cancel in the preview of "load data" writes nothing and leaves status and chart alone.
   void loadDataPreviewCancelledWritesNothing() {
     TFixture f;
