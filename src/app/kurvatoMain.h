@@ -95,7 +95,8 @@ struct TFormServices {
   // Asks for the name of a profile to save (aSuggestion prefilled); empty when cancelled.
   // Empty: a desktop input box.
   std::function<std::string(const std::string& aSuggestion)> askProfileName;
-  // Asks a yes/no question (replacing or deleting a profile). Empty: a desktop question box.
+  // Asks a yes/no question (replacing or deleting a profile, converting a column whose title
+  // says it holds something else). Empty: a desktop question box.
   std::function<bool(const std::string& aQuestion)> confirm;
   // Called on the conversion's worker thread after each step of a "load data" (for tests).
   TConversionProgress::TListener conversionStepObserver;

@@ -77,6 +77,10 @@ void TForm1::showPreview(const std::vector<std::string>& aFiles, const TPanelVal
   if (fPreviewDialog != nullptr) fPreviewDialog->close();
   auto* dialog = new TPreviewDialog(aFiles, aPanel, this, aModeIndex, aStart);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
+  if (fServices.confirm)
+    dialog->setConfirmation([confirm = fServices.confirm](QWidget*, const QString& aQuestion) {
+      return confirm(aQuestion.toStdString());
+    });
   fPreviewDialog = dialog;
   connect(dialog, &QObject::destroyed, this, [this, dialog] {
     if (fPreviewDialog == dialog) fPreviewDialog = nullptr;

@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -855,9 +856,13 @@ void TPreviewDialog::updateState() {
   const TPreviewSession::TFile* shown = shownEntry();
   const TConversionPlan shownPlanNow =
       shown != nullptr ? fSession.check(fShownFile).plan : TConversionPlan();
+  fConvert->setEnabled(problems.isEmpty());
+  // A column whose title says it holds something else is no detail: it stands with the
+  // problems, and Convert asks before going ahead.
+  for (const std::string& c : fSession.contradictions())
+    problems << QStringLiteral("\u26A0 ") + QString::fromStdString(c);
   fProblem->setText(problems.join(QLatin1Char('\n')));
   fProblem->setVisible(!problems.isEmpty());
-  fConvert->setEnabled(problems.isEmpty());
   fConvert->setText(fSession.size() > 1 ? QStringLiteral("Convert %1 files").arg(fSession.size())
                                         : QStringLiteral("Convert"));
   fCancelReading->setVisible(reading());
@@ -876,7 +881,20 @@ void TPreviewDialog::updateState() {
 
 void TPreviewDialog::convert() {
   updateState();
-  if (fConvert->isEnabled()) accept();
+  if (!fConvert->isEnabled()) return;
+  const std::vector<std::string> contradictions = fSession.contradictions();
+  if (!contradictions.empty()) {
+    QStringList lines;
+    for (const std::string& c : contradictions) lines << QString::fromStdString(c);
+    const QString question =
+        QStringLiteral("The titles say otherwise:\n%1\n\nConvert with these columns anyway?")
+            .arg(lines.join(QLatin1Char('\n')));
+    const bool yes = fConfirm ? fConfirm(this, question)
+                              : QMessageBox::question(this, QStringLiteral("Convert"), question) ==
+                                    QMessageBox::Yes;
+    if (!yes) return;
+  }
+  accept();
 }
 
 }  // namespace kvt

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,8 +80,13 @@ class TPreviewDialog : public QDialog {
   bool detectionDiffers() const;
   // The panel values the shown file's choice gives; false with aError when it is incomplete.
   bool choiceValues(TPanelValues& aValues, std::string& aError) const;
-  // Accepts the dialog when every file can be converted as chosen, else shows why not.
+  // Accepts the dialog when every file can be converted as chosen, else shows why not. A
+  // chosen column whose title names another quantity or dimension is converted only when the
+  // user confirms it (the question names each such column).
   void convert();
+  // Asks the user a yes/no question; a message box unless replaced (tests answer it).
+  using TConfirm = std::function<bool(QWidget* aParent, const QString& aQuestion)>;
+  void setConfirmation(TConfirm aConfirm) { fConfirm = std::move(aConfirm); }
   // The files, their choices and typed values, and the check that decides "ready".
   const TPreviewSession& session() const { return fSession; }
 
@@ -130,6 +136,7 @@ class TPreviewDialog : public QDialog {
   void valueEdited();
 
   TPreviewSession fSession;
+  TConfirm fConfirm;
   int fShownFile = -1;
   int fShownSection = -1;
   bool fFilling = false;

@@ -88,6 +88,9 @@ struct TColumnContradiction {
   TPreviewRole role = TPreviewRole::curve;
   int column = 0;  // from 1
   std::string text;
+  // The title names another quantity or another dimension (a time column as the load, a
+  // column in V as the depth), not only another unit of the chosen quantity's dimension.
+  bool otherQuantity = false;
 };
 
 std::vector<TColumnContradiction> columnContradictions(const TFilePreview& aPreview,

@@ -227,6 +227,18 @@ std::vector<std::string> TPreviewSession::problems() const {
   return result;
 }
 
+std::vector<std::string> TPreviewSession::contradictions() const {
+  std::vector<std::string> result;
+  for (int i = 0; i < size(); ++i) {
+    const TFile& f = file(i);
+    if (!f.file) continue;
+    const std::string prefix = size() > 1 ? extractFileName(f.path) + ": " : std::string();
+    for (const TColumnContradiction& c : columnContradictions(f.file->preview, f.choice))
+      if (c.otherQuantity) result.push_back(prefix + c.text);
+  }
+  return result;
+}
+
 std::vector<TPreviewConversion> TPreviewSession::conversions() const {
   std::vector<TPreviewConversion> result;
   for (int i = 0; i < size(); ++i) {

@@ -118,6 +118,10 @@ class TPreviewSession {
   // "no file to convert" for an empty list.
   std::vector<std::string> problems() const;
   bool ready() const { return problems().empty(); }
+  // The chosen columns of every read file whose titles name another quantity or dimension
+  // (TColumnContradiction::otherQuantity), each "column 3 (...) ...", prefixed with the
+  // file's name when there are several. Convert asks before converting them.
+  std::vector<std::string> contradictions() const;
   // The files that are ready, with the values each converts with, in list order.
   std::vector<TPreviewConversion> conversions() const;
 

@@ -70,6 +70,7 @@ class TestPreview : public QObject {
     std::shared_ptr<test::TScriptedOpenDialog> dialog = test::TScriptedOpenDialog::cancelling();
     std::vector<std::string> failures;
     std::vector<std::string> chosen;
+    std::vector<std::string> questions;  // asked before Convert, each answered yes
     std::unique_ptr<TForm1> window;
 
     explicit TFixture(bool aSettings = true) {
@@ -93,6 +94,10 @@ class TestPreview : public QObject {
       services.openDialog = dialog;
       services.showFailure = [this](const std::string& aText) { failures.push_back(aText); };
       services.chooseFilesToPreview = [this] { return chosen; };
+      services.confirm = [this](const std::string& aQuestion) {
+        questions.push_back(aQuestion);
+        return true;
+      };
       services.stateFile = path("state.ini").toStdString();
       window = std::make_unique<TForm1>(services);
       window->FormActivate();
@@ -245,7 +250,12 @@ class TestPreview : public QObject {
     QVERIFY(!QFile::exists(f.path(QStringLiteral("indent.qvop"))));
     chooseQuantity(*d, 2, QStringLiteral("depth"));
     QVERIFY(d->convertButton()->isEnabled());
+    // Both columns are titled as the other quantity: Convert asks first, naming them.
+    QVERIFY(f.questions.empty());
     d->convertButton()->click();
+    QCOMPARE(f.questions.size(), std::size_t(1));
+    QVERIFY(f.questions[0].find("column 2") != std::string::npos);
+    QVERIFY(f.questions[0].find("column 3") != std::string::npos);
     QCOMPARE(w.loadColumnSpinBox->value(), 3);
     QCOMPARE(w.depthColumnSpinBox->value(), 2);
   }
@@ -558,27 +568,33 @@ class TestPreview : public QObject {
   }
 
   // A unit that contradicts the column's title is marked in the table and in the plan while
-  // the choice is made, before anything is written.
+  // the choice is made, before anything is written. A title of another quantity or dimension
+  // stands in the problem area too, and Convert asks, naming the column: no writes nothing.
   void unitContradictionMarkedBeforeConvert_data() {
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("quantity");
     QTest::addColumn<int>("unit");
     QTest::addColumn<QString>("mark");  // "" none
-    QTest::newRow("load in the title's unit") << 2 << "load" << 3 << "";
-    QTest::newRow("load read as mN, titled in uN") << 2 << "load" << 2 << "1000 times too large";
-    QTest::newRow("depth in volts") << 3 << "depth" << 1 << "which is no length";
+    QTest::addColumn<bool>("asks");
+    QTest::newRow("load in the title's unit") << 2 << "load" << 3 << "" << false;
+    QTest::newRow("load read as mN, titled in uN")
+        << 2 << "load" << 2 << "1000 times too large" << false;
+    QTest::newRow("depth in volts") << 3 << "depth" << 1 << "which is no length" << true;
+    QTest::newRow("time column as load") << 1 << "load" << 2 << "is titled as the time" << true;
   }
   void unitContradictionMarkedBeforeConvert() {
     QFETCH(int, column);
     QFETCH(QString, quantity);
     QFETCH(int, unit);
     QFETCH(QString, mark);
+    QFETCH(bool, asks);
     TFixture f;
     TForm1& w = f.start();
     const QString path = f.path(QStringLiteral("units.txt"));
     QFile out(path);
     QVERIFY(out.open(QIODevice::WriteOnly));
-    out.write("Time (s)\tLoad (\xC2\xB5N)\tDepth (V)\n0\t1\t2\n1\t2\t3\n2\t3\t4\n");
+    out.write(
+        "Time (s)\tLoad (\xC2\xB5N)\tDepth (V)\tDepth (nm)\n0\t1\t2\t0\n1\t2\t3\t5\n2\t3\t4\t9\n");
     out.close();
     w.openFilesWithPreview({path.toStdString()});
     TPreviewDialog* d = w.previewDialog();
@@ -592,7 +608,27 @@ class TestPreview : public QObject {
       QVERIFY2(header->toolTip().contains(mark), qPrintable(header->toolTip()));
       QVERIFY(d->planLabel()->text().contains(mark));
     }
+    QCOMPARE(d->problemLabel()->text().contains(mark) && !mark.isEmpty(), asks);
     QVERIFY(!QFile::exists(f.path(QStringLiteral("units.qvop"))));
+
+    QStringList questions;
+    bool answer = false;
+    d->setConfirmation([&](QWidget*, const QString& aQuestion) {
+      questions << aQuestion;
+      return answer;
+    });
+    QVERIFY2(d->convertButton()->isEnabled(), qPrintable(d->problemLabel()->text()));
+    d->convert();
+    QCOMPARE(questions.size(), asks ? 1 : 0);
+    if (asks) {
+      QVERIFY(questions[0].contains(QStringLiteral("column %1").arg(column)));
+      QVERIFY(questions[0].contains(mark));
+      QVERIFY(!QFile::exists(f.path(QStringLiteral("units.qvop"))));
+      answer = true;
+      d->convert();
+    }
+    QVERIFY(
+        QTest::qWaitFor([&] { return QFile::exists(f.path(QStringLiteral("units.qvop"))); }, 5000));
   }
 
   // A recent workbook opens the preview in the mode it was converted with and converts again.
