@@ -161,8 +161,9 @@ std::size_t TForm1::runConversions(const std::vector<TPreviewConversion>& aConve
   std::vector<std::string> indentationNames, scratchNames;
   for (std::size_t i = 0; i < aConversions.size() && !cancelled; ++i) {
     const TPreviewConversion& c = aConversions[i];
-    // The panel shows the values of the file being converted.
-    applyPanelValues(c.values);
+    // The panel shows the values of the file being converted; typed results a series leaves
+    // at 0 stay the panel's.
+    applyPanelValues(panelAfterConversion(c.values, panelValues()));
     const IConversionModePtr mode = fActiveMode;
     postReset();
     fErrorBatch->beginBatch();

@@ -81,7 +81,7 @@ QString html(const std::string& aText) { return QString::fromStdString(aText).to
 QString sourceMark(const TPlannedValue& aValue) {
   switch (aValue.source) {
     case TValueSource::typed:
-      return QStringLiteral("<b>%1</b> (typed)").arg(html(aValue.value));
+      return QStringLiteral("<b>%1</b> (%2)").arg(html(aValue.value), html(aValue.from));
     case TValueSource::stated:
       return QStringLiteral("%1 (%2)").arg(html(aValue.value), html(aValue.from));
     case TValueSource::column:

@@ -36,6 +36,26 @@ std::vector<std::string> conversionInputProblems(const TPreviewConversion& aConv
   return problems;
 }
 
+TPanelValues panelAfterConversion(const TPanelValues& aConverted, const TPanelValues& aPanel) {
+  TPanelValues result = aConverted;
+  const int modeIndex = checkedModeIndex(aConverted);
+  if (modeIndex < 0 || !modeInfo(modeIndex).create()->usesResultColumns()) return result;
+  const struct {
+    double TPanelValues::*value;
+    int TPanelValues::*unit;
+  } typed[] = {{&TPanelValues::effEmod, &TPanelValues::effEmodUnit},
+               {&TPanelValues::redEmod, &TPanelValues::redEmodUnit},
+               {&TPanelValues::hardness, &TPanelValues::hardnessUnit},
+               {&TPanelValues::contactArea, &TPanelValues::contactAreaUnit},
+               {&TPanelValues::contactRadius, &TPanelValues::contactRadiusUnit}};
+  for (const auto& t : typed) {
+    if (result.*t.value != 0) continue;
+    result.*t.value = aPanel.*t.value;
+    result.*t.unit = aPanel.*t.unit;
+  }
+  return result;
+}
+
 TPreviewSession::TPreviewSession(std::vector<std::string> aFiles, TPanelValues aPanel,
                                  int aModeHint, TPreviewStart aStart)
     : fPanel(std::move(aPanel)), fModeHint(aModeHint), fStart(aStart) {
@@ -203,6 +223,14 @@ TPreviewFileCheck TPreviewSession::check(int aIndex) const {
     return result;
   }
   result.plan = planConversion(*f.file, result.conversion.values);
+  if (!f.typedHere) {
+    // Values nobody typed in this preview came with the panel, from an earlier conversion:
+    // they are named as such, so that they are not written unseen for another sample.
+    for (TPlannedFile& planned : result.plan.files)
+      for (TPlannedValue& v : planned.values)
+        if (v.source == TValueSource::typed && v.value.rfind("0 ", 0) != 0)
+          v.from = kCarriedOverValue;
+  }
   const IConversionModePtr mode =
       result.plan.modeIndex >= 0 ? modeInfo(result.plan.modeIndex).create() : nullptr;
   // A file whose curves all state their results takes none of the typed ones.

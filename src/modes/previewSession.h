@@ -51,6 +51,15 @@ bool checkConversionInputs(const IConversionMode& aMode, const TPreviewConversio
 // The failures of checkConversionInputs as their texts, posted nowhere (a bus of its own).
 std::vector<std::string> conversionInputProblems(const TPreviewConversion& aConversion);
 
+// TPlannedValue::from of a typed value (not 0) that no one typed in the preview: it came with
+// the panel.
+inline constexpr const char* kCarriedOverValue = "from the last conversion";
+
+// The panel after converting with aConverted: aConverted, but the typed results a series with
+// result columns leaves at 0 (it takes the summary's) keep aPanel's, so that a series
+// conversion does not wipe what the user typed for single measurements.
+TPanelValues panelAfterConversion(const TPanelValues& aConverted, const TPanelValues& aPanel);
+
 // What the preview knows of one file before Convert.
 struct TPreviewFileCheck {
   bool read = false;              // the file has been read

@@ -474,16 +474,51 @@ class TestPreview : public QObject {
       d->modulusBox()->setValue(170);
       d->contactBox()->setValue(3);
     } else {
+      // The panel's values came from an earlier conversion, and the plan says so.
       QCOMPARE(d->modulusBox()->value(), 200.0);
-      QVERIFY(d->planLabel()->text().contains(QStringLiteral("<b>200 GPa</b> (typed)")));
+      QVERIFY(d->planLabel()->text().contains(
+          QStringLiteral("<b>200 GPa</b> (from the last conversion)")));
     }
-    QVERIFY(d->planLabel()->text().contains(series ? QStringLiteral("<b>170 GPa</b> (typed)")
-                                                   : QStringLiteral("<b>2.5 GPa</b> (typed)")));
+    QVERIFY(d->planLabel()->text().contains(
+        series ? QStringLiteral("<b>170 GPa</b> (typed)")
+               : QStringLiteral("<b>2.5 GPa</b> (from the last conversion)")));
     QVERIFY2(d->convertButton()->isEnabled(), qPrintable(d->problemLabel()->text()));
     d->convertButton()->click();
     const QByteArray written = readBytes(curveFile);
     QVERIFY(written.contains(series ? "effective_e_value=170" : "effective_e_value=200"));
     QVERIFY(written.contains(series ? "hardness_value=3" : "hardness_value=2.5"));
+  }
+
+  // Typed results belong to the panel: a series conversion that reads its results from the
+  // summary leaves them as typed (on the panel and in kvt.ini), and the next text file's
+  // preview shows them as carried over from the last conversion.
+  void typedResultsSurviveASeriesConversion() {
+    TFixture f;  // the panel holds effective modulus 200 and hardness 2.5
+    TForm1& w = f.start();
+    w.openFilesWithPreview({f.input(QStringLiteral("cli/indent_series.xlsx"))});
+    TPreviewDialog* d = w.previewDialog();
+    QVERIFY(d != nullptr);
+    QVERIFY(waitRead(d));
+    d->convertButton()->click();
+    QVERIFY(f.failures.empty());
+    QVERIFY(QFile::exists(f.path(QStringLiteral("indent_series Test 1.qvop"))));
+    QVERIFY(w.typeSeriesIndentExcelRB->isChecked());
+    QCOMPARE(w.effEmodInputBox->value(), 200.0);
+    QCOMPARE(w.hardnessInputBox->value(), 2.5);
+
+    w.openFilesWithPreview({f.input(QStringLiteral("cli/indent.txt"))});
+    d = w.previewDialog();
+    QVERIFY(d != nullptr);
+    QVERIFY(waitRead(d));
+    QCOMPARE(d->modulusBox()->value(), 200.0);
+    QVERIFY2(d->planLabel()->text().contains(
+                 QStringLiteral("<b>200 GPa</b> (from the last conversion)")),
+             qPrintable(d->planLabel()->text()));
+    d->reject();
+    QVERIFY(w.FormClose());
+    const QByteArray settings = readBytes(f.path(QStringLiteral("kvt.ini")));
+    QVERIFY(settings.contains("eff_emod=200"));
+    QVERIFY(settings.contains("hardness=2.5"));
   }
 
   // A workbook and a text file dropped together: each has its own detection and choice, a

@@ -12,6 +12,7 @@
 #include "errors/errorTypes.h"
 #include "errors/errorUtil.h"
 #include "modeTestSupport.h"
+#include "modes/layoutSettings.h"
 #include "modes/modeTable.h"
 
 namespace kvt::test {
@@ -161,6 +162,66 @@ TEST_F(PreviewSession, TypedValuesApplyToEveryFileUnlessSetPerFile) {
   // A mode change keeps what was typed for all.
   session.chooseMode(2, kModeIndentText);
   EXPECT_EQ(session.file(2).values.effEmod, 250);
+}
+
+// Typed values that came with the panel are named as carried over until typed in the preview.
+TEST_F(PreviewSession, CarriedOverValuesAreNamedUntilTyped) {
+  TPreviewSession session = readSession({plain("p.txt")}, typed(200, 5));
+  auto fromOf = [&session](const std::string& aWhat) {
+    const TPreviewFileCheck check = session.check(0);
+    for (const TPlannedValue& v : check.plan.files.at(0).values)
+      if (v.what == aWhat) return v.from;
+    return std::string("-");
+  };
+  EXPECT_EQ(fromOf("effective modulus"), kCarriedOverValue);
+  EXPECT_EQ(fromOf("hardness"), kCarriedOverValue);
+  EXPECT_TRUE(session.ready());  // shown as such, they may be converted
+  TTypedPreviewValues v;
+  v.modulus = 200;
+  v.contact = 5;
+  v.indenterEmod = 1141;
+  v.indenterNy = 0.07;
+  v.sampleNy = 0.3;
+  session.typeValues(0, v, false);
+  EXPECT_EQ(fromOf("effective modulus"), "typed");
+  EXPECT_EQ(fromOf("hardness"), "typed");
+}
+
+// A series that reads its results from the summary leaves the typed results at 0: the panel
+// keeps the user's; every other conversion's values become the panel's.
+TEST(PanelAfterConversion, SeriesWithResultColumnsKeepsTheTypedResults) {
+  TPanelValues panel;
+  panel.effEmod = 200;
+  panel.effEmodUnit = 2;
+  panel.hardness = 5;
+  struct Case {
+    const char* what;
+    int mode;
+    double convertedModulus;
+    double expectedModulus;
+    int expectedUnit;
+  };
+  const Case cases[] = {
+      {"series, results from the summary", kModeIndentSeriesExcel, 0, 200, 2},
+      {"series, results typed in its preview", kModeIndentSeriesExcel, 170, 170, 1},
+      {"text file typed at 0", kModeIndentText, 0, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TPanelValues converted;
+    TPanelAssignment mode;
+    mode.modeIndex = c.mode;
+    std::string error;
+    ASSERT_TRUE(applyAssignment(mode, converted, error)) << error;
+    converted.effEmod = c.convertedModulus;
+    converted.effEmodUnit = 1;
+    converted.loadColumn = 4;
+    const TPanelValues after = panelAfterConversion(converted, panel);
+    EXPECT_EQ(after.effEmod, c.expectedModulus);
+    EXPECT_EQ(after.effEmodUnit, c.expectedUnit);
+    EXPECT_EQ(after.loadColumn, 4);
+    EXPECT_EQ(checkedModeIndex(after), c.mode);
+  }
 }
 
 // Each refusal is named with its file when the preview holds several; an empty list is none.
