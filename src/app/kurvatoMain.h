@@ -107,6 +107,10 @@ struct TFormServices {
 
 // The window is also the panel as the conversions see it: every IConversionInputAccess call
 // reads the widgets at that moment.
+// Curves a conversion puts on the chart at most; beyond, the status line says how many there
+// were.
+inline constexpr std::size_t kChartCurveLimit = 100;
+
 class TForm1 : public QMainWindow, public TPanelInputAccess {
   Q_OBJECT
 
@@ -164,6 +168,7 @@ class TForm1 : public QMainWindow, public TPanelInputAccess {
   std::size_t queuedConversions() const;
   void cancelQueuedConversions();
   QLabel* queueLabel() const { return fQueueLabel; }
+  QLabel* openFolderLink() const { return fOpenFolderButton; }
   // The manual viewer (non-modal), once "User Manual" has opened it; the same for the release
   // notes.
   QWidget* manualViewer() const { return fManualViewer; }
@@ -433,6 +438,12 @@ class TForm1 : public QMainWindow, public TPanelInputAccess {
   std::shared_ptr<TRememberingOpenDialog> fRememberingDialog;
   TConversionRunner* fRunner = nullptr;
   bool fCloseAfterConversion = false;
+  // The curves on the chart: of this batch (a conversion and those queued while it ran).
+  std::vector<ICurveIndentationPtr> fChartIndentationCurves;
+  std::vector<ICurveScratchPtr> fChartScratchCurves;
+  std::vector<std::string> fChartNames;
+  bool fChartIndentation = true;
+  bool fContinuingBatch = false;
   bool fStarted = false;
   int fDataLabelWidth = 0;  // widest load or depth caption of all modes
 };

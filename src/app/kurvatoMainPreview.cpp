@@ -134,7 +134,10 @@ void TForm1::startQueuedConversions() {
   const std::vector<TPreviewConversion> next = fQueue.front();
   fQueue.erase(fQueue.begin());
   updateQueueLabel();
+  // Queued files belong to the batch that ran before them: the chart keeps its curves.
+  fContinuingBatch = true;
   requestConversions(next);
+  fContinuingBatch = false;
 }
 
 void TForm1::updateQueueLabel() {
@@ -152,6 +155,9 @@ void TForm1::updateQueueLabel() {
 }
 
 std::size_t TForm1::runConversions(const std::vector<TPreviewConversion>& aConversions) {
+  // While files are converted the link to the last folder is gone: nothing stands where the
+  // progress and its Cancel button appear, and no click meant for Cancel opens a folder.
+  fOpenFolderButton->setVisible(false);
   TWarningCollector warnings;
   std::vector<std::string> written;
   std::size_t failed = 0, converted = 0;
@@ -224,16 +230,48 @@ std::size_t TForm1::runConversions(const std::vector<TPreviewConversion>& aConve
     return 0;
   }
   reportConversion(written, warnings.warnings());
-  // The chart shows the curves of every file of this conversion: those of the measurement
-  // type of the last file converted.
-  if (fActiveMode->isIndentationMode() ? !indentationCurves.empty() : !scratchCurves.empty()) {
-    if (fActiveMode->isIndentationMode()) {
+  // The chart shows the curves of every file of this conversion (and of the conversions
+  // queued with it): those of the measurement type of the last file converted, up to
+  // kChartCurveLimit.
+  QString chartNote;
+  const bool indentation = fActiveMode->isIndentationMode();
+  if (!fContinuingBatch || fChartIndentation != indentation) {
+    fChartIndentationCurves.clear();
+    fChartScratchCurves.clear();
+    fChartNames.clear();
+  }
+  fChartIndentation = indentation;
+  if (indentation ? !indentationCurves.empty() : !scratchCurves.empty()) {
+    const std::vector<std::string>& names = indentation ? indentationNames : scratchNames;
+    if (indentation)
+      fChartIndentationCurves.insert(fChartIndentationCurves.end(), indentationCurves.begin(),
+                                     indentationCurves.end());
+    else
+      fChartScratchCurves.insert(fChartScratchCurves.end(), scratchCurves.begin(),
+                                 scratchCurves.end());
+    fChartNames.insert(fChartNames.end(), names.begin(), names.end());
+    const std::size_t total =
+        indentation ? fChartIndentationCurves.size() : fChartScratchCurves.size();
+    const std::size_t shown = std::min(total, kChartCurveLimit);
+    const std::vector<std::string> shownNames(
+        fChartNames.begin(),
+        fChartNames.begin() + static_cast<std::ptrdiff_t>(std::min(shown, fChartNames.size())));
+    if (indentation) {
       fScratchDataDrawer->clear();
-      fIndentDataDrawer->setCurves(indentationCurves, indentationNames);
+      fIndentDataDrawer->setCurves(
+          {fChartIndentationCurves.begin(),
+           fChartIndentationCurves.begin() + static_cast<std::ptrdiff_t>(shown)},
+          shownNames);
     } else {
       fIndentDataDrawer->clear();
-      fScratchDataDrawer->setCurves(scratchCurves, scratchNames);
+      fScratchDataDrawer->setCurves(
+          {fChartScratchCurves.begin(),
+           fChartScratchCurves.begin() + static_cast<std::ptrdiff_t>(shown)},
+          shownNames);
     }
+    if (total > shown)
+      chartNote =
+          QStringLiteral("; the chart shows the first %1 of %2 curves").arg(shown).arg(total);
   }
   QString status = fStatusLabel->text();
   if (aConversions.size() > 1)
@@ -246,7 +284,7 @@ std::size_t TForm1::runConversions(const std::vector<TPreviewConversion>& aConve
     fOpenFolderButton->setVisible(false);
   }
   if (cancelled) status = QStringLiteral("Conversion cancelled: ") + status;
-  fStatusLabel->setText(status);
+  fStatusLabel->setText(status + chartNote);
   return written.size();
 }
 
