@@ -107,6 +107,11 @@ struct TFormServices {
 
 // The window is also the panel as the conversions see it: every IConversionInputAccess call
 // reads the widgets at that moment.
+// The input files named on the command line ("kurvato FILE..."; what a file manager's "Open
+// with" runs): every argument after the program's name that is no option, and every one after
+// "--". The window system's options are gone from aArguments already.
+std::vector<std::string> inputFilesOfArguments(const QStringList& aArguments);
+
 // Curves a conversion puts on the chart at most; beyond, the status line says how many there
 // were.
 inline constexpr std::size_t kChartCurveLimit = 100;
@@ -348,6 +353,7 @@ class TForm1 : public QMainWindow, public TPanelInputAccess {
   QAction* MenuItemAbout = nullptr;
   QAction* MenuItemOpenCurves = nullptr;
   QAction* MenuItemOpen = nullptr;
+  QAction* MenuItemQuit = nullptr;
 
  protected:
   void showEvent(QShowEvent* aEvent) override;

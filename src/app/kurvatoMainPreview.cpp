@@ -12,6 +12,10 @@
 #include <QUrl>
 #include <algorithm>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "app/appState.h"
 #include "app/conversionRunner.h"
 #include "app/kurvatoMain.h"
@@ -39,7 +43,30 @@ std::vector<std::string> localFiles(const QMimeData* aData) {
   return files;
 }
 
+// Gives the memory freed by a closed preview or an ended run back to the system: the C
+// library keeps large freed blocks of many small allocations (cells, texts, points) otherwise.
+void releaseFreedMemory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
+
 }  // namespace
+
+std::vector<std::string> inputFilesOfArguments(const QStringList& aArguments) {
+  std::vector<std::string> files;
+  bool optionsEnded = false;
+  for (qsizetype i = 1; i < aArguments.size(); ++i) {
+    const QString& arg = aArguments[i];
+    if (!optionsEnded && arg == QStringLiteral("--")) {
+      optionsEnded = true;
+      continue;
+    }
+    if (arg.isEmpty() || (!optionsEnded && arg.startsWith(QLatin1Char('-')))) continue;
+    files.push_back(QFileInfo(arg).absoluteFilePath().toStdString());
+  }
+  return files;
+}
 
 void TForm1::MenuItemOpenClick() {
   std::vector<std::string> files;
@@ -84,6 +111,7 @@ void TForm1::showPreview(const std::vector<std::string>& aFiles, const TPanelVal
   fPreviewDialog = dialog;
   connect(dialog, &QObject::destroyed, this, [this, dialog] {
     if (fPreviewDialog == dialog) fPreviewDialog = nullptr;
+    releaseFreedMemory();
   });
   connect(dialog, &QDialog::accepted, this,
           [dialog, aConvert] { aConvert(dialog->conversions()); });
@@ -285,6 +313,7 @@ std::size_t TForm1::runConversions(const std::vector<TPreviewConversion>& aConve
   }
   if (cancelled) status = QStringLiteral("Conversion cancelled: ") + status;
   fStatusLabel->setText(status + chartNote);
+  releaseFreedMemory();
   return written.size();
 }
 

@@ -12,6 +12,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -652,6 +654,41 @@ class TestMainWindow : public QObject {
     QVERIFY(QFileInfo(f.path("indent.qvop")).isFile());
     w.chart()->updateNow();
     QCOMPARE(w.chart()->plot()->plottableCount(), 1);
+  }
+
+  // File > Quit (Ctrl+Q) closes the window as its close button does, saving the panel.
+  void quitClosesTheWindowAndSavesThePanel() {
+    TFixture f;
+    TForm1& w = f.start();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.sampleNyInputBox->setValue(0.25);
+    QAction* quit = nullptr;
+    for (QAction* menu : w.menuBar()->actions())
+      if (menu->menu() != nullptr && menu->text() == QStringLiteral("&File"))
+        for (QAction* a : menu->menu()->actions())
+          if (a->text() == QStringLiteral("&Quit")) quit = a;
+    QVERIFY(quit != nullptr);
+    QCOMPARE(quit->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    quit->trigger();
+    QVERIFY(!w.isVisible());
+    QVERIFY(readText(f.path("kvt.ini")).contains("sample_ny=0.25"));
+  }
+
+  // "kurvato FILE..." and the desktop file's %F: the arguments that name files, made absolute.
+  void commandLineFilesAreTheArgumentsThatAreNoOptions() {
+    const QString cwd = QDir::currentPath();
+    const struct {
+      QStringList arguments;
+      std::vector<std::string> files;
+    } cases[] = {
+        {{"kurvato"}, {}},
+        {{"kurvato", "/data/a.txt", "b.xlsx"},
+         {"/data/a.txt", QDir(cwd).filePath("b.xlsx").toStdString()}},
+        {{"kurvato", "--unknown", "/data/a.txt"}, {"/data/a.txt"}},
+        {{"kurvato", "--", "-odd name.txt"}, {QDir(cwd).filePath("-odd name.txt").toStdString()}},
+    };
+    for (const auto& c : cases) QCOMPARE(inputFilesOfArguments(c.arguments), c.files);
   }
 
   void helpMenuOpensMail() {
