@@ -9,6 +9,7 @@
 #include <QToolBar>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -134,6 +135,17 @@ class TChartLineGraphTest : public QObject {
     // The cleared line is filled again, starting from an empty line.
     e.chart.addPoint(a, 7, 8);
     QCOMPARE(pointsOf(*e.chart.line(a)), (Points{{7, 8}}));
+  }
+
+  // Fifty curves can be told apart: no two lines share colour and line style.
+  void fiftyLinesDifferInColourOrStyle() {
+    EmbeddedChart e;
+    std::set<std::pair<QRgb, int>> pens;
+    for (int i = 0; i < 50; ++i) {
+      const QPen pen = e.chart.line(e.chart.addLine())->pen();
+      pens.insert({pen.color().rgb(), static_cast<int>(pen.style())});
+    }
+    QCOMPARE(pens.size(), std::size_t(50));
   }
 
   void unknownIndexesAndUnequalPointListsRaise() {
