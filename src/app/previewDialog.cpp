@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTableWidget>
 #include <QThreadPool>
@@ -272,17 +274,21 @@ TPreviewDialog::TPreviewDialog(std::vector<std::string> aFiles, const TPanelValu
   choiceRow->addWidget(fEachSheet);
   // The plan may be long (a series): it scrolls.
   auto* planScroll = new QScrollArea(this);
+  planScroll->setObjectName(QStringLiteral("previewPlanScroll"));
   planScroll->setWidget(fPlan);
   planScroll->setWidgetResizable(true);
   planScroll->setFrameShape(QFrame::NoFrame);
-  planScroll->setMaximumHeight(170);
+  // The file's rows in the middle; what Convert will do beside them: the values to type on
+  // top, where nothing above them changes while the user types, then the plan and, growing
+  // into the plan's room, the problems.
+  auto* middle = new QVBoxLayout;
+  middle->addWidget(fSummary);
+  middle->addLayout(choiceRow);
+  middle->addWidget(fTable, 1);
+  middle->addWidget(fNotes);
   auto* right = new QVBoxLayout;
-  right->addWidget(fSummary);
-  right->addLayout(choiceRow);
-  right->addWidget(fTable, 1);
-  right->addWidget(fNotes);
-  right->addWidget(planScroll);
   right->addWidget(fValues);
+  right->addWidget(planScroll, 1);
   right->addWidget(fProblem);
   auto* left = new QVBoxLayout;
   left->addWidget(fFileList, 1);
@@ -290,11 +296,13 @@ TPreviewDialog::TPreviewDialog(std::vector<std::string> aFiles, const TPanelValu
   left->addWidget(fCancelReading);
   auto* body = new QHBoxLayout;
   body->addLayout(left);
-  body->addLayout(right, 1);
+  body->addLayout(middle, 3);
+  body->addLayout(right, 2);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(body, 1);
   layout->addWidget(buttons);
-  resize(960, 640);
+  const QScreen* screen = aParent != nullptr ? aParent->screen() : QGuiApplication::primaryScreen();
+  resize(defaultSize(screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1366, 728)));
 
   connect(fFileList, &QListWidget::currentRowChanged, this, [this](int aRow) {
     if (!fFilling) showFile(aRow);
@@ -316,6 +324,12 @@ TPreviewDialog::TPreviewDialog(std::vector<std::string> aFiles, const TPanelValu
 }
 
 TPreviewDialog::~TPreviewDialog() = default;
+
+QSize TPreviewDialog::defaultSize(const QRect& aAvailable) {
+  // Nearly the whole of a small screen (1366 x 768), no more than a comfortable size on a
+  // large one; room for the window frame.
+  return {std::min(aAvailable.width() - 40, 1400), std::min(aAvailable.height() - 40, 800)};
+}
 
 void TPreviewDialog::startReading(const TPreviewSession::TFile& aFile) {
   // The file is read on a pooled thread; its result comes back through the application's
@@ -770,7 +784,9 @@ void TPreviewDialog::updateValueBoxes(const TConversionPlan& aPlan) {
   }
   fFilling = true;
   auto mark = [](QWidget* aBox, bool aMarked) {
-    aBox->setStyleSheet(aMarked ? QStringLiteral("background: #ffd7d7;") : QString());
+    // Both states styled alike, so that a mark coming or going changes no box's size.
+    aBox->setStyleSheet(aMarked ? QStringLiteral("background: #ffd7d7;")
+                                : QStringLiteral("background: palette(base);"));
   };
   // The typed results the plan takes, in the panel's terms.
   const bool eff = v.effectiveModulusInput;

@@ -43,6 +43,9 @@ class TPreviewDialog : public QDialog {
                  TPreviewStart aStart = TPreviewStart::detected);
   ~TPreviewDialog() override;
 
+  // The size the dialog opens with on a screen whose free area is aAvailable.
+  static QSize defaultSize(const QRect& aAvailable);
+
   std::vector<std::string> files() const;
   // A file of the list is still being read.
   bool reading() const;

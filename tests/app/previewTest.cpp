@@ -18,6 +18,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -519,6 +520,49 @@ class TestPreview : public QObject {
     const QByteArray settings = readBytes(f.path(QStringLiteral("kvt.ini")));
     QVERIFY(settings.contains("eff_emod=200"));
     QVERIFY(settings.contains("hardness=2.5"));
+  }
+
+  // At its size on a 1366 x 768 screen the preview shows at least 15 data rows and the whole
+  // plan of a series; typing a value that clears a problem moves none of the value fields.
+  void roomForRowsAndPlanAndNoShiftWhileTyping() {
+    TFixture f;
+    TForm1& w = f.start();
+    const test::TSeriesWorkbook book =
+        test::writeSeriesWorkbook(f.dir.path().toStdString(), "s", 6, 40);
+    w.openFilesWithPreview({book.file});
+    TPreviewDialog* d = w.previewDialog();
+    QVERIFY(d != nullptr);
+    QVERIFY(waitRead(d));
+    d->chooseMode(kModeIndentSeriesExcel);
+    chooseQuantity(*d, 1, QStringLiteral("time"));
+    chooseQuantity(*d, 2, QStringLiteral("load"));
+    chooseQuantity(*d, 3, QStringLiteral("depth"));
+    const QSize size = TPreviewDialog::defaultSize(QRect(0, 0, 1366, 728));
+    QVERIFY(size.width() <= 1366 && size.height() <= 728);
+    d->resize(size);
+    QVERIFY(QTest::qWaitForWindowExposed(d));
+    QCoreApplication::processEvents();
+
+    QTableWidget* t = d->table();
+    int shownRows = 0;
+    for (int r = 2; r < t->rowCount(); ++r)
+      shownRows += t->rowViewportPosition(r) >= 0 &&
+                   t->rowViewportPosition(r) + t->rowHeight(r) <= t->viewport()->height();
+    QVERIFY2(shownRows >= 15, qPrintable(QString::number(shownRows)));
+    const auto* planScroll = d->findChild<QScrollArea*>(QStringLiteral("previewPlanScroll"));
+    QVERIFY(planScroll != nullptr);
+    QVERIFY2(planScroll->viewport()->height() >=
+                 d->planLabel()->heightForWidth(planScroll->viewport()->width()),
+             qPrintable(d->planLabel()->text()));
+
+    QVERIFY(d->problemLabel()->text().contains(QStringLiteral("type the effective modulus")));
+    const QPoint modulus = d->modulusBox()->mapTo(d, QPoint(0, 0));
+    const QPoint contact = d->contactBox()->mapTo(d, QPoint(0, 0));
+    d->modulusBox()->setValue(170);
+    QCoreApplication::processEvents();
+    QVERIFY(!d->problemLabel()->text().contains(QStringLiteral("type the effective modulus")));
+    QCOMPARE(d->modulusBox()->mapTo(d, QPoint(0, 0)), modulus);
+    QCOMPARE(d->contactBox()->mapTo(d, QPoint(0, 0)), contact);
   }
 
   // A workbook and a text file dropped together: each has its own detection and choice, a
