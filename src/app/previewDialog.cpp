@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QThreadPool>
 #include <QVBoxLayout>
@@ -169,6 +170,23 @@ TPreviewDialog::TPreviewDialog(std::vector<std::string> aFiles, const TPanelValu
   fTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
   fTable->setSelectionMode(QAbstractItemView::NoSelection);
   fTable->setWordWrap(false);
+  fTable->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  // The quantity and unit of each column stand in rows of their own above the file's rows,
+  // so that they stay in view while those scroll; the table's own two rows for them stay
+  // hidden (its rows keep their numbers).
+  fChoiceRows = new QTableWidget(2, 0, this);
+  fChoiceRows->setObjectName(QStringLiteral("previewChoiceRows"));
+  fChoiceRows->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  fChoiceRows->setSelectionMode(QAbstractItemView::NoSelection);
+  fChoiceRows->horizontalHeader()->setVisible(false);
+  fChoiceRows->setVerticalHeaderLabels({QStringLiteral("quantity"), QStringLiteral("unit")});
+  fChoiceRows->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  fChoiceRows->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  fChoiceRows->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  fChoiceRows->setFrameShape(QFrame::NoFrame);
+  fChoiceRows->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  connect(fTable->horizontalScrollBar(), &QScrollBar::valueChanged,
+          fChoiceRows->horizontalScrollBar(), &QScrollBar::setValue);
 
   fNotes = new QLabel(this);
   fNotes->setObjectName(QStringLiteral("previewNotes"));
@@ -284,7 +302,15 @@ TPreviewDialog::TPreviewDialog(std::vector<std::string> aFiles, const TPanelValu
   auto* middle = new QVBoxLayout;
   middle->addWidget(fSummary);
   middle->addLayout(choiceRow);
-  middle->addWidget(fTable, 1);
+  auto* rows = new QVBoxLayout;
+  rows->setSpacing(0);
+  // Indented by the table's frame, so that the columns line up.
+  auto* choiceLine = new QHBoxLayout;
+  choiceLine->setContentsMargins(fTable->frameWidth(), 0, fTable->frameWidth(), 0);
+  choiceLine->addWidget(fChoiceRows);
+  rows->addLayout(choiceLine);
+  rows->addWidget(fTable, 1);
+  middle->addLayout(rows, 1);
   middle->addWidget(fNotes);
   auto* right = new QVBoxLayout;
   right->addWidget(fValues);
@@ -501,6 +527,8 @@ void TPreviewDialog::showSection(int aIndex) {
     fTable->clear();
     fTable->setRowCount(0);
     fTable->setColumnCount(0);
+    fChoiceRows->clearContents();
+    fChoiceRows->setColumnCount(0);
     updateState();
     return;
   }
@@ -553,10 +581,19 @@ void TPreviewDialog::fillTable() {
     }
   }
   fTable->setVerticalHeaderLabels(rowTitles);
+  fTable->setRowHidden(kQuantityRow, true);
+  fTable->setRowHidden(kUnitRow, true);
+  fChoiceRows->setColumnCount(section.columnCount);
   fillColumnBoxes();
   fTable->resizeColumnsToContents();
-  for (int c = 0; c < fTable->columnCount(); ++c)
-    fTable->setColumnWidth(c, std::min(std::max(fTable->columnWidth(c), 90), 260));
+  fChoiceRows->resizeColumnsToContents();
+  for (int c = 0; c < fTable->columnCount(); ++c) {
+    const int width =
+        std::min(std::max({fTable->columnWidth(c), fChoiceRows->columnWidth(c), 90}), 260);
+    fTable->setColumnWidth(c, width);
+    fChoiceRows->setColumnWidth(c, width);
+  }
+  alignChoiceRows();
   fTable->setUpdatesEnabled(true);
   markContradictions();
   updateState();
@@ -571,8 +608,8 @@ void TPreviewDialog::fillColumnBoxes() {
       role == TPreviewRole::summary ? choice().summaryColumns : choice().curveColumns;
   fFilling = true;
   for (int c = 1; c <= section->columnCount; ++c) {
-    fTable->removeCellWidget(kQuantityRow, c - 1);
-    fTable->removeCellWidget(kUnitRow, c - 1);
+    fChoiceRows->removeCellWidget(kQuantityRow, c - 1);
+    fChoiceRows->removeCellWidget(kUnitRow, c - 1);
     if (quantities.empty()) continue;
     const TColumnChoice current = static_cast<size_t>(c) <= chosen.size()
                                       ? chosen[static_cast<size_t>(c) - 1]
@@ -581,7 +618,7 @@ void TPreviewDialog::fillColumnBoxes() {
     quantity->setObjectName(QStringLiteral("quantity%1").arg(c));
     for (TQuantity q : quantities) quantity->addItem(quantityCaption(q), static_cast<int>(q));
     quantity->setCurrentIndex(std::max(0, quantity->findData(static_cast<int>(current.quantity))));
-    fTable->setCellWidget(kQuantityRow, c - 1, quantity);
+    fChoiceRows->setCellWidget(kQuantityRow, c - 1, quantity);
     connect(quantity, &QComboBox::currentIndexChanged, this, [this, quantity, c](int aIndex) {
       if (!fFilling && aIndex >= 0)
         chooseQuantity(c, static_cast<TQuantity>(quantity->itemData(aIndex).toInt()));
@@ -592,7 +629,7 @@ void TPreviewDialog::fillColumnBoxes() {
     unit->setObjectName(QStringLiteral("unit%1").arg(c));
     for (const std::string& item : items) unit->addItem(QString::fromStdString(item));
     unit->setCurrentIndex(current.unitIndex);
-    fTable->setCellWidget(kUnitRow, c - 1, unit);
+    fChoiceRows->setCellWidget(kUnitRow, c - 1, unit);
     connect(unit, &QComboBox::currentIndexChanged, this, [this, c](int aIndex) {
       if (!fFilling) chooseUnit(c, aIndex);
     });
@@ -600,12 +637,23 @@ void TPreviewDialog::fillColumnBoxes() {
   fFilling = false;
 }
 
+void TPreviewDialog::alignChoiceRows() {
+  // The same row headers' width as the table, two rows high.
+  const int headerWidth = std::max(fTable->verticalHeader()->sizeHint().width(),
+                                   fChoiceRows->verticalHeader()->sizeHint().width());
+  fTable->verticalHeader()->setFixedWidth(headerWidth);
+  fChoiceRows->verticalHeader()->setFixedWidth(headerWidth);
+  fChoiceRows->resizeRowsToContents();
+  fChoiceRows->setFixedHeight(fChoiceRows->rowHeight(0) + fChoiceRows->rowHeight(1));
+  fChoiceRows->horizontalScrollBar()->setValue(fTable->horizontalScrollBar()->value());
+}
+
 QComboBox* TPreviewDialog::quantityBox(int aColumn) const {
-  return qobject_cast<QComboBox*>(fTable->cellWidget(kQuantityRow, aColumn - 1));
+  return qobject_cast<QComboBox*>(fChoiceRows->cellWidget(kQuantityRow, aColumn - 1));
 }
 
 QComboBox* TPreviewDialog::unitBox(int aColumn) const {
-  return qobject_cast<QComboBox*>(fTable->cellWidget(kUnitRow, aColumn - 1));
+  return qobject_cast<QComboBox*>(fChoiceRows->cellWidget(kUnitRow, aColumn - 1));
 }
 
 void TPreviewDialog::markContradictions() {

@@ -100,6 +100,8 @@ class TPreviewDialog : public QDialog {
   QComboBox* modeBox() const { return fModeBox; }
   QComboBox* sectionBox() const { return fSectionBox; }
   QTableWidget* table() const { return fTable; }
+  // The quantity and unit rows above the table (they do not scroll with the file's rows).
+  QTableWidget* choiceRows() const { return fChoiceRows; }
   QLabel* summaryLabel() const { return fSummary; }
   QLabel* planLabel() const { return fPlan; }
   QLabel* problemLabel() const { return fProblem; }
@@ -131,6 +133,8 @@ class TPreviewDialog : public QDialog {
   void fillSections();
   void fillTable();
   void fillColumnBoxes();
+  // The quantity and unit rows in line with the table's columns.
+  void alignChoiceRows();
   void markContradictions();
   void updateSummary();
   void updateState();
@@ -152,6 +156,7 @@ class TPreviewDialog : public QDialog {
   QComboBox* fSectionBox = nullptr;
   QCheckBox* fEachSheet = nullptr;
   QTableWidget* fTable = nullptr;
+  QTableWidget* fChoiceRows = nullptr;
   QLabel* fNotes = nullptr;
   QLabel* fPlan = nullptr;
   QGroupBox* fValues = nullptr;

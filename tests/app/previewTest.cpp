@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -523,7 +524,8 @@ class TestPreview : public QObject {
   }
 
   // At its size on a 1366 x 768 screen the preview shows at least 15 data rows and the whole
-  // plan of a series; typing a value that clears a problem moves none of the value fields.
+  // plan of a series; the quantity and unit rows stay while the rows scroll; typing a value
+  // that clears a problem moves none of the value fields.
   void roomForRowsAndPlanAndNoShiftWhileTyping() {
     TFixture f;
     TForm1& w = f.start();
@@ -554,6 +556,20 @@ class TestPreview : public QObject {
     QVERIFY2(planScroll->viewport()->height() >=
                  d->planLabel()->heightForWidth(planScroll->viewport()->width()),
              qPrintable(d->planLabel()->text()));
+
+    // The quantity and unit rows stay in view while the file's rows scroll.
+    QComboBox* load = d->quantityBox(2);
+    QVERIFY(load != nullptr && d->unitBox(2) != nullptr);
+    QVERIFY(!t->isAncestorOf(load));
+    const QPoint loadAt = load->mapTo(d, QPoint(0, 0));
+    t->verticalScrollBar()->setValue(t->verticalScrollBar()->maximum());
+    QVERIFY(t->verticalScrollBar()->value() > 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(load->mapTo(d, QPoint(0, 0)), loadAt);
+    QVERIFY(load->isVisible());
+    // They keep to their columns.
+    QCOMPARE(load->mapTo(d, QPoint(0, 0)).x(),
+             d->table()->viewport()->mapTo(d, QPoint(0, 0)).x() + t->columnViewportPosition(1));
 
     QVERIFY(d->problemLabel()->text().contains(QStringLiteral("type the effective modulus")));
     const QPoint modulus = d->modulusBox()->mapTo(d, QPoint(0, 0));
