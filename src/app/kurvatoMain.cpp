@@ -321,12 +321,23 @@ void TForm1::updateResultRowEnabling() {
 void TForm1::Button1Click() {
   if (!fActiveMode || fRunner->running()) return;
   try {
+    // The panel's checks do not stand in the way of the preview: the fields that fail stay
+    // marked until corrected, and the preview lists the same problems (Convert runs the
+    // checks again and shows them in one box).
     postReset();
-    // Every failed check in one box; the fields concerned stay marked until corrected.
     fErrorBatch->beginBatch();
     checkInputs(*fActiveMode, panelValues());
-    markInputErrors(fErrorBatch->endBatch());
-    if (queryErrorOccurred()) return;
+    const std::vector<TInputErrorEntry> errors = fErrorBatch->endBatch(false);
+    postReset();
+    markInputErrors(errors);
+    // Columns that clash are no choice to start from: the preview starts from the file's
+    // layout in the panel's mode instead.
+    const bool columnsClash = std::any_of(errors.begin(), errors.end(), [](const auto& aError) {
+      return aError.number == kErrIndentationColumnsNotUnique ||
+             aError.number == kErrScratchColumnsNotUnique ||
+             aError.number == kErrResultColumnsNotUnique ||
+             aError.number == kErrPositionColumnsNotUnique;
+    });
     const IConversionModePtr mode = fActiveMode;
     const auto files = chooseInputFiles(*mode, *fOpenDialog, fInputAccess);
     // Recent files are those converted: a file the preview does not convert is not one.
@@ -340,7 +351,8 @@ void TForm1::Button1Click() {
     if (fServices.previewLoadData)
       fServices.previewLoadData(*files, panelValues(), modeIndex, convert);
     else
-      showPreview(*files, panelValues(), modeIndex, TPreviewStart::panel, convert);
+      showPreview(*files, panelValues(), modeIndex,
+                  columnsClash ? TPreviewStart::detected : TPreviewStart::panel, convert);
   } catch (const std::exception& e) {
     // Nothing may leave the event loop's handler; the modes report their own errors, so this
     // is a safety net only.
@@ -455,9 +467,14 @@ void TForm1::createStatusAndWarnings() {
   fOpenFolderButton->setVisible(false);
   fWarningsButton = new QLabel(this);
   fWarningsButton->setVisible(false);
-  statusBar()->addWidget(fStatusLabel, 1);
+  // Open folder stands right after the status text, far from the progress and its Cancel
+  // button at the right end.
+  statusBar()->addWidget(fStatusLabel);
+  statusBar()->addWidget(fOpenFolderButton);
+  auto* spacer = new QWidget(this);
+  spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  statusBar()->addWidget(spacer, 1);
   statusBar()->addPermanentWidget(fWarningsButton);
-  statusBar()->addPermanentWidget(fOpenFolderButton);
   fQueueLabel = new QLabel(this);
   fQueueLabel->setObjectName(QStringLiteral("conversionQueue"));
   fQueueLabel->setVisible(false);
@@ -500,15 +517,28 @@ void TForm1::showWarningsPanel(bool aShown) {
 void TForm1::reportConversion(const std::vector<std::string>& aFiles,
                               const std::vector<std::string>& aWarnings) {
   const std::vector<std::string>& files = aFiles;
+  // Every folder written to, in the order of the files; Open folder opens the first.
+  QStringList folders;
+  for (const std::string& file : files) {
+    const QString folder =
+        QDir::toNativeSeparators(QFileInfo(QString::fromStdString(file)).absolutePath());
+    if (!folders.contains(folder)) folders << folder;
+  }
   if (!files.empty()) {
-    fLastOutputFolder =
-        QDir::toNativeSeparators(QFileInfo(QString::fromStdString(files.front())).absolutePath());
+    fLastOutputFolder = folders.front();
     fState->setLastFolder(QFileInfo(QString::fromStdString(files.front())).absolutePath());
     if (fOwnDialog != nullptr) fOwnDialog->setDirectory(fState->lastFolder());
   }
   const QString count = files.size() == 1 ? QStringLiteral("1 curve file")
                                           : QStringLiteral("%1 curve files").arg(files.size());
-  fStatusLabel->setText(count + QStringLiteral(" written to ") + fLastOutputFolder);
+  // A few folders are named, more are counted (the tooltip lists them all).
+  constexpr int kFoldersNamed = 3;
+  const QString where = folders.size() <= 1 ? fLastOutputFolder
+                        : folders.size() <= kFoldersNamed
+                            ? folders.join(QStringLiteral(", "))
+                            : QStringLiteral("%1 folders").arg(folders.size());
+  fStatusLabel->setText(count + QStringLiteral(" written to ") + where);
+  fStatusLabel->setToolTip(folders.size() > 1 ? folders.join(QLatin1Char('\n')) : QString());
   fOpenFolderButton->setVisible(!fLastOutputFolder.isEmpty());
 
   fWarningsList->clear();

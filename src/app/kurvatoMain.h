@@ -95,7 +95,8 @@ struct TFormServices {
   // Asks for the name of a profile to save (aSuggestion prefilled); empty when cancelled.
   // Empty: a desktop input box.
   std::function<std::string(const std::string& aSuggestion)> askProfileName;
-  // Asks a yes/no question (replacing or deleting a profile). Empty: a desktop question box.
+  // Asks a yes/no question (replacing or deleting a profile, converting a column whose title
+  // says it holds something else). Empty: a desktop question box.
   std::function<bool(const std::string& aQuestion)> confirm;
   // Called on the conversion's worker thread after each step of a "load data" (for tests).
   TConversionProgress::TListener conversionStepObserver;
@@ -106,6 +107,15 @@ struct TFormServices {
 
 // The window is also the panel as the conversions see it: every IConversionInputAccess call
 // reads the widgets at that moment.
+// The input files named on the command line ("kurvato FILE..."; what a file manager's "Open
+// with" runs): every argument after the program's name that is no option, and every one after
+// "--". The window system's options are gone from aArguments already.
+std::vector<std::string> inputFilesOfArguments(const QStringList& aArguments);
+
+// Curves a conversion puts on the chart at most; beyond, the status line says how many there
+// were.
+inline constexpr std::size_t kChartCurveLimit = 100;
+
 class TForm1 : public QMainWindow, public TPanelInputAccess {
   Q_OBJECT
 
@@ -163,6 +173,7 @@ class TForm1 : public QMainWindow, public TPanelInputAccess {
   std::size_t queuedConversions() const;
   void cancelQueuedConversions();
   QLabel* queueLabel() const { return fQueueLabel; }
+  QLabel* openFolderLink() const { return fOpenFolderButton; }
   // The manual viewer (non-modal), once "User Manual" has opened it; the same for the release
   // notes.
   QWidget* manualViewer() const { return fManualViewer; }
@@ -342,6 +353,7 @@ class TForm1 : public QMainWindow, public TPanelInputAccess {
   QAction* MenuItemAbout = nullptr;
   QAction* MenuItemOpenCurves = nullptr;
   QAction* MenuItemOpen = nullptr;
+  QAction* MenuItemQuit = nullptr;
 
  protected:
   void showEvent(QShowEvent* aEvent) override;
@@ -432,6 +444,12 @@ class TForm1 : public QMainWindow, public TPanelInputAccess {
   std::shared_ptr<TRememberingOpenDialog> fRememberingDialog;
   TConversionRunner* fRunner = nullptr;
   bool fCloseAfterConversion = false;
+  // The curves on the chart: of this batch (a conversion and those queued while it ran).
+  std::vector<ICurveIndentationPtr> fChartIndentationCurves;
+  std::vector<ICurveScratchPtr> fChartScratchCurves;
+  std::vector<std::string> fChartNames;
+  bool fChartIndentation = true;
+  bool fContinuingBatch = false;
   bool fStarted = false;
   int fDataLabelWidth = 0;  // widest load or depth caption of all modes
 };

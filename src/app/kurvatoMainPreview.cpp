@@ -12,6 +12,10 @@
 #include <QUrl>
 #include <algorithm>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "app/appState.h"
 #include "app/conversionRunner.h"
 #include "app/kurvatoMain.h"
@@ -22,6 +26,7 @@
 #include "modes/conversionJob.h"
 #include "modes/filePreview.h"
 #include "modes/inputChecks.h"
+#include "modes/previewSession.h"
 
 namespace kvt {
 
@@ -38,7 +43,30 @@ std::vector<std::string> localFiles(const QMimeData* aData) {
   return files;
 }
 
+// Gives the memory freed by a closed preview or an ended run back to the system: the C
+// library keeps large freed blocks of many small allocations (cells, texts, points) otherwise.
+void releaseFreedMemory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
+
 }  // namespace
+
+std::vector<std::string> inputFilesOfArguments(const QStringList& aArguments) {
+  std::vector<std::string> files;
+  bool optionsEnded = false;
+  for (qsizetype i = 1; i < aArguments.size(); ++i) {
+    const QString& arg = aArguments[i];
+    if (!optionsEnded && arg == QStringLiteral("--")) {
+      optionsEnded = true;
+      continue;
+    }
+    if (arg.isEmpty() || (!optionsEnded && arg.startsWith(QLatin1Char('-')))) continue;
+    files.push_back(QFileInfo(arg).absoluteFilePath().toStdString());
+  }
+  return files;
+}
 
 void TForm1::MenuItemOpenClick() {
   std::vector<std::string> files;
@@ -76,9 +104,14 @@ void TForm1::showPreview(const std::vector<std::string>& aFiles, const TPanelVal
   if (fPreviewDialog != nullptr) fPreviewDialog->close();
   auto* dialog = new TPreviewDialog(aFiles, aPanel, this, aModeIndex, aStart);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
+  if (fServices.confirm)
+    dialog->setConfirmation([confirm = fServices.confirm](QWidget*, const QString& aQuestion) {
+      return confirm(aQuestion.toStdString());
+    });
   fPreviewDialog = dialog;
   connect(dialog, &QObject::destroyed, this, [this, dialog] {
     if (fPreviewDialog == dialog) fPreviewDialog = nullptr;
+    releaseFreedMemory();
   });
   connect(dialog, &QDialog::accepted, this,
           [dialog, aConvert] { aConvert(dialog->conversions()); });
@@ -129,7 +162,10 @@ void TForm1::startQueuedConversions() {
   const std::vector<TPreviewConversion> next = fQueue.front();
   fQueue.erase(fQueue.begin());
   updateQueueLabel();
+  // Queued files belong to the batch that ran before them: the chart keeps its curves.
+  fContinuingBatch = true;
   requestConversions(next);
+  fContinuingBatch = false;
 }
 
 void TForm1::updateQueueLabel() {
@@ -147,6 +183,9 @@ void TForm1::updateQueueLabel() {
 }
 
 std::size_t TForm1::runConversions(const std::vector<TPreviewConversion>& aConversions) {
+  // While files are converted the link to the last folder is gone: nothing stands where the
+  // progress and its Cancel button appear, and no click meant for Cancel opens a folder.
+  fOpenFolderButton->setVisible(false);
   TWarningCollector warnings;
   std::vector<std::string> written;
   std::size_t failed = 0, converted = 0;
@@ -156,12 +195,14 @@ std::size_t TForm1::runConversions(const std::vector<TPreviewConversion>& aConve
   std::vector<std::string> indentationNames, scratchNames;
   for (std::size_t i = 0; i < aConversions.size() && !cancelled; ++i) {
     const TPreviewConversion& c = aConversions[i];
-    // The panel shows the values of the file being converted.
-    applyPanelValues(c.values);
+    // The panel shows the values of the file being converted; typed results a series leaves
+    // at 0 stay the panel's.
+    applyPanelValues(panelAfterConversion(c.values, panelValues()));
     const IConversionModePtr mode = fActiveMode;
     postReset();
     fErrorBatch->beginBatch();
-    checkInputs(*mode, c.values);
+    // The check the preview's "ready" ran: a file it let through is not refused here.
+    checkConversionInputs(*mode, c);
     markInputErrors(fErrorBatch->endBatch());
     if (queryErrorOccurred()) {
       ++failed;
@@ -217,16 +258,48 @@ std::size_t TForm1::runConversions(const std::vector<TPreviewConversion>& aConve
     return 0;
   }
   reportConversion(written, warnings.warnings());
-  // The chart shows the curves of every file of this conversion: those of the measurement
-  // type of the last file converted.
-  if (fActiveMode->isIndentationMode() ? !indentationCurves.empty() : !scratchCurves.empty()) {
-    if (fActiveMode->isIndentationMode()) {
+  // The chart shows the curves of every file of this conversion (and of the conversions
+  // queued with it): those of the measurement type of the last file converted, up to
+  // kChartCurveLimit.
+  QString chartNote;
+  const bool indentation = fActiveMode->isIndentationMode();
+  if (!fContinuingBatch || fChartIndentation != indentation) {
+    fChartIndentationCurves.clear();
+    fChartScratchCurves.clear();
+    fChartNames.clear();
+  }
+  fChartIndentation = indentation;
+  if (indentation ? !indentationCurves.empty() : !scratchCurves.empty()) {
+    const std::vector<std::string>& names = indentation ? indentationNames : scratchNames;
+    if (indentation)
+      fChartIndentationCurves.insert(fChartIndentationCurves.end(), indentationCurves.begin(),
+                                     indentationCurves.end());
+    else
+      fChartScratchCurves.insert(fChartScratchCurves.end(), scratchCurves.begin(),
+                                 scratchCurves.end());
+    fChartNames.insert(fChartNames.end(), names.begin(), names.end());
+    const std::size_t total =
+        indentation ? fChartIndentationCurves.size() : fChartScratchCurves.size();
+    const std::size_t shown = std::min(total, kChartCurveLimit);
+    const std::vector<std::string> shownNames(
+        fChartNames.begin(),
+        fChartNames.begin() + static_cast<std::ptrdiff_t>(std::min(shown, fChartNames.size())));
+    if (indentation) {
       fScratchDataDrawer->clear();
-      fIndentDataDrawer->setCurves(indentationCurves, indentationNames);
+      fIndentDataDrawer->setCurves(
+          {fChartIndentationCurves.begin(),
+           fChartIndentationCurves.begin() + static_cast<std::ptrdiff_t>(shown)},
+          shownNames);
     } else {
       fIndentDataDrawer->clear();
-      fScratchDataDrawer->setCurves(scratchCurves, scratchNames);
+      fScratchDataDrawer->setCurves(
+          {fChartScratchCurves.begin(),
+           fChartScratchCurves.begin() + static_cast<std::ptrdiff_t>(shown)},
+          shownNames);
     }
+    if (total > shown)
+      chartNote =
+          QStringLiteral("; the chart shows the first %1 of %2 curves").arg(shown).arg(total);
   }
   QString status = fStatusLabel->text();
   if (aConversions.size() > 1)
@@ -239,7 +312,8 @@ std::size_t TForm1::runConversions(const std::vector<TPreviewConversion>& aConve
     fOpenFolderButton->setVisible(false);
   }
   if (cancelled) status = QStringLiteral("Conversion cancelled: ") + status;
-  fStatusLabel->setText(status);
+  fStatusLabel->setText(status + chartNote);
+  releaseFreedMemory();
   return written.size();
 }
 

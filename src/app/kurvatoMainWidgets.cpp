@@ -421,6 +421,10 @@ void TForm1::createMenu() {
   MenuItemOpen->setShortcut(QKeySequence::Open);
   MenuItemOpenCurves = fileMenu->addAction(QStringLiteral("Open &curve files..."));
   createProfileAndRecentMenus(fileMenu);
+  fileMenu->addSeparator();
+  MenuItemQuit = fileMenu->addAction(QStringLiteral("&Quit"));
+  MenuItemQuit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  MenuItemQuit->setMenuRole(QAction::QuitRole);
   MenuItemHandbook = MainMenu1->addAction(QStringLiteral("&User Manual"));
   MenuItemRelease = MainMenu1->addAction(QStringLiteral("&Release Notes"));
   MenuItemAddFormat = MainMenu1->addAction(QStringLiteral("Missing format"));
@@ -681,6 +685,8 @@ void TForm1::connectEvents() {
   connect(MenuItemAbout, &QAction::triggered, this, [this] { MenuItemAboutClick(); });
   connect(MenuItemOpenCurves, &QAction::triggered, this, [this] { MenuItemOpenCurvesClick(); });
   connect(MenuItemOpen, &QAction::triggered, this, [this] { MenuItemOpenClick(); });
+  // As closing the window: a running conversion is cancelled first, the panel is saved.
+  connect(MenuItemQuit, &QAction::triggered, this, [this] { close(); });
 }
 
 std::vector<QRadioButton*> TForm1::modeRadioButtons() const {

@@ -3,8 +3,12 @@
 // the application object, the main window, the event loop.
 #include <QApplication>
 #include <QIcon>
+#include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/kurvatoMain.h"
 #include "app/kvtBuildConfig.h"
@@ -12,9 +16,10 @@
 namespace {
 
 constexpr const char* kHelpText =
-    "Usage: kurvato [--help | --version]\n"
+    "Usage: kurvato [--help | --version] [FILE...]\n"
     "The desktop program of Kurvato: converts indentation and scratch test data into curve\n"
-    "files (.qvop, .qvskq) and draws them. Without options it opens its window.\n"
+    "files (.qvop, .qvskq) and draws them. It opens its window; files given are shown in the\n"
+    "preview, ready to convert.\n"
     "For conversions without a window see kurvato-cli --help.\n"
     "\n"
     "  -h, --help     show this text and exit\n"
@@ -51,5 +56,13 @@ int main(int argc, char* argv[]) {
   QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("kurvato")));
   kvt::TForm1 window;
   window.show();
-  return QApplication::exec();
+  const std::vector<std::string> files = kvt::inputFilesOfArguments(QApplication::arguments());
+  if (!files.empty())
+    QTimer::singleShot(0, &window, [&window, files] { window.openFilesWithPreview(files); });
+  const int status = QApplication::exec();
+  // The window has saved the panel and ended its conversions when it closed. Previews still
+  // reading a large file are not waited for: the process ends without running the
+  // destructors that would wait for their threads.
+  std::fflush(nullptr);
+  std::quick_exit(status);
 }

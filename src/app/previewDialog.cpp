@@ -9,13 +9,17 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QThreadPool>
 #include <QVBoxLayout>
@@ -80,7 +84,7 @@ QString html(const std::string& aText) { return QString::fromStdString(aText).to
 QString sourceMark(const TPlannedValue& aValue) {
   switch (aValue.source) {
     case TValueSource::typed:
-      return QStringLiteral("<b>%1</b> (typed)").arg(html(aValue.value));
+      return QStringLiteral("<b>%1</b> (%2)").arg(html(aValue.value), html(aValue.from));
     case TValueSource::stated:
       return QStringLiteral("%1 (%2)").arg(html(aValue.value), html(aValue.from));
     case TValueSource::column:
@@ -124,23 +128,9 @@ QStringList unitItems(const std::vector<std::string>& aItems) {
 
 }  // namespace
 
-struct TPreviewDialog::TEntry {
-  int id = 0;
-  std::string path;
-  std::shared_ptr<const TPreviewedFile> file;  // null while the file is read
-  TPreviewChoice choice;
-  // The values before the choice is applied: typed results, constants, skipping.
-  TPanelValues values;
-  // Started with the panel's choice: while the choice is that one, the file converts with
-  // the panel's values as they are (rows the mode does not read included).
-  bool fromPanel = false;
-  TPreviewChoice panelChoice;
-  bool typedHere = false;  // a typed result was entered in the dialog
-};
-
 TPreviewDialog::TPreviewDialog(std::vector<std::string> aFiles, const TPanelValues& aPanel,
                                QWidget* aParent, int aModeIndex, TPreviewStart aStart)
-    : QDialog(aParent), fPanel(aPanel), fModeHint(aModeIndex), fStart(aStart) {
+    : QDialog(aParent), fSession(std::move(aFiles), aPanel, aModeIndex, aStart) {
   setObjectName(QStringLiteral("previewDialog"));
   setWindowTitle(QStringLiteral("Open with preview"));
 
@@ -180,6 +170,23 @@ TPreviewDialog::TPreviewDialog(std::vector<std::string> aFiles, const TPanelValu
   fTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
   fTable->setSelectionMode(QAbstractItemView::NoSelection);
   fTable->setWordWrap(false);
+  fTable->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  // The quantity and unit of each column stand in rows of their own above the file's rows,
+  // so that they stay in view while those scroll; the table's own two rows for them stay
+  // hidden (its rows keep their numbers).
+  fChoiceRows = new QTableWidget(2, 0, this);
+  fChoiceRows->setObjectName(QStringLiteral("previewChoiceRows"));
+  fChoiceRows->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  fChoiceRows->setSelectionMode(QAbstractItemView::NoSelection);
+  fChoiceRows->horizontalHeader()->setVisible(false);
+  fChoiceRows->setVerticalHeaderLabels({QStringLiteral("quantity"), QStringLiteral("unit")});
+  fChoiceRows->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  fChoiceRows->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  fChoiceRows->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  fChoiceRows->setFrameShape(QFrame::NoFrame);
+  fChoiceRows->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  connect(fTable->horizontalScrollBar(), &QScrollBar::valueChanged,
+          fChoiceRows->horizontalScrollBar(), &QScrollBar::setValue);
 
   fNotes = new QLabel(this);
   fNotes->setObjectName(QStringLiteral("previewNotes"));
@@ -235,6 +242,14 @@ TPreviewDialog::TPreviewDialog(std::vector<std::string> aFiles, const TPanelValu
   connect(fSkipMissing, &QCheckBox::toggled, this, [this] {
     if (!fFilling) valueEdited();
   });
+  fOwnValues = new QCheckBox(QStringLiteral("Only for this file"), fValues);
+  fOwnValues->setObjectName(QStringLiteral("previewOwnValues"));
+  fOwnValues->setToolTip(QStringLiteral(
+      "Unchecked, the values typed here go into every file of this preview that has no values "
+      "of its own; checked, into the file shown only"));
+  connect(fOwnValues, &QCheckBox::toggled, this, [this] {
+    if (!fFilling) valueEdited();
+  });
   grid->addWidget(fModulusLabel, 0, 0);
   grid->addWidget(fModulus, 0, 1);
   grid->addWidget(fModulusUnit, 0, 2);
@@ -249,7 +264,8 @@ TPreviewDialog::TPreviewDialog(std::vector<std::string> aFiles, const TPanelValu
   grid->addWidget(fIndenterModulus, 3, 1);
   grid->addWidget(fIndenterPoisson, 3, 2);
   grid->addWidget(fSamplePoisson, 3, 3);
-  grid->addWidget(fSkipMissing, 4, 0, 1, 4);
+  grid->addWidget(fSkipMissing, 4, 0, 1, 2);
+  grid->addWidget(fOwnValues, 4, 2, 1, 2);
   grid->setColumnStretch(4, 1);
 
   fProblem = new QLabel(this);
@@ -276,17 +292,29 @@ TPreviewDialog::TPreviewDialog(std::vector<std::string> aFiles, const TPanelValu
   choiceRow->addWidget(fEachSheet);
   // The plan may be long (a series): it scrolls.
   auto* planScroll = new QScrollArea(this);
+  planScroll->setObjectName(QStringLiteral("previewPlanScroll"));
   planScroll->setWidget(fPlan);
   planScroll->setWidgetResizable(true);
   planScroll->setFrameShape(QFrame::NoFrame);
-  planScroll->setMaximumHeight(170);
+  // The file's rows in the middle; what Convert will do beside them: the values to type on
+  // top, where nothing above them changes while the user types, then the plan and, growing
+  // into the plan's room, the problems.
+  auto* middle = new QVBoxLayout;
+  middle->addWidget(fSummary);
+  middle->addLayout(choiceRow);
+  auto* rows = new QVBoxLayout;
+  rows->setSpacing(0);
+  // Indented by the table's frame, so that the columns line up.
+  auto* choiceLine = new QHBoxLayout;
+  choiceLine->setContentsMargins(fTable->frameWidth(), 0, fTable->frameWidth(), 0);
+  choiceLine->addWidget(fChoiceRows);
+  rows->addLayout(choiceLine);
+  rows->addWidget(fTable, 1);
+  middle->addLayout(rows, 1);
+  middle->addWidget(fNotes);
   auto* right = new QVBoxLayout;
-  right->addWidget(fSummary);
-  right->addLayout(choiceRow);
-  right->addWidget(fTable, 1);
-  right->addWidget(fNotes);
-  right->addWidget(planScroll);
   right->addWidget(fValues);
+  right->addWidget(planScroll, 1);
   right->addWidget(fProblem);
   auto* left = new QVBoxLayout;
   left->addWidget(fFileList, 1);
@@ -294,11 +322,13 @@ TPreviewDialog::TPreviewDialog(std::vector<std::string> aFiles, const TPanelValu
   left->addWidget(fCancelReading);
   auto* body = new QHBoxLayout;
   body->addLayout(left);
-  body->addLayout(right, 1);
+  body->addLayout(middle, 3);
+  body->addLayout(right, 2);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(body, 1);
   layout->addWidget(buttons);
-  resize(960, 640);
+  const QScreen* screen = aParent != nullptr ? aParent->screen() : QGuiApplication::primaryScreen();
+  resize(defaultSize(screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1366, 728)));
 
   connect(fFileList, &QListWidget::currentRowChanged, this, [this](int aRow) {
     if (!fFilling) showFile(aRow);
@@ -313,27 +343,26 @@ TPreviewDialog::TPreviewDialog(std::vector<std::string> aFiles, const TPanelValu
     if (!fFilling) chooseEachSheet(aChecked);
   });
 
-  for (std::string& file : aFiles) {
-    auto entry = std::make_unique<TEntry>();
-    entry->id = fNextId++;
-    entry->path = std::move(file);
-    entry->values = fPanel;
-    fEntries.push_back(std::move(entry));
-  }
   fillFileList();
-  for (const auto& entry : fEntries) startReading(*entry);
-  if (!fEntries.empty()) showFile(0);
+  for (const TPreviewSession::TFile& file : fSession.files()) startReading(file);
+  if (fSession.size() > 0) showFile(0);
   updateState();
 }
 
 TPreviewDialog::~TPreviewDialog() = default;
 
-void TPreviewDialog::startReading(TEntry& aEntry) {
+QSize TPreviewDialog::defaultSize(const QRect& aAvailable) {
+  // Nearly the whole of a small screen (1366 x 768), no more than a comfortable size on a
+  // large one; room for the window frame.
+  return {std::min(aAvailable.width() - 40, 1400), std::min(aAvailable.height() - 40, 800)};
+}
+
+void TPreviewDialog::startReading(const TPreviewSession::TFile& aFile) {
   // The file is read on a pooled thread; its result comes back through the application's
   // event loop, and is dropped when the dialog or the entry has gone meanwhile.
   QPointer<TPreviewDialog> self(this);
-  const int id = aEntry.id;
-  const std::string path = aEntry.path;
+  const int id = aFile.id;
+  const std::string path = aFile.path;
   QThreadPool::globalInstance()->start([self, id, path] {
     auto file = std::make_shared<const TPreviewedFile>(previewForConversion(path));
     QCoreApplication* app = QCoreApplication::instance();
@@ -348,23 +377,10 @@ void TPreviewDialog::startReading(TEntry& aEntry) {
 }
 
 void TPreviewDialog::fileRead(int aId, std::shared_ptr<const TPreviewedFile> aFile) {
-  auto it = std::find_if(fEntries.begin(), fEntries.end(),
-                         [aId](const auto& aEntry) { return aEntry->id == aId; });
-  if (it == fEntries.end()) return;  // removed meanwhile
-  TEntry& e = **it;
-  e.file = std::move(aFile);
-  if (fStart == TPreviewStart::panel && fModeHint >= 0) {
-    e.choice = choiceOfPanel(fPanel, fModeHint);
-    e.panelChoice = e.choice;
-    e.fromPanel = true;
-    e.values = fPanel;
-  } else {
-    e.choice = suggestedChoice(e.file->preview, fPanel);
-    if (fModeHint >= 0 && fModeHint != e.choice.modeIndex) changeMode(e.choice, fModeHint);
-    e.values = startingValues(fPanel, e.choice.modeIndex);
-  }
+  const int index = fSession.fileRead(aId, std::move(aFile));
+  if (index < 0) return;  // removed meanwhile
   fillFileList();
-  if (it - fEntries.begin() == fShownFile) {
+  if (index == fShownFile) {
     fillSections();
     updateSummary();
   }
@@ -374,54 +390,47 @@ void TPreviewDialog::fileRead(int aId, std::shared_ptr<const TPreviewedFile> aFi
 void TPreviewDialog::fillFileList() {
   fFilling = true;
   fFileList->clear();
-  for (const auto& e : fEntries) {
-    QString name = QFileInfo(QString::fromStdString(e->path)).fileName();
-    if (!e->file) name += QStringLiteral(" (reading...)");
+  for (const TPreviewSession::TFile& e : fSession.files()) {
+    QString name = QFileInfo(QString::fromStdString(e.path)).fileName();
+    if (!e.file) name += QStringLiteral(" (reading...)");
     auto* item = new QListWidgetItem(name);
-    item->setToolTip(QString::fromStdString(e->path));
+    item->setToolTip(QString::fromStdString(e.path));
     fFileList->addItem(item);
   }
   if (fShownFile >= 0) fFileList->setCurrentRow(fShownFile);
   fFilling = false;
-  fFileList->setVisible(fEntries.size() > 1);
-  fRemove->setVisible(fEntries.size() > 1);
+  fFileList->setVisible(fSession.size() > 1);
+  fRemove->setVisible(fSession.size() > 1);
   fCancelReading->setVisible(reading());
 }
 
 std::vector<std::string> TPreviewDialog::files() const {
   std::vector<std::string> result;
-  for (const auto& e : fEntries) result.push_back(e->path);
+  for (const TPreviewSession::TFile& e : fSession.files()) result.push_back(e.path);
   return result;
 }
 
-bool TPreviewDialog::reading() const {
-  return std::any_of(fEntries.begin(), fEntries.end(), [](const auto& e) { return !e->file; });
-}
+bool TPreviewDialog::reading() const { return fSession.reading(); }
 
 void TPreviewDialog::cancelReading() {
-  for (int i = static_cast<int>(fEntries.size()) - 1; i >= 0; --i)
-    if (!fEntries[static_cast<std::size_t>(i)]->file) removeFile(i);
+  for (int i = fSession.size() - 1; i >= 0; --i)
+    if (!fSession.file(i).file) removeFile(i);
 }
 
-TPreviewDialog::TEntry* TPreviewDialog::shownEntry() {
-  if (fShownFile < 0 || fShownFile >= static_cast<int>(fEntries.size())) return nullptr;
-  return fEntries[static_cast<std::size_t>(fShownFile)].get();
-}
-
-const TPreviewDialog::TEntry* TPreviewDialog::shownEntry() const {
-  if (fShownFile < 0 || fShownFile >= static_cast<int>(fEntries.size())) return nullptr;
-  return fEntries[static_cast<std::size_t>(fShownFile)].get();
+const TPreviewSession::TFile* TPreviewDialog::shownEntry() const {
+  if (fShownFile < 0 || fShownFile >= fSession.size()) return nullptr;
+  return &fSession.file(fShownFile);
 }
 
 const TPreviewChoice& TPreviewDialog::choice() const {
   static const TPreviewChoice none;
-  const TEntry* e = shownEntry();
+  const TPreviewSession::TFile* e = shownEntry();
   return e != nullptr ? e->choice : none;
 }
 
 const TFilePreview& TPreviewDialog::shownPreview() const {
   static const TFilePreview none;
-  const TEntry* e = shownEntry();
+  const TPreviewSession::TFile* e = shownEntry();
   return e != nullptr && e->file ? e->file->preview : none;
 }
 
@@ -437,54 +446,37 @@ TPreviewRole TPreviewDialog::shownRole() const {
   return section != nullptr ? section->role : TPreviewRole::other;
 }
 
-bool TPreviewDialog::valuesOf(const TEntry& aEntry, TPanelValues& aValues,
-                              std::string& aError) const {
-  aValues = aEntry.values;
-  if (aEntry.fromPanel && aEntry.choice == aEntry.panelChoice) return true;
-  return applyChoice(aEntry.choice, aValues, aError);
-}
-
 bool TPreviewDialog::choiceValues(TPanelValues& aValues, std::string& aError) const {
-  const TEntry* e = shownEntry();
+  const TPreviewSession::TFile* e = shownEntry();
   if (e == nullptr || !e->file) {
     aError = "the file is still being read";
     return false;
   }
-  return valuesOf(*e, aValues, aError);
+  return fSession.valuesOf(fShownFile, aValues, aError);
 }
 
 const TPanelValues& TPreviewDialog::shownValues() const {
-  const TEntry* e = shownEntry();
-  return e != nullptr ? e->values : fPanel;
+  const TPreviewSession::TFile* e = shownEntry();
+  return e != nullptr ? e->values : fSession.panel();
 }
 
 TConversionPlan TPreviewDialog::shownPlan() const {
-  const TEntry* e = shownEntry();
-  TPanelValues values;
-  std::string error;
-  if (e == nullptr || !e->file || !valuesOf(*e, values, error)) return {};
-  return planConversion(*e->file, values);
+  if (shownEntry() == nullptr) return {};
+  return fSession.check(fShownFile).plan;
 }
 
 std::vector<TColumnContradiction> TPreviewDialog::shownContradictions() const {
-  const TEntry* e = shownEntry();
+  const TPreviewSession::TFile* e = shownEntry();
   if (e == nullptr || !e->file) return {};
   return columnContradictions(e->file->preview, e->choice);
 }
 
 std::vector<TPreviewConversion> TPreviewDialog::conversions() const {
-  std::vector<TPreviewConversion> result;
-  for (const auto& e : fEntries) {
-    TPreviewConversion c;
-    c.file = e->path;
-    std::string error;
-    if (e->file && valuesOf(*e, c.values, error)) result.push_back(std::move(c));
-  }
-  return result;
+  return fSession.conversions();
 }
 
 void TPreviewDialog::showFile(int aIndex) {
-  if (aIndex < 0 || aIndex >= static_cast<int>(fEntries.size())) return;
+  if (aIndex < 0 || aIndex >= fSession.size()) return;
   fShownFile = aIndex;
   if (fFileList->currentRow() != aIndex) {
     fFilling = true;
@@ -496,10 +488,9 @@ void TPreviewDialog::showFile(int aIndex) {
 }
 
 void TPreviewDialog::removeFile(int aIndex) {
-  if (aIndex < 0 || aIndex >= static_cast<int>(fEntries.size())) return;
-  fEntries.erase(fEntries.begin() + aIndex);
-  if (fShownFile >= static_cast<int>(fEntries.size()))
-    fShownFile = static_cast<int>(fEntries.size()) - 1;
+  if (aIndex < 0 || aIndex >= fSession.size()) return;
+  fSession.remove(aIndex);
+  if (fShownFile >= fSession.size()) fShownFile = fSession.size() - 1;
   const int shown = fShownFile;
   fShownFile = -1;
   fillFileList();
@@ -536,6 +527,8 @@ void TPreviewDialog::showSection(int aIndex) {
     fTable->clear();
     fTable->setRowCount(0);
     fTable->setColumnCount(0);
+    fChoiceRows->clearContents();
+    fChoiceRows->setColumnCount(0);
     updateState();
     return;
   }
@@ -588,10 +581,19 @@ void TPreviewDialog::fillTable() {
     }
   }
   fTable->setVerticalHeaderLabels(rowTitles);
+  fTable->setRowHidden(kQuantityRow, true);
+  fTable->setRowHidden(kUnitRow, true);
+  fChoiceRows->setColumnCount(section.columnCount);
   fillColumnBoxes();
   fTable->resizeColumnsToContents();
-  for (int c = 0; c < fTable->columnCount(); ++c)
-    fTable->setColumnWidth(c, std::min(std::max(fTable->columnWidth(c), 90), 260));
+  fChoiceRows->resizeColumnsToContents();
+  for (int c = 0; c < fTable->columnCount(); ++c) {
+    const int width =
+        std::min(std::max({fTable->columnWidth(c), fChoiceRows->columnWidth(c), 90}), 260);
+    fTable->setColumnWidth(c, width);
+    fChoiceRows->setColumnWidth(c, width);
+  }
+  alignChoiceRows();
   fTable->setUpdatesEnabled(true);
   markContradictions();
   updateState();
@@ -606,8 +608,8 @@ void TPreviewDialog::fillColumnBoxes() {
       role == TPreviewRole::summary ? choice().summaryColumns : choice().curveColumns;
   fFilling = true;
   for (int c = 1; c <= section->columnCount; ++c) {
-    fTable->removeCellWidget(kQuantityRow, c - 1);
-    fTable->removeCellWidget(kUnitRow, c - 1);
+    fChoiceRows->removeCellWidget(kQuantityRow, c - 1);
+    fChoiceRows->removeCellWidget(kUnitRow, c - 1);
     if (quantities.empty()) continue;
     const TColumnChoice current = static_cast<size_t>(c) <= chosen.size()
                                       ? chosen[static_cast<size_t>(c) - 1]
@@ -616,7 +618,7 @@ void TPreviewDialog::fillColumnBoxes() {
     quantity->setObjectName(QStringLiteral("quantity%1").arg(c));
     for (TQuantity q : quantities) quantity->addItem(quantityCaption(q), static_cast<int>(q));
     quantity->setCurrentIndex(std::max(0, quantity->findData(static_cast<int>(current.quantity))));
-    fTable->setCellWidget(kQuantityRow, c - 1, quantity);
+    fChoiceRows->setCellWidget(kQuantityRow, c - 1, quantity);
     connect(quantity, &QComboBox::currentIndexChanged, this, [this, quantity, c](int aIndex) {
       if (!fFilling && aIndex >= 0)
         chooseQuantity(c, static_cast<TQuantity>(quantity->itemData(aIndex).toInt()));
@@ -627,7 +629,7 @@ void TPreviewDialog::fillColumnBoxes() {
     unit->setObjectName(QStringLiteral("unit%1").arg(c));
     for (const std::string& item : items) unit->addItem(QString::fromStdString(item));
     unit->setCurrentIndex(current.unitIndex);
-    fTable->setCellWidget(kUnitRow, c - 1, unit);
+    fChoiceRows->setCellWidget(kUnitRow, c - 1, unit);
     connect(unit, &QComboBox::currentIndexChanged, this, [this, c](int aIndex) {
       if (!fFilling) chooseUnit(c, aIndex);
     });
@@ -635,12 +637,23 @@ void TPreviewDialog::fillColumnBoxes() {
   fFilling = false;
 }
 
+void TPreviewDialog::alignChoiceRows() {
+  // The same row headers' width as the table, two rows high.
+  const int headerWidth = std::max(fTable->verticalHeader()->sizeHint().width(),
+                                   fChoiceRows->verticalHeader()->sizeHint().width());
+  fTable->verticalHeader()->setFixedWidth(headerWidth);
+  fChoiceRows->verticalHeader()->setFixedWidth(headerWidth);
+  fChoiceRows->resizeRowsToContents();
+  fChoiceRows->setFixedHeight(fChoiceRows->rowHeight(0) + fChoiceRows->rowHeight(1));
+  fChoiceRows->horizontalScrollBar()->setValue(fTable->horizontalScrollBar()->value());
+}
+
 QComboBox* TPreviewDialog::quantityBox(int aColumn) const {
-  return qobject_cast<QComboBox*>(fTable->cellWidget(kQuantityRow, aColumn - 1));
+  return qobject_cast<QComboBox*>(fChoiceRows->cellWidget(kQuantityRow, aColumn - 1));
 }
 
 QComboBox* TPreviewDialog::unitBox(int aColumn) const {
-  return qobject_cast<QComboBox*>(fTable->cellWidget(kUnitRow, aColumn - 1));
+  return qobject_cast<QComboBox*>(fChoiceRows->cellWidget(kUnitRow, aColumn - 1));
 }
 
 void TPreviewDialog::markContradictions() {
@@ -667,16 +680,9 @@ void TPreviewDialog::markContradictions() {
 }
 
 void TPreviewDialog::chooseMode(int aModeIndex) {
-  TEntry* e = shownEntry();
+  const TPreviewSession::TFile* e = shownEntry();
   if (e == nullptr || !e->file) return;
-  changeMode(e->choice, aModeIndex);
-  // Typed results the user has not entered here are never carried into a mode that hides
-  // them on the panel.
-  if (!e->typedHere) {
-    const bool skip = e->values.skipMissingMeasurements;
-    e->values = startingValues(fPanel, aModeIndex);
-    e->values.skipMissingMeasurements = skip;
-  }
+  fSession.chooseMode(fShownFile, aModeIndex);
   const int row = fModeBox->findData(aModeIndex);
   if (row >= 0 && fModeBox->currentIndex() != row) {
     fFilling = true;
@@ -690,30 +696,18 @@ void TPreviewDialog::chooseMode(int aModeIndex) {
 }
 
 void TPreviewDialog::chooseEachSheet(bool aEachSheet) {
-  TEntry* e = shownEntry();
-  if (e == nullptr) return;
-  e->choice.eachSheet = aEachSheet;
+  if (shownEntry() == nullptr) return;
+  fSession.setEachSheet(fShownFile, aEachSheet);
   updateEachSheetBox();
   updateState();
 }
 
-bool TPreviewDialog::detectionDiffers() const {
-  const TEntry* e = shownEntry();
-  if (e == nullptr || !e->file || !e->file->preview.error.empty() ||
-      e->file->preview.suggestion.modeIndex < 0)
-    return false;
-  return !(suggestedChoice(e->file->preview, fPanel) == e->choice);
-}
+bool TPreviewDialog::detectionDiffers() const { return fSession.detectionDiffers(fShownFile); }
 
 void TPreviewDialog::useDetectedChoice() {
-  TEntry* e = shownEntry();
+  const TPreviewSession::TFile* e = shownEntry();
   if (e == nullptr || !e->file) return;
-  e->choice = suggestedChoice(e->file->preview, fPanel);
-  if (!e->typedHere) {
-    const bool skip = e->values.skipMissingMeasurements;
-    e->values = startingValues(fPanel, e->choice.modeIndex);
-    e->values.skipMissingMeasurements = skip;
-  }
+  fSession.useDetectedChoice(fShownFile);
   updateSummary();
   fillColumnBoxes();
   markContradictions();
@@ -733,10 +727,10 @@ void TPreviewDialog::updateEachSheetBox() {
 }
 
 void TPreviewDialog::chooseQuantity(int aColumn, TQuantity aQuantity) {
-  TEntry* e = shownEntry();
+  const TPreviewSession::TFile* e = shownEntry();
   if (e == nullptr || shownSection() == nullptr) return;
   const TPreviewRole role = shownRole();
-  std::vector<TColumnChoice>& columns =
+  const std::vector<TColumnChoice>& columns =
       role == TPreviewRole::summary ? e->choice.summaryColumns : e->choice.curveColumns;
   const TColumnChoice before = static_cast<size_t>(aColumn) <= columns.size()
                                    ? columns[static_cast<size_t>(aColumn) - 1]
@@ -745,15 +739,15 @@ void TPreviewDialog::chooseQuantity(int aColumn, TQuantity aQuantity) {
   const int unit = &unitItemsOf(before.quantity) == &unitItemsOf(aQuantity) && before.unitIndex >= 0
                        ? before.unitIndex
                        : unitForColumn(layoutColumn(shownPreview(), *shownSection(), aColumn),
-                                       aQuantity, fPanel);
-  assignColumn(e->choice, role, aColumn, aQuantity, unit);
+                                       aQuantity, fSession.panel());
+  fSession.assignColumn(fShownFile, role, aColumn, aQuantity, unit);
   fillColumnBoxes();
   markContradictions();
   updateState();
 }
 
 void TPreviewDialog::chooseUnit(int aColumn, int aUnitIndex) {
-  TEntry* e = shownEntry();
+  const TPreviewSession::TFile* e = shownEntry();
   if (e == nullptr) return;
   const TPreviewRole role = shownRole();
   const std::vector<TColumnChoice>& columns =
@@ -761,7 +755,7 @@ void TPreviewDialog::chooseUnit(int aColumn, int aUnitIndex) {
   if (aColumn < 1 || static_cast<size_t>(aColumn) > columns.size()) return;
   const TColumnChoice c = columns[static_cast<size_t>(aColumn) - 1];
   if (c.quantity == TQuantity::unknown) return;
-  assignColumn(e->choice, role, aColumn, c.quantity, aUnitIndex);
+  fSession.assignColumn(fShownFile, role, aColumn, c.quantity, aUnitIndex);
   if (QComboBox* box = unitBox(aColumn); box != nullptr && box->currentIndex() != aUnitIndex) {
     fFilling = true;
     box->setCurrentIndex(aUnitIndex);
@@ -772,7 +766,7 @@ void TPreviewDialog::chooseUnit(int aColumn, int aUnitIndex) {
 }
 
 void TPreviewDialog::updateSummary() {
-  const TEntry* e = shownEntry();
+  const TPreviewSession::TFile* e = shownEntry();
   if (e == nullptr) {
     fSummary->setText(QStringLiteral("No file in the list."));
     fNotes->setVisible(false);
@@ -831,14 +825,16 @@ void TPreviewDialog::updateSummary() {
 void TPreviewDialog::updateValueBoxes(const TConversionPlan& aPlan) {
   TPanelValues v;
   std::string error;
-  const TEntry* e = shownEntry();
-  if (e == nullptr || !e->file || !valuesOf(*e, v, error)) {
+  const TPreviewSession::TFile* e = shownEntry();
+  if (e == nullptr || !e->file || !fSession.valuesOf(fShownFile, v, error)) {
     fValues->setVisible(false);
     return;
   }
   fFilling = true;
   auto mark = [](QWidget* aBox, bool aMarked) {
-    aBox->setStyleSheet(aMarked ? QStringLiteral("background: #ffd7d7;") : QString());
+    // Both states styled alike, so that a mark coming or going changes no box's size.
+    aBox->setStyleSheet(aMarked ? QStringLiteral("background: #ffd7d7;")
+                                : QStringLiteral("background: palette(base);"));
   };
   // The typed results the plan takes, in the panel's terms.
   const bool eff = v.effectiveModulusInput;
@@ -875,6 +871,8 @@ void TPreviewDialog::updateValueBoxes(const TConversionPlan& aPlan) {
   fIndenterModulus->setToolTip(QStringLiteral(
       "Young's modulus of the indenter in GPa (diamond: 1141 GPa, Poisson's ratio 0.07)"));
   fSkipMissing->setChecked(v.skipMissingMeasurements);
+  fOwnValues->setChecked(e->ownValues);
+  fOwnValues->setVisible(fSession.size() > 1);
   fFilling = false;
 
   for (QWidget* w : std::initializer_list<QWidget*>{fModulusLabel, fModulus, fModulusUnit})
@@ -892,78 +890,44 @@ void TPreviewDialog::updateValueBoxes(const TConversionPlan& aPlan) {
 }
 
 void TPreviewDialog::valueEdited() {
-  TEntry* e = shownEntry();
+  const TPreviewSession::TFile* e = shownEntry();
   if (e == nullptr || !e->file) return;
   TPanelValues v;
   std::string error;
-  if (!valuesOf(*e, v, error)) return;
+  if (!fSession.valuesOf(fShownFile, v, error)) return;
   // The typed results go where the choice's result rows take them.
-  TPanelValues& t = e->values;
-  if (v.effectiveModulusInput) {
-    t.effEmod = fModulus->value();
-    t.effEmodUnit = fModulusUnit->currentIndex();
-  } else {
-    t.redEmod = fModulus->value();
-    t.redEmodUnit = fModulusUnit->currentIndex();
-  }
-  switch (v.contactInput) {
-    case TContactInput::hardness:
-      t.hardness = fContact->value();
-      t.hardnessUnit = fContactUnit->currentIndex();
-      break;
-    case TContactInput::area:
-      t.contactArea = fContact->value();
-      t.contactAreaUnit = fContactUnit->currentIndex();
-      break;
-    case TContactInput::radius:
-      t.contactRadius = fContact->value();
-      t.contactRadiusUnit = fContactUnit->currentIndex();
-      break;
-  }
+  TTypedPreviewValues t;
+  t.effectiveModulus = v.effectiveModulusInput;
+  t.contactInput = v.contactInput;
+  t.modulus = fModulus->value();
+  t.modulusUnit = fModulusUnit->currentIndex();
+  t.contact = fContact->value();
+  t.contactUnit = fContactUnit->currentIndex();
   t.xPos = fXPos->value();
   t.yPos = fYPos->value();
-  t.xPosUnit = t.yPosUnit = fPositionUnit->currentIndex();
-  t.skipMissingMeasurements = fSkipMissing->isChecked();
-  e->typedHere = true;
-  // The material constants are those of the instrument: every file takes them.
-  fPanel.indenterEmod = fIndenterModulus->value();
-  fPanel.indenterNy = fIndenterPoisson->value();
-  fPanel.sampleNy = fSamplePoisson->value();
-  for (const auto& entry : fEntries) {
-    entry->values.indenterEmod = fPanel.indenterEmod;
-    entry->values.indenterNy = fPanel.indenterNy;
-    entry->values.sampleNy = fPanel.sampleNy;
-  }
+  t.positionUnit = fPositionUnit->currentIndex();
+  t.skipMissing = fSkipMissing->isChecked();
+  t.indenterEmod = fIndenterModulus->value();
+  t.indenterNy = fIndenterPoisson->value();
+  t.sampleNy = fSamplePoisson->value();
+  fSession.typeValues(fShownFile, t, fOwnValues->isChecked());
   updateState();
 }
 
 void TPreviewDialog::updateState() {
   QStringList problems;
-  const TEntry* shown = shownEntry();
-  TConversionPlan shownPlanNow;
-  for (std::size_t i = 0; i < fEntries.size(); ++i) {
-    const TEntry& e = *fEntries[i];
-    const QString name = QFileInfo(QString::fromStdString(e.path)).fileName();
-    const QString prefix = fEntries.size() > 1 ? name + QStringLiteral(": ") : QString();
-    if (!e.file) {
-      problems << prefix + QStringLiteral("still being read");
-      continue;
-    }
-    TPanelValues values;
-    std::string error;
-    if (!valuesOf(e, values, error)) {
-      problems << prefix + QString::fromStdString(error);
-      continue;
-    }
-    const TConversionPlan plan = planConversion(*e.file, values);
-    for (const std::string& p : plan.problems) problems << prefix + QString::fromStdString(p);
-    if (&e == shown) shownPlanNow = plan;
-  }
-  if (fEntries.empty()) problems << QStringLiteral("no file to convert");
+  for (const std::string& p : fSession.problems()) problems << QString::fromStdString(p);
+  const TPreviewSession::TFile* shown = shownEntry();
+  const TConversionPlan shownPlanNow =
+      shown != nullptr ? fSession.check(fShownFile).plan : TConversionPlan();
+  fConvert->setEnabled(problems.isEmpty());
+  // A column whose title says it holds something else is no detail: it stands with the
+  // problems, and Convert asks before going ahead.
+  for (const std::string& c : fSession.contradictions())
+    problems << QStringLiteral("\u26A0 ") + QString::fromStdString(c);
   fProblem->setText(problems.join(QLatin1Char('\n')));
   fProblem->setVisible(!problems.isEmpty());
-  fConvert->setEnabled(problems.isEmpty());
-  fConvert->setText(fEntries.size() > 1 ? QStringLiteral("Convert %1 files").arg(fEntries.size())
+  fConvert->setText(fSession.size() > 1 ? QStringLiteral("Convert %1 files").arg(fSession.size())
                                         : QStringLiteral("Convert"));
   fCancelReading->setVisible(reading());
 
@@ -981,7 +945,20 @@ void TPreviewDialog::updateState() {
 
 void TPreviewDialog::convert() {
   updateState();
-  if (fConvert->isEnabled()) accept();
+  if (!fConvert->isEnabled()) return;
+  const std::vector<std::string> contradictions = fSession.contradictions();
+  if (!contradictions.empty()) {
+    QStringList lines;
+    for (const std::string& c : contradictions) lines << QString::fromStdString(c);
+    const QString question =
+        QStringLiteral("The titles say otherwise:\n%1\n\nConvert with these columns anyway?")
+            .arg(lines.join(QLatin1Char('\n')));
+    const bool yes = fConfirm ? fConfirm(this, question)
+                              : QMessageBox::question(this, QStringLiteral("Convert"), question) ==
+                                    QMessageBox::Yes;
+    if (!yes) return;
+  }
+  accept();
 }
 
 }  // namespace kvt

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "modes/conversionPlan.h"
 #include "modes/filePreview.h"
 #include "modes/panelValues.h"
+#include "modes/previewSession.h"
 
 class QCheckBox;
 class QComboBox;
@@ -27,11 +29,6 @@ class QPushButton;
 class QTableWidget;
 
 namespace kvt {
-
-// Where each file's choice starts: as its layout suggests ("Open...", drops, recent files),
-// or as the panel stands ("load data": the panel's columns, units and values, so that Convert
-// left unchanged converts exactly as the panel would; the detection is shown as a hint).
-enum class TPreviewStart { detected, panel };
 
 class TPreviewDialog : public QDialog {
   Q_OBJECT
@@ -45,6 +42,9 @@ class TPreviewDialog : public QDialog {
                  QWidget* aParent = nullptr, int aModeIndex = -1,
                  TPreviewStart aStart = TPreviewStart::detected);
   ~TPreviewDialog() override;
+
+  // The size the dialog opens with on a screen whose free area is aAvailable.
+  static QSize defaultSize(const QRect& aAvailable);
 
   std::vector<std::string> files() const;
   // A file of the list is still being read.
@@ -83,8 +83,15 @@ class TPreviewDialog : public QDialog {
   bool detectionDiffers() const;
   // The panel values the shown file's choice gives; false with aError when it is incomplete.
   bool choiceValues(TPanelValues& aValues, std::string& aError) const;
-  // Accepts the dialog when every file can be converted as chosen, else shows why not.
+  // Accepts the dialog when every file can be converted as chosen, else shows why not. A
+  // chosen column whose title names another quantity or dimension is converted only when the
+  // user confirms it (the question names each such column).
   void convert();
+  // Asks the user a yes/no question; a message box unless replaced (tests answer it).
+  using TConfirm = std::function<bool(QWidget* aParent, const QString& aQuestion)>;
+  void setConfirmation(TConfirm aConfirm) { fConfirm = std::move(aConfirm); }
+  // The files, their choices and typed values, and the check that decides "ready".
+  const TPreviewSession& session() const { return fSession; }
 
   // Controls (tests and screenshots find them by object name as well).
   QListWidget* fileList() const { return fFileList; }
@@ -93,6 +100,8 @@ class TPreviewDialog : public QDialog {
   QComboBox* modeBox() const { return fModeBox; }
   QComboBox* sectionBox() const { return fSectionBox; }
   QTableWidget* table() const { return fTable; }
+  // The quantity and unit rows above the table (they do not scroll with the file's rows).
+  QTableWidget* choiceRows() const { return fChoiceRows; }
   QLabel* summaryLabel() const { return fSummary; }
   QLabel* planLabel() const { return fPlan; }
   QLabel* problemLabel() const { return fProblem; }
@@ -107,36 +116,34 @@ class TPreviewDialog : public QDialog {
   QDoubleSpinBox* indenterPoissonBox() const { return fIndenterPoisson; }
   QDoubleSpinBox* samplePoissonBox() const { return fSamplePoisson; }
   QCheckBox* skipMissingBox() const { return fSkipMissing; }
+  // Values typed go to the shown file only (shown with several files).
+  QCheckBox* ownValuesBox() const { return fOwnValues; }
   // The quantity and unit boxes of a column (from 1) of the shown section; nullptr when the
   // column has none.
   QComboBox* quantityBox(int aColumn) const;
   QComboBox* unitBox(int aColumn) const;
 
  private:
-  struct TEntry;
   TPreviewRole shownRole() const;
-  TEntry* shownEntry();
-  const TEntry* shownEntry() const;
-  void startReading(TEntry& aEntry);
+  // The shown file of the session, nullptr when none is shown.
+  const TPreviewSession::TFile* shownEntry() const;
+  void startReading(const TPreviewSession::TFile& aFile);
   void fileRead(int aId, std::shared_ptr<const TPreviewedFile> aFile);
   void fillFileList();
   void fillSections();
   void fillTable();
   void fillColumnBoxes();
+  // The quantity and unit rows in line with the table's columns.
+  void alignChoiceRows();
   void markContradictions();
   void updateSummary();
   void updateState();
   void updateEachSheetBox();
   void updateValueBoxes(const TConversionPlan& aPlan);
   void valueEdited();
-  // The values a file converts with: its panel values with its choice applied.
-  bool valuesOf(const TEntry& aEntry, TPanelValues& aValues, std::string& aError) const;
 
-  std::vector<std::unique_ptr<TEntry>> fEntries;
-  TPanelValues fPanel;
-  int fModeHint = -1;
-  TPreviewStart fStart = TPreviewStart::detected;
-  int fNextId = 0;
+  TPreviewSession fSession;
+  TConfirm fConfirm;
   int fShownFile = -1;
   int fShownSection = -1;
   bool fFilling = false;
@@ -149,6 +156,7 @@ class TPreviewDialog : public QDialog {
   QComboBox* fSectionBox = nullptr;
   QCheckBox* fEachSheet = nullptr;
   QTableWidget* fTable = nullptr;
+  QTableWidget* fChoiceRows = nullptr;
   QLabel* fNotes = nullptr;
   QLabel* fPlan = nullptr;
   QGroupBox* fValues = nullptr;
@@ -167,6 +175,7 @@ class TPreviewDialog : public QDialog {
   QDoubleSpinBox* fIndenterPoisson = nullptr;
   QDoubleSpinBox* fSamplePoisson = nullptr;
   QCheckBox* fSkipMissing = nullptr;
+  QCheckBox* fOwnValues = nullptr;
   QLabel* fProblem = nullptr;
   QPushButton* fConvert = nullptr;
 };

@@ -15,6 +15,17 @@ void TCurveDataDrawerIndentation::setCurves(std::vector<ICurveIndentationPtr> aC
   fCurves = std::move(aCurves);
   fNames = std::move(aNames);
   while (fLineIndexes.size() < fCurves.size()) fLineIndexes.push_back(fChart->addLine());
+  if (!fCurves.empty()) {
+    std::vector<const IDataContainer*> loads, depths;
+    for (const auto& curve : fCurves) {
+      loads.push_back(curve->getLoad().get());
+      depths.push_back(curve->getDepth().get());
+    }
+    fLoadUnit = commonAxisUnit(loads);
+    fDepthUnit = commonAxisUnit(depths);
+    fChart->setLeftAxisTitle(axisTitle("indentation load", fLoadUnit));
+    fChart->setBottomAxisTitle(axisTitle("indentation depth", fDepthUnit));
+  }
   for (std::size_t i = 0; i < fCurves.size(); ++i) drawCurve(i);
   showFirstLines(*fChart, fLineIndexes, fCurves.size());
 }
@@ -31,10 +42,8 @@ void TCurveDataDrawerIndentation::drawCurve(std::size_t aIndex) {
   const auto load = curve.getLoad();
   const auto depth = curve.getDepth();
   fChart->clearLine(line);
-  fChart->setLeftAxisTitle(axisTitle("indentation load", *load));
-  fChart->setBottomAxisTitle(axisTitle("indentation depth", *depth));
   drawChannelLine(*fChart, line, aIndex < fNames.size() ? fNames[aIndex] : std::string(), *depth,
-                  *load);
+                  fDepthUnit.exponent, *load, fLoadUnit.exponent);
 }
 
 }  // namespace kvt

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/curveLineUtil.h"
 #include "chart/lineGraphAccess.h"
 #include "model/measurementCurve.h"
 
@@ -17,7 +18,9 @@ class TCurveDataDrawerIndentation {
   // Takes the curves (shared) and their names (entry i names curve i) as the current set and
   // draws curve i into the drawer's line i. Lines are created on the chart only when the set
   // has more curves than the drawer has lines; lines beyond the set are hidden (they keep
-  // their points until they are reused), so the chart shows exactly the current set.
+  // their points until they are reused), so the chart shows exactly the current set. Each
+  // axis has one unit for the whole set (commonAxisUnit): curves stored in other exponents
+  // are drawn rescaled into it. Throws RangeError for a curve without load or depth.
   void setCurves(std::vector<ICurveIndentationPtr> aCurves, std::vector<std::string> aNames);
 
   // Takes the drawer's curves off the chart: every line of the drawer is hidden and the
@@ -34,6 +37,8 @@ class TCurveDataDrawerIndentation {
   std::vector<ICurveIndentationPtr> fCurves;
   std::vector<int> fLineIndexes;
   std::vector<std::string> fNames;
+  TAxisUnit fLoadUnit;
+  TAxisUnit fDepthUnit;
 };
 
 }  // namespace kvt

@@ -16,7 +16,7 @@ void TCurveDataDrawerScratch::setCurves(std::vector<ICurveScratchPtr> aCurves,
   fCurves = std::move(aCurves);
   fNames = std::move(aNames);
   while (fLineIndexes.size() < fCurves.size()) fLineIndexes.push_back(fChart->addLine());
-  for (std::size_t i = 0; i < fCurves.size(); ++i) drawCurve(i);
+  drawAll();
   showFirstLines(*fChart, fLineIndexes, fCurves.size());
 }
 
@@ -31,6 +31,37 @@ void TCurveDataDrawerScratch::setDrawMode(int aMode) {
     throw RangeError("scratch draw mode " + std::to_string(aMode) + " does not exist");
   }
   fDrawMode = aMode;
+  drawAll();
+}
+
+IDataContainerPtr TCurveDataDrawerScratch::drawnChannel(const ICurveScratch& aCurve) const {
+  switch (fDrawMode) {
+    case DRAW_MODE_LATERAL_LOAD:
+      return aCurve.getLateralLoad();
+    case DRAW_MODE_PENETRATION_DEPTH:
+      return aCurve.getPenetrationDepth();
+    default:
+      return aCurve.getNormalLoad();
+  }
+}
+
+void TCurveDataDrawerScratch::drawAll() {
+  if (fCurves.empty()) return;
+  std::vector<IDataContainerPtr> ys, paths;
+  std::vector<const IDataContainer*> yChannels, pathChannels;
+  for (const auto& curve : fCurves) {
+    ys.push_back(drawnChannel(*curve));
+    paths.push_back(curve->getPath());
+    yChannels.push_back(ys.back().get());
+    pathChannels.push_back(paths.back().get());
+  }
+  fYUnit = commonAxisUnit(yChannels);
+  fPathUnit = commonAxisUnit(pathChannels);
+  const char* quantity = fDrawMode == DRAW_MODE_LATERAL_LOAD        ? "scratch lateral load"
+                         : fDrawMode == DRAW_MODE_PENETRATION_DEPTH ? "scratch penetration depth"
+                                                                    : "scratch normal load";
+  fChart->setLeftAxisTitle(axisTitle(quantity, fYUnit));
+  fChart->setBottomAxisTitle(axisTitle("scratch path", fPathUnit));
   for (std::size_t i = 0; i < fCurves.size(); ++i) drawCurve(i);
 }
 
@@ -39,27 +70,10 @@ void TCurveDataDrawerScratch::drawCurve(std::size_t aIndex) {
   const auto& curve = *fCurves[aIndex];
   const int line = fLineIndexes[aIndex];
   const auto path = curve.getPath();
+  const auto y = drawnChannel(curve);
   fChart->clearLine(line);
-  IDataContainerPtr y;
-  const char* quantity = "";
-  switch (fDrawMode) {
-    case DRAW_MODE_LATERAL_LOAD:
-      y = curve.getLateralLoad();
-      quantity = "scratch lateral load";
-      break;
-    case DRAW_MODE_PENETRATION_DEPTH:
-      y = curve.getPenetrationDepth();
-      quantity = "scratch penetration depth";
-      break;
-    default:
-      y = curve.getNormalLoad();
-      quantity = "scratch normal load";
-      break;
-  }
-  fChart->setLeftAxisTitle(axisTitle(quantity, *y));
-  fChart->setBottomAxisTitle(axisTitle("scratch path", *path));
   drawChannelLine(*fChart, line, aIndex < fNames.size() ? fNames[aIndex] : std::string(), *path,
-                  *y);
+                  fPathUnit.exponent, *y, fYUnit.exponent);
 }
 
 }  // namespace kvt

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/curveLineUtil.h"
 #include "chart/lineGraphAccess.h"
 #include "model/measurementCurve.h"
 
@@ -19,7 +20,8 @@ class TCurveDataDrawerScratch {
  public:
   explicit TCurveDataDrawerScratch(ILineGraphAccessPtr aChart);
 
-  // As TCurveDataDrawerIndentation::setCurves; the set is drawn in the current draw mode.
+  // As TCurveDataDrawerIndentation::setCurves (one unit per axis for the set); the set is
+  // drawn in the current draw mode.
   void setCurves(std::vector<ICurveScratchPtr> aCurves, std::vector<std::string> aNames);
 
   // As TCurveDataDrawerIndentation::clear; the draw mode stays.
@@ -33,13 +35,18 @@ class TCurveDataDrawerScratch {
   const std::vector<int>& getLineIndexes() const { return fLineIndexes; }
 
  private:
+  // Axis units and titles of the current set in the current mode, then every line.
+  void drawAll();
   void drawCurve(std::size_t aIndex);
+  IDataContainerPtr drawnChannel(const ICurveScratch& aCurve) const;
 
   ILineGraphAccessPtr fChart;
   std::vector<ICurveScratchPtr> fCurves;
   std::vector<int> fLineIndexes;
   std::vector<std::string> fNames;
   int fDrawMode = DRAW_MODE_NORMAL_LOAD;
+  TAxisUnit fYUnit;
+  TAxisUnit fPathUnit;
 };
 
 }  // namespace kvt

@@ -462,18 +462,19 @@ std::vector<TColumnContradiction> columnContradictions(const TFilePreview& aPrev
       const std::string unitName = !unit.name.empty() ? unit.name : info->unitText;
       if (info->quantity != TQuantity::unknown && info->quantity != TQuantity::other &&
           !fits(info->quantity, c.quantity)) {
-        out.push_back({role, col, head + "is titled as the " + quantityText(info->quantity)});
+        out.push_back({role, col, head + "is titled as the " + quantityText(info->quantity), true});
         continue;
       }
       if (unit.dimension != TDimension::none && unit.dimension != wanted) {
-        out.push_back(
-            {role, col, head + "is in " + unitName + ", which is no " + dimensionName(wanted)});
+        out.push_back({role, col,
+                       head + "is in " + unitName + ", which is no " + dimensionName(wanted),
+                       true});
         continue;
       }
       if (unit.dimension == TDimension::none && info->quantity == TQuantity::other) {
         const std::string what = unitName.empty() ? std::string("a unit") : unitName;
         out.push_back(
-            {role, col, head + "is in " + what + ", which is no " + dimensionName(wanted)});
+            {role, col, head + "is in " + what + ", which is no " + dimensionName(wanted), true});
         continue;
       }
       if (unit.dimension != wanted || c.unitIndex < 0) continue;
@@ -481,7 +482,8 @@ std::vector<TColumnContradiction> columnContradictions(const TFilePreview& aPrev
       if (unit.panelIndex < 0) {
         out.push_back({role, col,
                        head + "is in " + unitName + ", which the unit list lacks: its values are " +
-                           "read as " + itemOf(items, c.unitIndex)});
+                           "read as " + itemOf(items, c.unitIndex),
+                       false});
         continue;
       }
       if (unit.panelIndex == c.unitIndex) continue;
@@ -492,7 +494,8 @@ std::vector<TColumnContradiction> columnContradictions(const TFilePreview& aPrev
       out.push_back({role, col,
                      head + "is titled in " + unit.name + " but read as " +
                          itemOf(items, c.unitIndex) + ": its values would be " + number(factor) +
-                         (exponent > 0 ? " times too large" : " times too small")});
+                         (exponent > 0 ? " times too large" : " times too small"),
+                     false});
     }
   }
   return out;

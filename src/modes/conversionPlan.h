@@ -34,6 +34,9 @@ TPreviewedFile previewForConversion(const std::string& aPath);
 struct TPreviewConversion {
   std::string file;
   TPanelValues values;
+  // Some curve file takes the typed results (false: every curve states its own, so the typed
+  // ones are not checked).
+  bool typedResultsNeeded = true;
 };
 
 enum class TValueSource { typed, column, stated, none };
@@ -85,6 +88,9 @@ struct TColumnContradiction {
   TPreviewRole role = TPreviewRole::curve;
   int column = 0;  // from 1
   std::string text;
+  // The title names another quantity or another dimension (a time column as the load, a
+  // column in V as the depth), not only another unit of the chosen quantity's dimension.
+  bool otherQuantity = false;
 };
 
 std::vector<TColumnContradiction> columnContradictions(const TFilePreview& aPreview,

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTest>
 #include <QUrl>
 #include <filesystem>
@@ -94,6 +95,68 @@ class TestBackgroundConversion : public QObject {
   }
 
  private slots:
+  // A batch over several folders names them (a few by name, more counted); the chart shows
+  // every converted curve up to its limit and says how many there were beyond it; Open folder
+  // stands apart from the progress and is gone while files are converted.
+  void batchNamesItsFoldersAndTheChartShowsItsCurves() {
+    TFixture f;
+    TForm1& w = f.start();
+    w.resize(1400, 800);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    test::fillIndentationPanel(w);
+    auto batch = [&](int aFolders, int aFiles) {
+      std::vector<TPreviewConversion> conversions;
+      for (int i = 0; i < aFiles; ++i) {
+        const QString folder = QStringLiteral("b%1-%2").arg(aFolders).arg(i % aFolders);
+        QDir(f.dir.path()).mkpath(folder);
+        const QString input = f.path(folder + QStringLiteral("/m%1.txt").arg(i));
+        writeBytes(input.toStdString(), test::indentationTextFixture().toStdString());
+        conversions.push_back({input.toStdString(), w.panelValues()});
+      }
+      return conversions;
+    };
+    struct Case {
+      int folders, files;
+      QString where;  // "" : the folders by name
+      int shown;
+    };
+    const Case cases[] = {{2, 4, "", 4},
+                          {4, 8, "4 folders", 8},
+                          {1, int(kChartCurveLimit) + 3, "", int(kChartCurveLimit)}};
+    for (const Case& c : cases) {
+      const auto conversions = batch(c.folders, c.files);
+      bool linkShownDuringRun = true;
+      f.observer = [&](TConversionStage, std::size_t, std::size_t) {
+        onWindowThread(&w, [&] { linkShownDuringRun = !w.openFolderLink()->isHidden(); });
+      };
+      QCOMPARE(w.requestConversions(conversions), std::size_t(c.files));
+      f.observer = nullptr;
+      QVERIFY(!linkShownDuringRun);
+      QString where = c.where;
+      if (where.isEmpty()) {
+        QStringList names;
+        for (int i = 0; i < c.folders; ++i)
+          names << QDir::toNativeSeparators(f.path(QStringLiteral("b%1-%2").arg(c.folders).arg(i)));
+        where = names.join(QStringLiteral(", "));
+      }
+      QVERIFY2(w.statusText().startsWith(
+                   QStringLiteral("%1 curve files written to %2 (from").arg(c.files).arg(where)),
+               qPrintable(w.statusText()));
+      QCOMPARE(test::shownCurveNames(w).size(), c.shown);
+      QCOMPARE(w.statusText().contains(QStringLiteral("the chart shows the first %1 of %2 curves")
+                                           .arg(kChartCurveLimit)
+                                           .arg(c.files)),
+               c.files > int(kChartCurveLimit));
+      // The link stays clear of the right end, where the progress shows its Cancel button.
+      QVERIFY(!w.openFolderLink()->isHidden());
+      QCoreApplication::processEvents();
+      QVERIFY(w.openFolderLink()->geometry().right() <
+              w.statusBar()->width() -
+                  w.conversionRunner()->cancelButton()->sizeHint().width() * 2);
+    }
+  }
+
   // Cancel after the first curve file: that file is written, every later one keeps its bytes,
   // the chart keeps what it showed, and the status line tells what happened.
   void cancelledSeriesKeepsTheFilesItHasNotReached() {
@@ -223,7 +286,8 @@ class TestBackgroundConversion : public QObject {
 
   // A file dropped while a series runs, converted from its preview: it waits in a queue (shown
   // in the status bar) without touching the panel, the status line or the chart of the run,
-  // and is converted once the run has ended; a queued request can be cancelled instead.
+  // and is converted once the run has ended, its curve added to the run's on the chart; a
+  // queued request can be cancelled instead.
   void dropDuringARunIsQueuedThenConverted_data() {
     QTest::addColumn<bool>("cancelQueued");
     QTest::newRow("queued, then converted") << false;
@@ -268,6 +332,8 @@ class TestBackgroundConversion : public QObject {
     };
     w.Button1->click();
     f.observer = nullptr;
+    const QStringList seriesCurves = test::shownCurveNames(w);
+    QCOMPARE(seriesCurves.size(), 3);
     QVERIFY(previewOpened);
     QVERIFY(previewRead);
     QVERIFY(queuedShown);
@@ -287,7 +353,8 @@ class TestBackgroundConversion : public QObject {
     QCOMPARE(w.queuedConversions(), std::size_t{0});
     QVERIFY(w.queueLabel()->isHidden());
     QVERIFY(w.typeSingleIndentTextRB->isChecked());
-    QCOMPARE(test::shownCurveNames(w), QStringList{"dropped.qvop"});
+    // The queued file belongs to the batch: the chart adds its curve to those of the run.
+    QCOMPARE(test::shownCurveNames(w), seriesCurves + QStringList{"dropped.qvop"});
   }
 };
 

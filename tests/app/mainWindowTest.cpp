@@ -12,6 +12,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -117,9 +119,20 @@ class TestMainWindow : public QObject {
     QVERIFY(w.effEmodInputRB->isChecked());
     QVERIFY(w.hardnessInputRB->isChecked());
 
+    // "load data" is not blocked by the defaults: the file can be chosen (the preview would
+    // fill the columns in), the failing fields are marked, and the conversion of the file as
+    // the panel stands shows the checks in one box.
     w.Button1->click();
+    QCOMPARE(f.dialog->showCount(), std::size_t(1));
+    QVERIFY(f.errors->numbers().empty());
+    QVERIFY(TForm1::isMarked(w.sampleNyInputBox));
+    const QString input = f.path("indent.txt");
+    writeText(input, indentationFixture());
+    f.dialog->answerSelection({input.toStdString()});
+    w.Button1->click();
+    QCOMPARE(f.dialog->showCount(), std::size_t(2));
     QCOMPARE(f.errors->numbers(), (std::vector<int>{1, 2, 4, 9}));
-    QCOMPARE(f.dialog->showCount(), std::size_t(0));
+    QVERIFY(!QFile::exists(f.path("indent.qvop")));
     QVERIFY(f.failures.empty());
   }
 
@@ -135,13 +148,17 @@ class TestMainWindow : public QObject {
     // Without the first start's indenter every constant fails as well.
     w.indenterEmodInputBox->setValue(0);
     w.indenterNyInputBox->setValue(0);
+    const QString input = f.path("indent.txt");
+    writeText(input, indentationFixture());
+    f.dialog->answerSelection({input.toStdString()});
     w.Button1->click();
     QCOMPARE(list->lists.size(), std::size_t(1));
     QCOMPARE(list->lists[0], (std::vector<int>{1, 2, 4, 7, 8, 9}));
     QVERIFY(list->singles.empty());
     QVERIFY(QString::fromStdString(list->listTexts[0]).startsWith("input error 1: "));
     QCOMPARE(QString::fromStdString(list->listTexts[0]).count("input error "), 6);
-    QCOMPARE(f.dialog->showCount(), std::size_t(0));
+    QCOMPARE(f.dialog->showCount(), std::size_t(1));
+    QVERIFY(!QFile::exists(f.path("indent.qvop")));
 
     auto marked = [&w] {
       std::set<QWidget*> result;
@@ -202,6 +219,9 @@ class TestMainWindow : public QObject {
     w.depthColumnSpinBox->setValue(4);
     w.postScanColumnSpinBox->setValue(3);
     w.pathColumnSpinBox->setValue(3);  // the path takes no part in the check
+    const QString input = f.path("scratch.txt");
+    writeText(input, scratchFixture());
+    f.dialog->answerSelection({input.toStdString()});
     w.Button1->click();
     QCOMPARE(f.errors->numbers(), std::vector<int>{15});
     const std::vector<QWidget*> fields = w.markedFields();
@@ -634,6 +654,41 @@ class TestMainWindow : public QObject {
     QVERIFY(QFileInfo(f.path("indent.qvop")).isFile());
     w.chart()->updateNow();
     QCOMPARE(w.chart()->plot()->plottableCount(), 1);
+  }
+
+  // File > Quit (Ctrl+Q) closes the window as its close button does, saving the panel.
+  void quitClosesTheWindowAndSavesThePanel() {
+    TFixture f;
+    TForm1& w = f.start();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.sampleNyInputBox->setValue(0.25);
+    QAction* quit = nullptr;
+    for (QAction* menu : w.menuBar()->actions())
+      if (menu->menu() != nullptr && menu->text() == QStringLiteral("&File"))
+        for (QAction* a : menu->menu()->actions())
+          if (a->text() == QStringLiteral("&Quit")) quit = a;
+    QVERIFY(quit != nullptr);
+    QCOMPARE(quit->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    quit->trigger();
+    QVERIFY(!w.isVisible());
+    QVERIFY(readText(f.path("kvt.ini")).contains("sample_ny=0.25"));
+  }
+
+  // "kurvato FILE..." and the desktop file's %F: the arguments that name files, made absolute.
+  void commandLineFilesAreTheArgumentsThatAreNoOptions() {
+    const QString cwd = QDir::currentPath();
+    const struct {
+      QStringList arguments;
+      std::vector<std::string> files;
+    } cases[] = {
+        {{"kurvato"}, {}},
+        {{"kurvato", "/data/a.txt", "b.xlsx"},
+         {"/data/a.txt", QDir(cwd).filePath("b.xlsx").toStdString()}},
+        {{"kurvato", "--unknown", "/data/a.txt"}, {"/data/a.txt"}},
+        {{"kurvato", "--", "-odd name.txt"}, {QDir(cwd).filePath("-odd name.txt").toStdString()}},
+    };
+    for (const auto& c : cases) QCOMPARE(inputFilesOfArguments(c.arguments), c.files);
   }
 
   void helpMenuOpensMail() {

@@ -18,6 +18,8 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -70,6 +72,7 @@ class TestPreview : public QObject {
     std::shared_ptr<test::TScriptedOpenDialog> dialog = test::TScriptedOpenDialog::cancelling();
     std::vector<std::string> failures;
     std::vector<std::string> chosen;
+    std::vector<std::string> questions;  // asked before Convert, each answered yes
     std::unique_ptr<TForm1> window;
 
     explicit TFixture(bool aSettings = true) {
@@ -93,6 +96,10 @@ class TestPreview : public QObject {
       services.openDialog = dialog;
       services.showFailure = [this](const std::string& aText) { failures.push_back(aText); };
       services.chooseFilesToPreview = [this] { return chosen; };
+      services.confirm = [this](const std::string& aQuestion) {
+        questions.push_back(aQuestion);
+        return true;
+      };
       services.stateFile = path("state.ini").toStdString();
       window = std::make_unique<TForm1>(services);
       window->FormActivate();
@@ -245,7 +252,12 @@ class TestPreview : public QObject {
     QVERIFY(!QFile::exists(f.path(QStringLiteral("indent.qvop"))));
     chooseQuantity(*d, 2, QStringLiteral("depth"));
     QVERIFY(d->convertButton()->isEnabled());
+    // Both columns are titled as the other quantity: Convert asks first, naming them.
+    QVERIFY(f.questions.empty());
     d->convertButton()->click();
+    QCOMPARE(f.questions.size(), std::size_t(1));
+    QVERIFY(f.questions[0].find("column 2") != std::string::npos);
+    QVERIFY(f.questions[0].find("column 3") != std::string::npos);
     QCOMPARE(w.loadColumnSpinBox->value(), 3);
     QCOMPARE(w.depthColumnSpinBox->value(), 2);
   }
@@ -464,16 +476,109 @@ class TestPreview : public QObject {
       d->modulusBox()->setValue(170);
       d->contactBox()->setValue(3);
     } else {
+      // The panel's values came from an earlier conversion, and the plan says so.
       QCOMPARE(d->modulusBox()->value(), 200.0);
-      QVERIFY(d->planLabel()->text().contains(QStringLiteral("<b>200 GPa</b> (typed)")));
+      QVERIFY(d->planLabel()->text().contains(
+          QStringLiteral("<b>200 GPa</b> (from the last conversion)")));
     }
-    QVERIFY(d->planLabel()->text().contains(series ? QStringLiteral("<b>170 GPa</b> (typed)")
-                                                   : QStringLiteral("<b>2.5 GPa</b> (typed)")));
+    QVERIFY(d->planLabel()->text().contains(
+        series ? QStringLiteral("<b>170 GPa</b> (typed)")
+               : QStringLiteral("<b>2.5 GPa</b> (from the last conversion)")));
     QVERIFY2(d->convertButton()->isEnabled(), qPrintable(d->problemLabel()->text()));
     d->convertButton()->click();
     const QByteArray written = readBytes(curveFile);
     QVERIFY(written.contains(series ? "effective_e_value=170" : "effective_e_value=200"));
     QVERIFY(written.contains(series ? "hardness_value=3" : "hardness_value=2.5"));
+  }
+
+  // Typed results belong to the panel: a series conversion that reads its results from the
+  // summary leaves them as typed (on the panel and in kvt.ini), and the next text file's
+  // preview shows them as carried over from the last conversion.
+  void typedResultsSurviveASeriesConversion() {
+    TFixture f;  // the panel holds effective modulus 200 and hardness 2.5
+    TForm1& w = f.start();
+    w.openFilesWithPreview({f.input(QStringLiteral("cli/indent_series.xlsx"))});
+    TPreviewDialog* d = w.previewDialog();
+    QVERIFY(d != nullptr);
+    QVERIFY(waitRead(d));
+    d->convertButton()->click();
+    QVERIFY(f.failures.empty());
+    QVERIFY(QFile::exists(f.path(QStringLiteral("indent_series Test 1.qvop"))));
+    QVERIFY(w.typeSeriesIndentExcelRB->isChecked());
+    QCOMPARE(w.effEmodInputBox->value(), 200.0);
+    QCOMPARE(w.hardnessInputBox->value(), 2.5);
+
+    w.openFilesWithPreview({f.input(QStringLiteral("cli/indent.txt"))});
+    d = w.previewDialog();
+    QVERIFY(d != nullptr);
+    QVERIFY(waitRead(d));
+    QCOMPARE(d->modulusBox()->value(), 200.0);
+    QVERIFY2(d->planLabel()->text().contains(
+                 QStringLiteral("<b>200 GPa</b> (from the last conversion)")),
+             qPrintable(d->planLabel()->text()));
+    d->reject();
+    QVERIFY(w.FormClose());
+    const QByteArray settings = readBytes(f.path(QStringLiteral("kvt.ini")));
+    QVERIFY(settings.contains("eff_emod=200"));
+    QVERIFY(settings.contains("hardness=2.5"));
+  }
+
+  // At its size on a 1366 x 768 screen the preview shows at least 15 data rows and the whole
+  // plan of a series; the quantity and unit rows stay while the rows scroll; typing a value
+  // that clears a problem moves none of the value fields.
+  void roomForRowsAndPlanAndNoShiftWhileTyping() {
+    TFixture f;
+    TForm1& w = f.start();
+    const test::TSeriesWorkbook book =
+        test::writeSeriesWorkbook(f.dir.path().toStdString(), "s", 6, 40);
+    w.openFilesWithPreview({book.file});
+    TPreviewDialog* d = w.previewDialog();
+    QVERIFY(d != nullptr);
+    QVERIFY(waitRead(d));
+    d->chooseMode(kModeIndentSeriesExcel);
+    chooseQuantity(*d, 1, QStringLiteral("time"));
+    chooseQuantity(*d, 2, QStringLiteral("load"));
+    chooseQuantity(*d, 3, QStringLiteral("depth"));
+    const QSize size = TPreviewDialog::defaultSize(QRect(0, 0, 1366, 728));
+    QVERIFY(size.width() <= 1366 && size.height() <= 728);
+    d->resize(size);
+    QVERIFY(QTest::qWaitForWindowExposed(d));
+    QCoreApplication::processEvents();
+
+    QTableWidget* t = d->table();
+    int shownRows = 0;
+    for (int r = 2; r < t->rowCount(); ++r)
+      shownRows += t->rowViewportPosition(r) >= 0 &&
+                   t->rowViewportPosition(r) + t->rowHeight(r) <= t->viewport()->height();
+    QVERIFY2(shownRows >= 15, qPrintable(QString::number(shownRows)));
+    const auto* planScroll = d->findChild<QScrollArea*>(QStringLiteral("previewPlanScroll"));
+    QVERIFY(planScroll != nullptr);
+    QVERIFY2(planScroll->viewport()->height() >=
+                 d->planLabel()->heightForWidth(planScroll->viewport()->width()),
+             qPrintable(d->planLabel()->text()));
+
+    // The quantity and unit rows stay in view while the file's rows scroll.
+    QComboBox* load = d->quantityBox(2);
+    QVERIFY(load != nullptr && d->unitBox(2) != nullptr);
+    QVERIFY(!t->isAncestorOf(load));
+    const QPoint loadAt = load->mapTo(d, QPoint(0, 0));
+    t->verticalScrollBar()->setValue(t->verticalScrollBar()->maximum());
+    QVERIFY(t->verticalScrollBar()->value() > 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(load->mapTo(d, QPoint(0, 0)), loadAt);
+    QVERIFY(load->isVisible());
+    // They keep to their columns.
+    QCOMPARE(load->mapTo(d, QPoint(0, 0)).x(),
+             d->table()->viewport()->mapTo(d, QPoint(0, 0)).x() + t->columnViewportPosition(1));
+
+    QVERIFY(d->problemLabel()->text().contains(QStringLiteral("type the effective modulus")));
+    const QPoint modulus = d->modulusBox()->mapTo(d, QPoint(0, 0));
+    const QPoint contact = d->contactBox()->mapTo(d, QPoint(0, 0));
+    d->modulusBox()->setValue(170);
+    QCoreApplication::processEvents();
+    QVERIFY(!d->problemLabel()->text().contains(QStringLiteral("type the effective modulus")));
+    QCOMPARE(d->modulusBox()->mapTo(d, QPoint(0, 0)), modulus);
+    QCOMPARE(d->contactBox()->mapTo(d, QPoint(0, 0)), contact);
   }
 
   // A workbook and a text file dropped together: each has its own detection and choice, a
@@ -517,28 +622,74 @@ class TestPreview : public QObject {
     QVERIFY(!w.statusText().contains(QStringLiteral("failed")));
   }
 
+  // The preview's "ready" is the conversion's check: a file whose blocks state their results
+  // converts with the typed results at 0; values typed while the first of two plain files is
+  // shown reach the second, so nothing fails after Convert.
+  void readyMeansWrittenAndTypedValuesReachEveryFile() {
+    TFixture f;
+    TForm1& w = f.start();
+    w.effEmodInputBox->setValue(0);
+    w.hardnessInputBox->setValue(0);
+    QByteArray blocks = readBytes(dataFile(QStringLiteral("cli/blocks.txt")));
+    blocks.truncate(blocks.indexOf("Blocks.hap   26.05.2020  15:24:02"));
+    QFile stating(f.path(QStringLiteral("stating.txt")));
+    QVERIFY(stating.open(QIODevice::WriteOnly));
+    stating.write(blocks);
+    stating.close();
+    const std::string first = f.input(QStringLiteral("cli/indent.txt"));
+    const QString second = f.path(QStringLiteral("second.txt"));
+    QVERIFY(QFile::copy(QString::fromStdString(first), second));
+    w.openFilesWithPreview({stating.fileName().toStdString(), first, second.toStdString()});
+    TPreviewDialog* d = w.previewDialog();
+    QVERIFY(d != nullptr);
+    QVERIFY(waitRead(d));
+    QVERIFY(d->session().check(0).ready());
+    QVERIFY(!d->convertButton()->isEnabled());  // the plain files take typed results
+    d->showFile(1);
+    QVERIFY(d->ownValuesBox()->isVisibleTo(d));
+    QVERIFY(!d->ownValuesBox()->isChecked());
+    d->modulusBox()->setValue(170);
+    d->contactBox()->setValue(3);
+    QVERIFY2(d->convertButton()->isEnabled(), qPrintable(d->problemLabel()->text()));
+    d->convertButton()->click();
+    QVERIFY(f.failures.empty());
+    QVERIFY(f.errors->lists.empty());
+    for (const char* name : {"stating Curve 1.qvop", "stating Curve 2.qvop", "indent.qvop"})
+      QVERIFY2(QFile::exists(f.path(QString::fromUtf8(name))), name);
+    const QByteArray written = readBytes(f.path(QStringLiteral("second.qvop")));
+    QVERIFY(written.contains("effective_e_value=170"));
+    QVERIFY(written.contains("hardness_value=3"));
+    QVERIFY2(!w.statusText().contains(QStringLiteral("failed")), qPrintable(w.statusText()));
+  }
+
   // A unit that contradicts the column's title is marked in the table and in the plan while
-  // the choice is made, before anything is written.
+  // the choice is made, before anything is written. A title of another quantity or dimension
+  // stands in the problem area too, and Convert asks, naming the column: no writes nothing.
   void unitContradictionMarkedBeforeConvert_data() {
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("quantity");
     QTest::addColumn<int>("unit");
     QTest::addColumn<QString>("mark");  // "" none
-    QTest::newRow("load in the title's unit") << 2 << "load" << 3 << "";
-    QTest::newRow("load read as mN, titled in uN") << 2 << "load" << 2 << "1000 times too large";
-    QTest::newRow("depth in volts") << 3 << "depth" << 1 << "which is no length";
+    QTest::addColumn<bool>("asks");
+    QTest::newRow("load in the title's unit") << 2 << "load" << 3 << "" << false;
+    QTest::newRow("load read as mN, titled in uN")
+        << 2 << "load" << 2 << "1000 times too large" << false;
+    QTest::newRow("depth in volts") << 3 << "depth" << 1 << "which is no length" << true;
+    QTest::newRow("time column as load") << 1 << "load" << 2 << "is titled as the time" << true;
   }
   void unitContradictionMarkedBeforeConvert() {
     QFETCH(int, column);
     QFETCH(QString, quantity);
     QFETCH(int, unit);
     QFETCH(QString, mark);
+    QFETCH(bool, asks);
     TFixture f;
     TForm1& w = f.start();
     const QString path = f.path(QStringLiteral("units.txt"));
     QFile out(path);
     QVERIFY(out.open(QIODevice::WriteOnly));
-    out.write("Time (s)\tLoad (\xC2\xB5N)\tDepth (V)\n0\t1\t2\n1\t2\t3\n2\t3\t4\n");
+    out.write(
+        "Time (s)\tLoad (\xC2\xB5N)\tDepth (V)\tDepth (nm)\n0\t1\t2\t0\n1\t2\t3\t5\n2\t3\t4\t9\n");
     out.close();
     w.openFilesWithPreview({path.toStdString()});
     TPreviewDialog* d = w.previewDialog();
@@ -552,7 +703,27 @@ class TestPreview : public QObject {
       QVERIFY2(header->toolTip().contains(mark), qPrintable(header->toolTip()));
       QVERIFY(d->planLabel()->text().contains(mark));
     }
+    QCOMPARE(d->problemLabel()->text().contains(mark) && !mark.isEmpty(), asks);
     QVERIFY(!QFile::exists(f.path(QStringLiteral("units.qvop"))));
+
+    QStringList questions;
+    bool answer = false;
+    d->setConfirmation([&](QWidget*, const QString& aQuestion) {
+      questions << aQuestion;
+      return answer;
+    });
+    QVERIFY2(d->convertButton()->isEnabled(), qPrintable(d->problemLabel()->text()));
+    d->convert();
+    QCOMPARE(questions.size(), asks ? 1 : 0);
+    if (asks) {
+      QVERIFY(questions[0].contains(QStringLiteral("column %1").arg(column)));
+      QVERIFY(questions[0].contains(mark));
+      QVERIFY(!QFile::exists(f.path(QStringLiteral("units.qvop"))));
+      answer = true;
+      d->convert();
+    }
+    QVERIFY(
+        QTest::qWaitFor([&] { return QFile::exists(f.path(QStringLiteral("units.qvop"))); }, 5000));
   }
 
   // A recent workbook opens the preview in the mode it was converted with and converts again.
@@ -674,6 +845,39 @@ class TestPreview : public QObject {
       QCOMPARE(after.*(row.unit), panel.*(row.unit));
     }
     QCOMPARE(checkedModeIndex(after), mode);
+  }
+
+  // On a first start (every column 1, no typed values) "load data" still opens the preview:
+  // it starts from the file's layout in the panel's mode, lists what is missing, takes the
+  // typed values and converts.
+  void loadDataOnAFirstStartOpensThePreview() {
+    TFixture f(false);
+    const std::string input = f.input(QStringLiteral("cli/indent.txt"));
+    f.dialog->answerSelection({input});
+    TForm1& w = f.start();
+    w.Button1->click();
+    QVERIFY(f.errors->lists.empty());
+    QVERIFY(TForm1::isMarked(w.loadColumnSpinBox));
+    TPreviewDialog* d = w.previewDialog();
+    QVERIFY(d != nullptr);
+    QVERIFY(waitRead(d));
+    QCOMPARE(d->modeBox()->currentData().toInt(), static_cast<int>(kModeIndentText));
+    QCOMPARE(quantityText(*d, 2), QStringLiteral("load"));
+    QCOMPARE(quantityText(*d, 3), QStringLiteral("depth"));
+    QVERIFY(!d->convertButton()->isEnabled());
+    const QString problems = d->problemLabel()->text();
+    QVERIFY2(problems.contains(QStringLiteral("type the effective modulus")), qPrintable(problems));
+    QVERIFY2(problems.contains(QStringLiteral("sample's Poisson's ratio")), qPrintable(problems));
+    d->modulusBox()->setValue(170);
+    d->contactBox()->setValue(3);
+    d->samplePoissonBox()->setValue(0.3);
+    QVERIFY2(d->convertButton()->isEnabled(), qPrintable(d->problemLabel()->text()));
+    d->convertButton()->click();
+    QVERIFY(f.errors->lists.empty());
+    QVERIFY(f.failures.empty());
+    QVERIFY(readBytes(f.path(QStringLiteral("indent.qvop"))).contains("effective_e_value=170"));
+    QCOMPARE(w.loadColumnSpinBox->value(), 2);
+    QVERIFY(!TForm1::isMarked(w.loadColumnSpinBox));
   }
 
   // Cancel in the preview of "load data" writes nothing and leaves status and chart alone.

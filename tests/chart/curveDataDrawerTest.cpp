@@ -16,6 +16,7 @@ namespace kvt {
 namespace {
 
 using Points = std::vector<std::pair<double, double>>;
+using test::FakeLine;
 
 // Channel with the given numbers, its unit moved by aShift prefix steps (factors of 1000) from
 // the base exponent.
@@ -87,24 +88,86 @@ TEST_F(IndentationDrawerTest, DrawsLoadOverDepthWithTitlesInOrderOfMeasuring) {
   EXPECT_EQ(drawer.getLineIndexes(), std::vector<int>{1});
 }
 
-TEST_F(IndentationDrawerTest, AxisTitlesNameTheScaleOfTheCurveDrawnLast) {
+void expectPoints(const FakeLine& aLine, const Points& aExpected) {
+  ASSERT_EQ(aLine.points.size(), aExpected.size());
+  for (std::size_t i = 0; i < aExpected.size(); ++i) {
+    EXPECT_DOUBLE_EQ(aLine.points[i].first, aExpected[i].first) << "point " << i;
+    EXPECT_DOUBLE_EQ(aLine.points[i].second, aExpected[i].second) << "point " << i;
+  }
+}
+
+// Curves stored in different exponents share one unit per axis: the unit of the curve with
+// the largest values, the others rescaled into it, so a curve in µN next to one in mN is drawn
+// (and read out, and exported) in mN at its true size.
+TEST_F(IndentationDrawerTest, EachAxisHasOneUnitForCurvesOfDifferentExponents) {
   struct Case {
-    int loadShift, depthShift;
+    const char* what;
+    Points a;  // depth in µm, load in mN
+    int loadShiftB, depthShiftB;
+    Points b;
     const char* left;
     const char* bottom;
+    Points drawnA, drawnB;
   };
   const Case cases[] = {
-      {0, 0, "indentation load (N)", "indentation depth (µm)"},
-      {-2, -1, "indentation load (µN)", "indentation depth (nm)"},
-      {1, 1, "indentation load (kN)", "indentation depth (mm)"},
+      {"same exponents: drawn as stored",
+       {{1, 1}},
+       -1,
+       0,
+       {{2, 2}},
+       "indentation load (mN)",
+       "indentation depth (µm)",
+       {{1, 1}},
+       {{2, 2}}},
+      {"µN curve beside a larger mN curve",
+       {{400, 5}},
+       -2,
+       0,
+       {{300, 2924.42}},
+       "indentation load (mN)",
+       "indentation depth (µm)",
+       {{400, 5}},
+       {{300, 2.92442}}},
+      {"µN curve with the largest load",
+       {{400, 0.5}},
+       -2,
+       0,
+       {{300, 900}},
+       "indentation load (µN)",
+       "indentation depth (µm)",
+       {{400, 500}},
+       {{300, 900}}},
+      {"N and nm",
+       {{1, 1}},
+       0,
+       -1,
+       {{2, 2}},
+       "indentation load (N)",
+       "indentation depth (µm)",
+       {{1, 0.001}},
+       {{0.002, 2}}},
+      {"kN and mm",
+       {{1, 1}},
+       1,
+       1,
+       {{2, 2}},
+       "indentation load (kN)",
+       "indentation depth (mm)",
+       {{0.001, 1e-6}},
+       {{2, 2}}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.left);
-    drawer.setCurves(
-        {indentationCurve({{1, 1}}, -1, 0), indentationCurve({{2, 2}}, c.loadShift, c.depthShift)},
-        {"a", "b"});
+    SCOPED_TRACE(c.what);
+    const auto a = indentationCurve(c.a, -1, 0);
+    const auto b = indentationCurve(c.b, c.loadShiftB, c.depthShiftB);
+    drawer.setCurves({a, b}, {"a", "b"});
     EXPECT_EQ(chart->leftTitles.back(), c.left);
     EXPECT_EQ(chart->bottomTitles.back(), c.bottom);
+    expectPoints(chart->lines.at(1), c.drawnA);
+    expectPoints(chart->lines.at(2), c.drawnB);
+    // The curves themselves keep their numbers and units.
+    EXPECT_EQ(a->getLoad()->getScaledUnitText(), "mN");
+    EXPECT_EQ(b->getLoad()->getValue(0), c.b[0].second);
   }
 }
 
@@ -208,6 +271,26 @@ TEST_F(ScratchDrawerTest, SwitchingTheModeRedrawsEveryLine) {
     EXPECT_EQ(chart->bottomTitles.back(), "scratch path (mm)");
   }
   EXPECT_EQ(chart->lines.size(), 2u);
+}
+
+TEST_F(ScratchDrawerTest, EveryModeDrawsTheSetInOneUnitPerAxis) {
+  // Curve b is stored in µm (path), mN (normal), N (lateral) and µm (penetration): its numbers
+  // are those of pathB, rescaled on every axis into the units of the larger curve a.
+  auto b = createScratchCurve();
+  b->setPath(channel(createLengthUnit("path", "scratch path"), {3000, 4000}, 0));       // µm
+  b->setNormalLoad(channel(createForceUnit("fn", "normal"), {30000, 40000}, -1));       // mN
+  b->setLateralLoad(channel(createForceUnit("fl", "lateral"), {0.3, 0.4}, 0));          // N
+  b->setPenetrationDepth(channel(createLengthUnit("pd", "pen"), {-0.003, -0.004}, 0));  // µm
+  const std::vector<double> pathA10{0, 10, 20, 15};
+  drawer.setCurves({scratchCurve(pathA10), b}, {"a", "b"});
+  for (int mode : {0, 1, 2}) {
+    SCOPED_TRACE(mode);
+    drawer.setDrawMode(mode);
+    EXPECT_EQ(chart->leftTitles.back(), kLeftTitles[mode]);
+    EXPECT_EQ(chart->bottomTitles.back(), "scratch path (mm)");
+    expectPoints(chart->lines.at(1), expectedScratch(pathA10, mode));
+    expectPoints(chart->lines.at(2), expectedScratch(pathB, mode));
+  }
 }
 
 TEST_F(ScratchDrawerTest, ModeChosenBeforeAnySetChangesNothingAndAppliesToTheNextSet) {

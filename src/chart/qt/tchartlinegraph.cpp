@@ -37,6 +37,19 @@ const std::array<QColor, 12> kPalette = {
     QColor(0x80, 0x80, 0x00), QColor(0xFF, 0x00, 0xFF), QColor(0x8B, 0x45, 0x13),
     QColor(0x00, 0x00, 0x80), QColor(0x2E, 0x8B, 0x57), QColor(0x69, 0x69, 0x69)};
 
+// Line styles, the next one after each round of the colours: 60 lines differ in colour or
+// style.
+const std::array<Qt::PenStyle, 5> kLineStyles = {Qt::SolidLine, Qt::DashLine, Qt::DotLine,
+                                                 Qt::DashDotLine, Qt::DashDotDotLine};
+
+// The pen of the n-th line created.
+QPen linePen(std::size_t aNumber) {
+  const Qt::PenStyle style = kLineStyles[(aNumber / kPalette.size()) % kLineStyles.size()];
+  QPen pen(kPalette[aNumber % kPalette.size()], style == Qt::SolidLine ? 1.0 : 1.5);
+  pen.setStyle(style);
+  return pen;
+}
+
 constexpr int kLegendMaxWidth = 220;
 constexpr double kReadoutPixels = 10.0;  // how near the cursor a point must be to be read out
 
@@ -238,6 +251,7 @@ TChartForm::TChartForm(QWidget* aParent) : QWidget(aParent) {
   fLegend = new QListWidget(view);
   fLegend->setObjectName(QStringLiteral("chartLegend"));
   fLegend->setSelectionMode(QAbstractItemView::NoSelection);
+  fLegend->setIconSize(QSize(24, 14));
   fLegend->setFocusPolicy(Qt::NoFocus);
   fLegend->setMaximumWidth(kLegendMaxWidth);
   fLegend->setVisible(false);  // shown once it lists a line
@@ -324,7 +338,7 @@ void TChartForm::setBottomAxisTitle(const std::string& aTitle) {
 
 int TChartForm::addLine() {
   auto* curve = new QCPCurve(fChart->xAxis, fChart->yAxis);
-  curve->setPen(QPen(kPalette[fLines.size() % kPalette.size()], 1));
+  curve->setPen(linePen(fLines.size()));
   curve->setName(QStringLiteral(" "));
   curve->setVisible(true);
   const int index = fLastIdx++;
@@ -422,11 +436,15 @@ void TChartForm::refreshLegend() {
   const QFontMetrics fm = fLegend->fontMetrics();
   for (const auto& [index, curve] : fLines) {
     if (!curve->visible()) continue;
-    QPixmap swatch(14, 14);
+    // The line's colour and style, drawn thick enough to be told apart.
+    QPixmap swatch(24, 14);
     swatch.fill(Qt::transparent);
     {
       QPainter painter(&swatch);
-      painter.fillRect(QRect(0, 5, 14, 4), curve->pen().color());
+      QPen pen = curve->pen();
+      pen.setWidthF(2.5);
+      painter.setPen(pen);
+      painter.drawLine(0, 7, 24, 7);
     }
     auto* item = new QListWidgetItem(QIcon(swatch), curve->name(), fLegend);
     item->setData(Qt::UserRole, index);
@@ -434,7 +452,7 @@ void TChartForm::refreshLegend() {
     width = std::max(width, fm.horizontalAdvance(curve->name()));
   }
   // Icon, spacing, frame and a scroll bar.
-  const int wanted = width + 14 + 12 + 2 * fLegend->frameWidth() +
+  const int wanted = width + 24 + 12 + 2 * fLegend->frameWidth() +
                      fLegend->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   fLegend->setFixedWidth(std::min(kLegendMaxWidth, std::max(60, wanted)));
   fLegend->setVisible(fLegend->count() > 0 && fLegendAction->isChecked());

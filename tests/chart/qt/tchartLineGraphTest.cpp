@@ -9,6 +9,7 @@
 #include <QToolBar>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -134,6 +135,17 @@ class TChartLineGraphTest : public QObject {
     // The cleared line is filled again, starting from an empty line.
     e.chart.addPoint(a, 7, 8);
     QCOMPARE(pointsOf(*e.chart.line(a)), (Points{{7, 8}}));
+  }
+
+  // Fifty curves can be told apart: no two lines share colour and line style.
+  void fiftyLinesDifferInColourOrStyle() {
+    EmbeddedChart e;
+    std::set<std::pair<QRgb, int>> pens;
+    for (int i = 0; i < 50; ++i) {
+      const QPen pen = e.chart.line(e.chart.addLine())->pen();
+      pens.insert({pen.color().rgb(), static_cast<int>(pen.style())});
+    }
+    QCOMPARE(pens.size(), std::size_t(50));
   }
 
   void unknownIndexesAndUnequalPointListsRaise() {
@@ -706,6 +718,37 @@ class TChartLineGraphTest : public QObject {
     QCOMPARE(pointsOf(*chart->line(1)), (Points{{0, 0}, {2, 3}, {1, 1}}));
     QCOMPARE(chart->line(1)->name(), QStringLiteral("loop.qvop"));
     QCOMPARE(chart->plot()->xAxis->label(), QString::fromUtf8("indentation depth (µm)"));
+  }
+
+  // A curve stored in µN beside one in mN: one load axis in mN, and the readout of the µN
+  // curve's peak gives its true value in that unit.
+  void curvesOfDifferentExponentsAreReadOutInTheAxisUnit() {
+    EmbeddedChart e;
+    QVERIFY(QTest::qWaitForWindowExposed(&e.host));
+    auto chart = std::shared_ptr<TChartForm>(&e.chart, [](TChartForm*) {});
+    kvt::TCurveDataDrawerIndentation drawer(chart);
+    auto curveOf = [](const Points& aPoints, int aLoadShift) {
+      auto curve = kvt::createIndentationCurve();
+      auto depth = kvt::createDepthContainer();
+      auto loadUnit = kvt::createLoadUnit();
+      loadUnit->shiftScale(3 * aLoadShift);
+      auto load = kvt::createDataContainer(loadUnit);
+      for (auto [d, l] : aPoints) {
+        depth->addValue(d);
+        load->addValue(l);
+      }
+      curve->setDepth(depth);
+      curve->setLoad(load);
+      return curve;
+    };
+    drawer.setCurves({curveOf({{0, 0}, {300, 2924.42}}, -2), curveOf({{0, 0}, {400, 5}}, -1)},
+                     {"steel.qvop", "popin.qvop"});
+    e.chart.updateNow();
+    QCOMPARE(e.chart.plot()->yAxis->label(), QStringLiteral("indentation load (mN)"));
+    QCPAxis* x = e.chart.plot()->xAxis;
+    QCPAxis* y = e.chart.plot()->yAxis;
+    QCOMPARE(e.chart.readoutAt(QPointF(x->coordToPixel(300), y->coordToPixel(2.92442))),
+             QString::fromUtf8("steel.qvop: x = 300 µm, y = 2.92442 mN"));
   }
 };
 
