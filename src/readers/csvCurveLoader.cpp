@@ -27,10 +27,11 @@ std::function<void(std::string_view)>& traceHook() {
 class TTableParser {
  public:
   TTableParser(const std::string& aFileName, TTextTable& aTable, std::size_t aFirstLine = 1,
-               bool aHeaderLinesAreText = false)
+               bool aHeaderLinesAreText = false, const std::vector<bool>* aWanted = nullptr)
       : fFileName(aFileName),
         fTable(aTable),
         fHeaderLinesAreText(aHeaderLinesAreText),
+        fWanted(aWanted),
         fLineNumber(aFirstLine - 1) {}
 
   bool inHeader() const { return !fHaveData; }
@@ -128,8 +129,12 @@ class TTableParser {
     addDataLine(aLine);
   }
 
+  bool isWanted(std::size_t aColumn) const {
+    return fWanted == nullptr || aColumn == 0 || (aColumn < fWanted->size() && (*fWanted)[aColumn]);
+  }
+
   void addField(std::string_view aToken) {
-    if (fField >= fTable.columns.size()) {
+    if (fField >= fTable.columns.size() || !isWanted(fField)) {
       ++fField;
       return;
     }
@@ -161,23 +166,38 @@ class TTableParser {
     std::size_t field = 0;
     for (;;) {
       double value = 0.0;
-      const auto res = field < columns && startsPlainNumber(p, aEnd)
-                           ? std::from_chars(p, aEnd, value)
-                           : std::from_chars_result{p, std::errc::invalid_argument};
+      const bool wanted = isWanted(field);
+      std::from_chars_result res{p, std::errc::invalid_argument};
+      if (field < columns && startsPlainNumber(p, aEnd)) {
+        if (wanted) {
+          res = std::from_chars(p, aEnd, value);
+        } else {
+          // A column no channel reads is passed over: only its end is looked for.
+          const char* q = p + 1;
+          while (q != aEnd && ((*q >= '0' && *q <= '9') || *q == '.' || *q == 'e' || *q == 'E' ||
+                               *q == '-' || *q == '+')) {
+            ++q;
+          }
+          res = {q, std::errc()};
+        }
+      }
       if (res.ec != std::errc()) break;
       const char* const q = res.ptr;
       if (q != aEnd && *q == sep && q + 1 != aEnd) {
-        fTable.columns[field++].push_back(value);
+        if (wanted) fTable.columns[field].push_back(value);
+        ++field;
         p = q + 1;
         continue;
       }
       const bool ends =
           aWholeLine ? q == aEnd : q != aEnd && (*q == '\n' || (*q == '\r' && q + 1 != aEnd));
       if (!ends || field + 1 != columns) break;
-      fTable.columns[field].push_back(value);
+      if (wanted) fTable.columns[field].push_back(value);
       return q;
     }
-    for (std::size_t c = 0; c < field; ++c) fTable.columns[c].pop_back();
+    for (std::size_t c = 0; c < field; ++c) {
+      if (isWanted(c)) fTable.columns[c].pop_back();
+    }
     return nullptr;
   }
 
@@ -261,6 +281,7 @@ class TTableParser {
   const std::string& fFileName;
   TTextTable& fTable;
   bool fHeaderLinesAreText = false;
+  const std::vector<bool>* fWanted = nullptr;  // the columns read (from 0); null: all
   bool fHaveData = false;
   bool fTraced = false;
   char fSeparatorChar = '\0';
@@ -430,14 +451,15 @@ void setCsvTraceHook(std::function<void(std::string_view)> aHook) {
   traceHook() = std::move(aHook);
 }
 
-TTextTable TCurveLoaderCSV::loadTable(const std::string& aFileName, bool aHeaderLinesAreText) {
+TTextTable TCurveLoaderCSV::loadTable(const std::string& aFileName, bool aHeaderLinesAreText,
+                                      const std::vector<bool>* aWanted) {
   TFileReader file;
   // Read block by block: any size the disk holds.
   if (!file.open(aFileName, kAnyFileSize)) {
     throw FileError(describeFileError("cannot open", aFileName, ENOENT));
   }
   TTextTable table;
-  TTableParser parser(aFileName, table, 1, aHeaderLinesAreText);
+  TTableParser parser(aFileName, table, 1, aHeaderLinesAreText, aWanted);
   TBlockLoader(aFileName, file, parser).run();
   parser.finish();
   return table;

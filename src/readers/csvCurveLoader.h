@@ -58,8 +58,10 @@ class TCurveLoaderCSV {
   // mark is recognised by its NUL bytes.
   static TColumns loadFile(const std::string& aFileName);
   // loadFile with the count of replaced fields.
-  // With aHeaderLinesAreText as for parseUtf8.
-  static TTextTable loadTable(const std::string& aFileName, bool aHeaderLinesAreText = false);
+  // With aHeaderLinesAreText as for parseUtf8. With aWanted, only the columns it marks (from 0;
+  // the first column always) are read: the others stay empty, their fields counted only.
+  static TTextTable loadTable(const std::string& aFileName, bool aHeaderLinesAreText = false,
+                              const std::vector<bool>* aWanted = nullptr);
 
   // The same for text already in memory (UTF-8 or any encoding decodeToUtf8 detects).
   static TColumns loadText(std::string aBytes, const std::string& aFileName);

@@ -142,6 +142,17 @@ std::vector<int> chosenColumns(const TScratchSources& aSources) {
           aSources.path.column, aSources.postScan.column};
 }
 
+// The columns a channel reads, from 0.
+std::vector<bool> wantedColumns(const std::vector<int>& aChosen) {
+  std::vector<bool> wanted;
+  for (int column : aChosen) {
+    if (column < 1) continue;
+    if (wanted.size() < static_cast<size_t>(column)) wanted.resize(static_cast<size_t>(column));
+    wanted[static_cast<size_t>(column) - 1] = true;
+  }
+  return wanted;
+}
+
 }  // namespace
 
 ICurveIndentationPtr indentationCurveFromColumns(TColumns aColumns,
@@ -177,7 +188,8 @@ ICurveScratchPtr scratchCurveFromColumns(TColumns aColumns, const TScratchSource
 
 ICurveIndentationPtr readIndentationCurveFromText(const std::string& aFileName,
                                                   const TIndentationSources& aSources) {
-  TTextTable table = TCurveLoaderCSV::loadTable(aFileName);
+  const std::vector<bool> wanted = wantedColumns(chosenColumns(aSources));
+  TTextTable table = TCurveLoaderCSV::loadTable(aFileName, false, &wanted);
   warnOfTableLines(table, aFileName);
   return curveOfTable(table, [&](TColumns aColumns) {
     return indentationCurveFromColumns(std::move(aColumns), aSources, aFileName);
@@ -186,7 +198,8 @@ ICurveIndentationPtr readIndentationCurveFromText(const std::string& aFileName,
 
 ICurveScratchPtr readScratchCurveFromText(const std::string& aFileName,
                                           const TScratchSources& aSources) {
-  TTextTable table = TCurveLoaderCSV::loadTable(aFileName);
+  const std::vector<bool> wanted = wantedColumns(chosenColumns(aSources));
+  TTextTable table = TCurveLoaderCSV::loadTable(aFileName, false, &wanted);
   warnOfTableLines(table, aFileName);
   return curveOfTable(table, [&](TColumns aColumns) {
     return scratchCurveFromColumns(std::move(aColumns), aSources, aFileName);
