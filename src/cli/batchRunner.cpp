@@ -105,7 +105,8 @@ int runInputs(const TInputPlanner& aPlanner, const std::vector<std::string>& aIn
           TThreadBusScope scope(bus);
           std::ostringstream out;
           std::ostringstream err;
-          TStandardErrorHandler handler(std::make_shared<TStreamMessageDialog>(err), bus);
+          const std::string& file = aInputs[i];
+          TStandardErrorHandler handler(std::make_shared<TStreamMessageDialog>(err, file), bus);
           // Doubts count against the input with --strict; notes never do.
           std::size_t doubts = 0;
           const TSubscription warnings = subscribeWarningKinds(
@@ -118,11 +119,10 @@ int runInputs(const TInputPlanner& aPlanner, const std::vector<std::string>& aIn
               },
               bus);
           TInputReport report;
-          const std::string& file = aInputs[i];
           try {
             const TInputPlan plan = aPlanner(file);
             if (!plan.refusal.empty()) {
-              err << "kurvato-cli: '" << file << "': " << plan.refusal << '\n';
+              err << inputMessagePrefix(file) << plan.refusal << '\n';
             } else {
               const IConversionModePtr mode = modeInfo(plan.modeIndex).create();
               postReset(bus);
@@ -134,6 +134,9 @@ int runInputs(const TInputPlanner& aPlanner, const std::vector<std::string>& aIn
                     *mode, createPanelInputAccess(plan.values, file, plan.layout), file, out, err,
                     aOptions.nullSeparated,
                     [&](const std::vector<std::string>& aFiles) {
+                      // Whatever --strict makes an error is decided before anything is
+                      // written, and the input then claims no file.
+                      if (aOptions.strict) refuseWarnedInput(doubts);
                       saveOrder.beforeSave(i, aFiles);
                     },
                     aOptions.output);
@@ -141,7 +144,7 @@ int runInputs(const TInputPlanner& aPlanner, const std::vector<std::string>& aIn
               }
             }
           } catch (const std::exception& e) {
-            err << "kurvato-cli: '" << file << "': " << e.what() << '\n';
+            err << inputMessagePrefix(file) << e.what() << '\n';
             report.outcome.ok = false;
           }
           report.out = out.str();

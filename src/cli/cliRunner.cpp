@@ -91,26 +91,40 @@ TInputPlan autoInputPlan(const TCliOptions& aOptions, const std::string& aFile) 
   return plan;
 }
 
+void refuseWarnedInput(size_t aWarnings) {
+  if (aWarnings == 0) return;
+  throw CurveFileRefused(
+      "--strict: " + std::to_string(aWarnings) +
+      (aWarnings == 1 ? " warning counts as an error" : " warnings count as errors") +
+      "; nothing written");
+}
+
 const char* warningPrefix(TWarningKind aKind, bool aStrict) {
   if (aKind == TWarningKind::note) return "note: ";
   return aStrict ? "error: " : "warning: ";
 }
 
+std::string inputMessagePrefix(const std::string& aInput) {
+  return std::string(kProgramName) + ": '" + aInput + "': ";
+}
+
 void TStreamMessageDialog::displayInputError(int aNumber, const std::string& aText) {
   std::string text = buildInputErrorDisplayText(aNumber, aText);
   std::string shown;
-  shown.reserve(text.size() + 1);
+  shown.reserve(text.size() + 64);
+  if (!fInput.empty()) {
+    shown = inputMessagePrefix(fInput);
+    shown.back() = '\n';  // the numbered text starts a line of its own
+  }
   for (size_t i = 0; i < text.size(); ++i) {
     shown.push_back(text[i]);
     if (text[i] == '\n' && i + 1 < text.size() && text[i + 1] == '\r') ++i;
   }
-  // What to type follows the message: the key, its range and an example.
+  if (shown.back() != '\n') shown.push_back('\n');
+  // What to type follows the message on a line of its own: the key, its range and an example.
   const std::string hint = inputErrorHint(aNumber, aText);
-  if (!hint.empty()) {
-    while (!shown.empty() && (shown.back() == '\n' || shown.back() == ' ')) shown.pop_back();
-    shown += ' ' + hint;
-  }
-  fStream << shown << '\n';
+  if (!hint.empty()) shown += "hint: " + hint + '\n';
+  fStream << shown;
   fStream.flush();
 }
 
@@ -121,65 +135,60 @@ TInputOutcome convertOneInput(IConversionMode& aMode, const IConversionInputAcce
   TInputOutcome outcome;
   const std::string reason = unpickableReason(aFile);
   if (!reason.empty()) {
-    aErr << kProgramName << ": cannot open '" << aFile << "': " << reason << '\n';
+    aErr << inputMessagePrefix(aFile) << "cannot open: " << reason << '\n';
     return outcome;
   }
+  const auto listPaths = [&](const std::vector<std::string>& aFiles, size_t aCount) {
+    for (size_t k = 0; k < aCount; ++k) {
+      if (aNullSeparated) {
+        aOut << aFiles[k] << '\0';
+      } else {
+        aOut << nameAsLine(aFiles[k]) << '\n';
+      }
+    }
+  };
   try {
     TFixedFileDialog dialog(aFile);
     if (aMode.loadData(dialog, aInput)) {
       if (!aOutput.folder.empty()) aMode.setCurveFileFolder(aOutput.folder);
       const std::vector<std::string> curveFiles = aMode.getCurveFileNames();
-      if (aOutput.dryRun) {
-        for (const std::string& file : curveFiles) {
-          if (aNullSeparated) {
-            aOut << file << '\0';
-          } else {
-            aOut << nameAsLine(file) << '\n';
-          }
-        }
-        outcome.ok = true;
-        outcome.dryRun = true;
-        outcome.written = curveFiles.size();
-        return outcome;
-      }
-      if (aOutput.noClobber) {
-        for (const std::string& file : curveFiles) {
-          struct stat st {};
-          if (::lstat(file.c_str(), &st) == 0) {
-            aErr << kProgramName << ": '" << file
-                 << "' exists and --no-clobber replaces no file; nothing of '" << aFile
-                 << "' written\n";
-            return outcome;
-          }
-        }
-      }
       try {
+        // Every check the writing makes comes first, so that a dry run refuses what the real
+        // run refuses and a refused input leaves every file as it was.
+        if (aOutput.noClobber) {
+          for (const std::string& file : curveFiles) {
+            struct stat st {};
+            if (::lstat(file.c_str(), &st) == 0) {
+              throw CurveFileRefused("'" + nameAsLine(file) +
+                                     "' exists and --no-clobber replaces no file; nothing written");
+            }
+          }
+        }
+        aMode.checkCurveFiles();
         if (aBeforeSave) aBeforeSave(curveFiles);
-        aMode.saveCurves();
+        if (aOutput.dryRun) {
+          outcome.dryRun = true;
+        } else {
+          aMode.saveCurves();
+        }
         outcome.written = curveFiles.size();
         outcome.ok = true;
       } catch (const CurveFileRefused& e) {
-        aErr << kProgramName << ": " << e.what() << '\n';
+        aErr << inputMessagePrefix(aFile) << e.what() << '\n';
       } catch (const TCurveSaveError& e) {
         outcome.written = e.writtenCount();
-        aErr << kProgramName << ": " << e.what() << '\n';
+        aErr << inputMessagePrefix(aFile) << e.what() << '\n';
       }
-      for (size_t k = 0; k < outcome.written; ++k) {
-        if (aNullSeparated) {
-          aOut << curveFiles[k] << '\0';
-        } else {
-          aOut << nameAsLine(curveFiles[k]) << '\n';
-        }
-      }
+      listPaths(curveFiles, outcome.written);
       if (outcome.ok && curveFiles.empty()) {
-        aErr << kProgramName << ": '" << aFile << "': no measurement found, nothing written\n";
+        aErr << inputMessagePrefix(aFile) << "no measurement found, nothing written\n";
       }
     } else if (!queryErrorOccurred()) {
       // A mode that gives up without a numbered error of its own.
-      aErr << kProgramName << ": '" << aFile << "': no curve could be converted\n";
+      aErr << inputMessagePrefix(aFile) << "no curve could be converted\n";
     }
   } catch (const std::exception& e) {
-    aErr << kProgramName << ": '" << aFile << "': " << e.what() << '\n';
+    aErr << inputMessagePrefix(aFile) << e.what() << '\n';
   }
   return outcome;
 }
@@ -205,27 +214,32 @@ int runConversions(IConversionMode& aMode, const TPanelValues& aValues,
   if (queryErrorOccurred()) return kCliExitFailed;
 
   const IConversionInputAccessPtr input = createPanelInputAccess(aValues);
-  // Warnings never stop a conversion; they leave the exit status alone unless they are to
-  // count as errors. Notes never count.
-  size_t warningCount = 0;
-  const TSubscription warnings = subscribeWarningKinds(
-      [&aErr, &warningCount, aStrict](const std::string& aText, TWarningKind aKind) {
-        aErr << warningPrefix(aKind, aStrict) << aText << '\n';
-        aErr.flush();
-        if (aKind == TWarningKind::doubt) ++warningCount;
-      });
   std::optional<TCurveFileClaims> ownClaims;
   if (aClaims == nullptr) aClaims = &ownClaims.emplace(aInputs);
   bool allOk = true;
   for (size_t i = 0; i < aInputs.size(); ++i) {
-    postReset();
-    warningCount = 0;
+    // Each input's messages name it: a bus and a handler of its own.
+    TMessageBus bus;
+    TThreadBusScope scope(bus);
+    TStandardErrorHandler handler(std::make_shared<TStreamMessageDialog>(aErr, aInputs[i]), bus);
+    // Warnings never stop a conversion; they leave the exit status alone unless they are to
+    // count as errors. Notes never count.
+    size_t warningCount = 0;
+    const TSubscription warnings = subscribeWarningKinds(
+        [&aErr, &warningCount, aStrict](const std::string& aText, TWarningKind aKind) {
+          aErr << warningPrefix(aKind, aStrict) << aText << '\n';
+          aErr.flush();
+          if (aKind == TWarningKind::doubt) ++warningCount;
+        },
+        bus);
     for (const auto& warning : aWarnings) postWarning("'" + aInputs[i] + "': " + warning);
     for (const auto& note : aNotes) postNote("'" + aInputs[i] + "': " + note);
     const size_t index = aFirstIndex + i;
-    TInputOutcome outcome = convertOneInput(
-        aMode, input, aInputs[i], aOut, aErr, aNullSeparated,
-        [&](const std::vector<std::string>& aFiles) { aClaims->claim(index, aFiles); });
+    TInputOutcome outcome = convertOneInput(aMode, input, aInputs[i], aOut, aErr, aNullSeparated,
+                                            [&](const std::vector<std::string>& aFiles) {
+                                              if (aStrict) refuseWarnedInput(warningCount);
+                                              aClaims->claim(index, aFiles);
+                                            });
     if (aStrict && warningCount > 0) outcome.ok = false;
     aOut.flush();
     if (aProgress) writeProgressLine(aErr, i, aInputs.size(), aInputs[i], outcome);

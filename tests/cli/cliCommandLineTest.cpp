@@ -98,8 +98,8 @@ TEST_F(CliCommandLine, DryRunListsWhatWouldBeWrittenAndWritesNothing) {
 TEST_F(CliCommandLine, NoSettingsIgnoresTheSettingsFileOfTheFolder) {
   const TCliRun r = run({"--no-settings", "indent.txt"});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.err.find("input error 7: The indenter modulus must be greater than zero. (--set "
-                       "ind_emod=1141"),
+  EXPECT_NE(r.err.find("input error 7: The indenter modulus must be greater than zero.\nhint: "
+                       "--set ind_emod=1141"),
             std::string::npos)
       << r.err;
   EXPECT_EQ(run({"--no-settings", "--settings", "kvt.ini", "indent.txt"}).exitCode, 2);
@@ -126,7 +126,7 @@ TEST_F(CliCommandLine, CommandsOnTheOneParser) {
   const Case cases[] = {
       {{"convert", "indent.txt"}, 0, "indent.qvop\n", ""},
       // Only the first argument names a command.
-      {{"indent.txt", "inspect"}, 1, "indent.qvop\n", "cannot open 'inspect'"},
+      {{"indent.txt", "inspect"}, 1, "indent.qvop\n", "'inspect': cannot open"},
       {{"list-keys", "--set", "ind_ny=0.25"}, 0, "\nind_ny                     0.25 ", ""},
       {{"--settings", "kvt.ini", "--list-keys", "--set", "sample_ny=0.2"},
        0,

@@ -215,15 +215,24 @@ TEST(CliPanelValues, RejectedSettings) {
   }
 }
 
+// Each line of the box stays the box's line; what to type follows on a "hint: " line, and an
+// error about one input is led by a line naming it.
 TEST(CliErrorDisplay, BoxTextWithMessageOnItsOwnLine) {
-  std::ostringstream stream;
-  TStreamMessageDialog dialog(stream);
-  dialog.displayInputError(13, "Error during loading data from text file: \n\rMessage: bad\n\rx");
-  dialog.displayInputError(4, "The hardness must be greater than zero.");
-  EXPECT_EQ(stream.str(),
-            "input error 13: Error during loading data from text file: \nMessage: bad\nx\n"
-            "input error 4: The hardness must be greater than zero. (--set hardness=5 --set "
-            "hardness_unit=GPa; 0 to 1e9; the sample's value, never detected)\n");
+  const std::string box13 =
+      "input error 13: Error during loading data from text file: \nMessage: bad\nx\n";
+  const std::string box4 =
+      "input error 4: The hardness must be greater than zero.\n"
+      "hint: --set hardness=5 --set hardness_unit=GPa; 0 to 1e9; the sample's value, never "
+      "detected\n";
+  for (const std::string input : {"", "dir/x.txt"}) {
+    SCOPED_TRACE(input);
+    std::ostringstream stream;
+    TStreamMessageDialog dialog(stream, input);
+    dialog.displayInputError(13, "Error during loading data from text file: \n\rMessage: bad\n\rx");
+    dialog.displayInputError(4, "The hardness must be greater than zero.");
+    const std::string lead = input.empty() ? "" : "kurvato-cli: 'dir/x.txt':\n";
+    EXPECT_EQ(stream.str(), lead + box13 + lead + box4);
+  }
 }
 
 TEST(CliRun, ProgressLinePerInputWhenAsked) {
@@ -241,7 +250,7 @@ TEST(CliRun, ProgressLinePerInputWhenAsked) {
     EXPECT_EQ(status, kCliExitFailed);
     EXPECT_EQ(out.str(), dir.file("a.qvop") + "\n");
     std::string expected =
-        "kurvato-cli: cannot open '" + dir.file("b.txt") + "': No such file or directory\n";
+        "kurvato-cli: '" + dir.file("b.txt") + "': cannot open: No such file or directory\n";
     if (progress) {
       expected = "[1/2] " + dir.file("a.txt") + ": 1 curve file(s) written\n" + expected +
                  "[2/2] " + dir.file("b.txt") + ": failed\n";
