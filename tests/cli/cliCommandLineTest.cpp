@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,51 @@ TEST_F(CliCommandLine, DryRunListsWhatWouldBeWrittenAndWritesNothing) {
   EXPECT_EQ(r.out, "indent.qvop\n");
   EXPECT_FALSE(fs::exists(at("indent.qvop")));
   EXPECT_EQ(std::distance(fs::directory_iterator(fWork.path()), fs::directory_iterator()), 2);
+}
+
+// A dry run makes every check the real run makes and ends as it would: the same paths, the
+// same messages, the same exit status; only the files are left as they were.
+TEST_F(CliCommandLine, DryRunEndsAsTheRealRunWould) {
+  writeFile(at("indent.csv"), readFile(at("indent.txt")));
+  writeFile(at("x.qvop"), readFile(at("indent.txt")));
+  writeFile(at("titled.txt"), "Time (s)\tLoad (mN)\tDepth (nm)\n0\t0\t0\n1\t2\t3\n2\t4\t6\n");
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    bool existing;  // indent.qvop exists before the run
+    int exitCode;
+  } cases[] = {
+      {"plain", {"indent.txt"}, false, 0},
+      {"no-clobber and an existing curve file", {"-n", "indent.txt"}, true, 1},
+      {"two inputs write one curve file", {"indent.txt", "indent.csv"}, false, 1},
+      {"an input named like its curve file", {"x.qvop"}, false, 1},
+      {"strict and a warning",
+       {"--strict", "--set", "load_column=1", "--set", "time_column=2", "titled.txt"},
+       false,
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto folder = [&] {
+      std::map<std::string, std::string> files;
+      for (const auto& e : fs::directory_iterator(fWork.path())) {
+        files[e.path().filename().string()] = readFile(e.path());
+      }
+      return files;
+    };
+    if (c.existing) writeFile(at("indent.qvop"), "[curve]\r\n");
+    const auto before = folder();
+    std::vector<std::string> dryArgs{"--dry-run"};
+    dryArgs.insert(dryArgs.end(), c.args.begin(), c.args.end());
+    const TCliRun dry = run(dryArgs);
+    EXPECT_EQ(folder(), before);
+    const TCliRun real = run(c.args);
+    EXPECT_EQ(real.exitCode, c.exitCode) << real.err;
+    EXPECT_EQ(dry.exitCode, real.exitCode) << dry.err;
+    EXPECT_EQ(dry.out, real.out);
+    EXPECT_EQ(dry.err, real.err);
+    for (const char* written : {"indent.qvop", "titled.qvop"}) fs::remove(at(written));
+  }
 }
 
 TEST_F(CliCommandLine, NoSettingsIgnoresTheSettingsFileOfTheFolder) {
