@@ -272,16 +272,22 @@ std::string outputFolderConflict(const std::vector<std::string>& aInputs) {
 
 int runCommand(const std::vector<std::string>& aArgs, std::ostream& aOut, std::ostream& aErr,
                bool aProgress) {
-  const bool inspect = !aArgs.empty() && aArgs.front() == "inspect";
+  const auto& commands = cliCommandNames();
+  const bool command = !aArgs.empty() && aArgs.front() != "convert" && aArgs.front() != "help" &&
+                       std::find(commands.begin(), commands.end(), aArgs.front()) != commands.end();
   TCliOptions options;
   std::string error;
   if (!parseCommandLine(aArgs, options, error)) {
     aErr << kProgramName << ": " << error << "\nTry '" << kProgramName
-         << (inspect ? " inspect" : "") << " --help' for more information.\n";
+         << (command ? " " + aArgs.front() : std::string()) << " --help' for more information.\n";
     return kCliExitUsage;
   }
   if (options.action == TCliAction::help) {
-    aOut << (inspect ? inspectHelpText() : cliHelpText());
+    aOut << commandHelpText(options.helpTopic);
+    return kCliExitOk;
+  }
+  if (options.action == TCliAction::listProfiles) {
+    aOut << listProfilesText();
     return kCliExitOk;
   }
   if (options.action == TCliAction::inspect) {

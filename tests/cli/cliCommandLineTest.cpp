@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -297,8 +298,21 @@ TEST_F(CliCommandLine, ProfilesOfTheUserAndShipped) {
   }
   const TCliRun unknown = run({"--profile", "other", "indent.txt"}, env);
   EXPECT_EQ(unknown.exitCode, 2);
-  EXPECT_NE(unknown.err.find("no such profile (known: mine, shipped-one)"), std::string::npos)
-      << unknown.err;
+  EXPECT_NE(unknown.err.find("no such profile (known: mine, "), std::string::npos) << unknown.err;
+  EXPECT_NE(unknown.err.find(", shipped-one"), std::string::npos) << unknown.err;
+
+  // list-profiles: the user's first, then the shipped ones of the folder and those beside the
+  // program (found from the build tree as from an installed program), each with the mode it
+  // sets.
+  const TCliRun list = run({"list-profiles"}, env);
+  ASSERT_EQ(list.exitCode, 0) << list.err;
+  const std::regex user("\nmine +user +- +test\n");
+  const std::regex shipped("\nshipped-one +shipped +- +test\n");
+  const std::regex beside("\nhysitron-txt +shipped +indent-text +Hysitron[^\n]*\n");
+  EXPECT_TRUE(std::regex_search(list.out, user)) << list.out;
+  EXPECT_TRUE(std::regex_search(list.out, shipped)) << list.out;
+  EXPECT_TRUE(std::regex_search(list.out, beside)) << list.out;
+  EXPECT_LT(list.out.find("\nmine "), list.out.find("\nhysitron-txt "));
 }
 
 }  // namespace

@@ -256,8 +256,8 @@ std::vector<TCliCase> cases() {
        .fixtures = {kSettings, same("indent.txt")},
        .args = {"--set", "load_colum=2", "indent.txt"},
        .exitCode = 2,
-       .err = "kurvato-cli: --set load_colum=2: unknown settings key \"load_colum\" "
-              "('kurvato-cli list-keys' lists the keys)\n"},
+       .err = "kurvato-cli: --set load_colum=2: unknown settings key \"load_colum\"\n"
+              "hint: did you mean 'load_column'? ('kurvato-cli list-keys' lists the keys)\n"},
       {.name = "SetWithoutValue",
        .fixtures = {kSettings, same("indent.txt")},
        .args = {"--set", "load_column", "indent.txt"},

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -67,6 +68,53 @@ TEST(CliParse, AcceptedForms) {
   }
 }
 
+// The words people try: help [COMMAND], COMMAND --help, version, list-profiles.
+TEST(CliParse, CommandsAndTheirHelp) {
+  const struct {
+    std::vector<std::string> args;
+    TCliAction action;
+    std::string helpTopic;
+  } table[] = {
+      {{"help"}, TCliAction::help, ""},
+      {{"help", "inspect"}, TCliAction::help, "inspect"},
+      {{"help", "list-profiles"}, TCliAction::help, "list-profiles"},
+      {{"inspect", "--help"}, TCliAction::help, "inspect"},
+      {{"convert", "--help"}, TCliAction::help, "convert"},
+      {{"list-keys", "-h"}, TCliAction::help, "list-keys"},
+      {{"list-profiles", "--help"}, TCliAction::help, "list-profiles"},
+      {{"version", "--help"}, TCliAction::help, "version"},
+      {{"--help", "a.txt"}, TCliAction::help, ""},
+      {{"version"}, TCliAction::version, ""},
+      {{"list-profiles"}, TCliAction::listProfiles, ""},
+      // Only the first word names a command, and a file of that name is no command.
+      {{"a.txt", "help"}, TCliAction::convert, ""},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    TCliOptions options;
+    std::string error;
+    ASSERT_TRUE(parseCommandLine(c.args, options, error)) << error;
+    EXPECT_EQ(options.action, c.action);
+    EXPECT_EQ(options.helpTopic, c.helpTopic);
+  }
+  // Each command's help is its own, with its own options and examples.
+  std::set<std::string> texts;
+  for (const std::string& command : cliCommandNames()) {
+    SCOPED_TRACE(command);
+    const std::string text = commandHelpText(command);
+    EXPECT_NE(text.find("Usage: kurvato-cli"), std::string::npos);
+    ASSERT_FALSE(cliExamples(command).empty());
+    for (const TCliExample& example : cliExamples(command)) {
+      EXPECT_NE(text.find(example.command), std::string::npos) << example.command;
+    }
+    texts.insert(text);
+  }
+  EXPECT_EQ(texts.size(), cliCommandNames().size());
+  EXPECT_EQ(commandHelpText("list-keys").find("--dry-run"), std::string::npos);
+  EXPECT_NE(commandHelpText("list-keys").find("--set KEY=VALUE"), std::string::npos);
+  EXPECT_NE(commandHelpText("").find("Examples:"), std::string::npos);
+}
+
 TEST(CliParse, ResultRowChoicesAndSurfaceSwitch) {
   TCliOptions options;
   std::string error;
@@ -90,7 +138,20 @@ TEST(CliParse, UsageErrors) {
       {{"--mode", "indent-text"}, "no INPUT given"},
       {{"--settings"}, "option '--settings' needs a value"},
       {{"-x", "f"}, "unknown option '-x'"},
-      {{"--Mode", "indent-text", "f"}, "unknown option '--Mode'"},
+      {{"--Mode", "indent-text", "f"}, "unknown option '--Mode'\nhint: did you mean '--mode'?"},
+      // Mistyped commands and options: the nearest name in a hint of its own.
+      {{"inspct", "f"}, "unknown command 'inspct'\nhint: did you mean 'inspect'?"},
+      {{"lsit-profiles"}, "unknown command 'lsit-profiles'\nhint: did you mean 'list-profiles'?"},
+      {{"--dry-rn", "f"}, "unknown option '--dry-rn'\nhint: did you mean '--dry-run'?"},
+      {{"--no-clober", "f"}, "unknown option '--no-clober'\nhint: did you mean '--no-clobber'?"},
+      {{"inspect", "--jsno", "f"},
+       "inspect: unknown option '--jsno'\nhint: did you mean '--json'?"},
+      {{"--frobnicate", "f"}, "unknown option '--frobnicate'"},
+      {{"help", "lst-keys"}, "help: unknown command 'lst-keys'\nhint: did you mean 'list-keys'?"},
+      {{"help", "inspect", "convert"}, "help takes one COMMAND at most, got 'convert'"},
+      {{"version", "a.txt"}, "version takes no argument, got 'a.txt'"},
+      {{"list-profiles", "--hepl"},
+       "list-profiles takes no argument, got '--hepl'\nhint: did you mean '--help'?"},
       {{"--modulus", "Effective", "f"},
        "--modulus expects 'effective' or 'reduced', got 'Effective'"},
       {{"--contact", "depth", "f"},
