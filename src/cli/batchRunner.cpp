@@ -77,6 +77,7 @@ struct TInputReport {
   std::string out;
   std::string err;
   TInputOutcome outcome;
+  bool interrupted = false;  // left out: the run was interrupted before it wrote anything
 };
 
 }  // namespace
@@ -92,6 +93,7 @@ int runInputs(const TInputPlanner& aPlanner, const std::vector<std::string>& aIn
 
   TSaveOrder saveOrder(aInputs);
   bool allOk = true;
+  std::size_t done = 0;  // inputs reported
   try {
     runOrdered<TInputReport>(
         aInputs.size(), workers, kInputsAheadPerThread * workers,
@@ -119,6 +121,10 @@ int runInputs(const TInputPlanner& aPlanner, const std::vector<std::string>& aIn
               },
               bus);
           TInputReport report;
+          if (interruptSignal() != 0) {
+            report.interrupted = true;
+            return report;
+          }
           try {
             const TInputPlan plan = aPlanner(file);
             if (!plan.refusal.empty()) {
@@ -137,12 +143,20 @@ int runInputs(const TInputPlanner& aPlanner, const std::vector<std::string>& aIn
                       // Whatever --strict makes an error is decided before anything is
                       // written, and the input then claims no file.
                       if (aOptions.strict) refuseWarnedInput(doubts);
+                      if (interruptSignal() != 0) throw TRunInterrupted();
                       saveOrder.beforeSave(i, aFiles);
+                      // An input is interrupted only before it settles, so every input after
+                      // it sees the request here and writes nothing either.
+                      if (interruptSignal() != 0) throw TRunInterrupted();
                     },
                     aOptions.output);
                 if (aOptions.strict && doubts > 0) report.outcome.ok = false;
               }
             }
+          } catch (const TRunInterrupted&) {
+            report = TInputReport();
+            report.interrupted = true;
+            return report;
           } catch (const std::exception& e) {
             err << inputMessagePrefix(file) << e.what() << '\n';
             report.outcome.ok = false;
@@ -152,6 +166,9 @@ int runInputs(const TInputPlanner& aPlanner, const std::vector<std::string>& aIn
           return report;
         },
         [&](std::size_t i, TInputReport aReport) {
+          // The inputs after an interrupted one wrote nothing: they are left out.
+          if (aReport.interrupted) return false;
+          ++done;
           aOut << aReport.out;
           aOut.flush();
           aErr << aReport.err;
@@ -167,6 +184,12 @@ int runInputs(const TInputPlanner& aPlanner, const std::vector<std::string>& aIn
     throw;
   }
   setConversionThreads(before);
+  if (done < aInputs.size() && interruptSignal() != 0) {
+    aErr << "kurvato-cli: interrupted: " << done << " of " << aInputs.size()
+         << " inputs done; the curve files of those are listed, no other was written\n";
+    aErr.flush();
+    return kCliExitSignalBase + interruptSignal();
+  }
   return allOk ? kCliExitOk : kCliExitFailed;
 }
 

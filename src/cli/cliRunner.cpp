@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/cliRunner.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -99,6 +101,43 @@ void refuseWarnedInput(size_t aWarnings) {
       "; nothing written");
 }
 
+namespace {
+
+std::atomic<int> gInterruptSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+extern "C" void onInterruptSignal(int aSignal) { requestInterrupt(aSignal); }
+
+// While it lives, SIGINT and SIGTERM ask the conversions to stop (requestInterrupt); a second
+// signal ends the program at once, as without it.
+class TInterruptHandlers {
+ public:
+  TInterruptHandlers() {
+    struct sigaction action {};
+    action.sa_handler = onInterruptSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    ::sigaction(SIGINT, &action, &fInt);
+    ::sigaction(SIGTERM, &action, &fTerm);
+  }
+  ~TInterruptHandlers() {
+    ::sigaction(SIGINT, &fInt, nullptr);
+    ::sigaction(SIGTERM, &fTerm, nullptr);
+  }
+  TInterruptHandlers(const TInterruptHandlers&) = delete;
+  TInterruptHandlers& operator=(const TInterruptHandlers&) = delete;
+
+ private:
+  struct sigaction fInt {};
+  struct sigaction fTerm {};
+};
+
+}  // namespace
+
+void requestInterrupt(int aSignal) noexcept { gInterruptSignal.store(aSignal); }
+
+int interruptSignal() noexcept { return gInterruptSignal.load(); }
+
 const char* warningPrefix(TWarningKind aKind, bool aStrict) {
   if (aKind == TWarningKind::note) return "note: ";
   return aStrict ? "error: " : "warning: ";
@@ -187,6 +226,8 @@ TInputOutcome convertOneInput(IConversionMode& aMode, const IConversionInputAcce
       // A mode that gives up without a numbered error of its own.
       aErr << inputMessagePrefix(aFile) << "no curve could be converted\n";
     }
+  } catch (const TRunInterrupted&) {
+    throw;
   } catch (const std::exception& e) {
     aErr << inputMessagePrefix(aFile) << e.what() << '\n';
   }
@@ -331,6 +372,7 @@ int runCommand(const std::vector<std::string>& aArgs, std::ostream& aOut, std::o
                         jobs,
                         options.quiet,
                         output};
+  const TInterruptHandlers interruptHandlers;
   if (options.autoDetect) {
     return runInputs([&options](const std::string& aFile) { return autoInputPlan(options, aFile); },
                      options.inputs, aOut, aErr, run);

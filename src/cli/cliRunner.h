@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +26,20 @@ namespace kvt {
 inline constexpr int kCliExitOk = 0;
 inline constexpr int kCliExitFailed = 1;
 inline constexpr int kCliExitUsage = 2;
+// A run stopped by a signal exits with 128 + the signal's number (130 for SIGINT).
+inline constexpr int kCliExitSignalBase = 128;
+
+// Asks the conversions to stop (async-signal-safe): no input starts converting and none writes
+// a curve file after the call; an input writing its files finishes them.
+void requestInterrupt(int aSignal) noexcept;
+// The signal of the last requestInterrupt, 0 when none was made.
+int interruptSignal() noexcept;
+
+// Stands for an input the run left out because it was interrupted.
+class TRunInterrupted : public std::runtime_error {
+ public:
+  TRunInterrupted() : std::runtime_error("interrupted") {}
+};
 
 // Shows each numbered error as one block of lines on a stream: "input error N: " + the text,
 // the additional text on its own line ("Message: ..."), each line as the box shows it (its LF
