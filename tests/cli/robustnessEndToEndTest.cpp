@@ -32,6 +32,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 fs::path robustnessFolder() { return fs::path(KVT_REALDATA).parent_path() / "robustness"; }
 
 struct TRobustCase {
@@ -352,6 +358,9 @@ TEST(RobustnessSituations, ClearMessagesInsteadOfHangsCrashesAndControlSequences
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir work;
+    // A sanitizer's shadow memory does not fit in a limited address space: the program would
+    // not even start.
+    if (c.addressSpace && kSanitized) continue;
     if (c.settings) fs::copy_file(dataFile("cli/kvt.ini"), work.path() / "kvt.ini");
     std::vector<fs::path> fifos;
     for (const std::string& f : c.fifos) {
