@@ -67,6 +67,7 @@ check "$default" "load_column= load_column_unit=" "kurvato-cli --set load_col"
 check "$default" "list-keys list-profiles" "kurvato-cli list-"
 check "$default" "inspect" "kurvato-cli help ins"
 check "$default" "indent-series-excel indent-series-excel-text" "kurvato-cli --mode indent-s"
+check "$default" "hysitron-hld hysitron-txt" "kurvato-cli --profile hysitron-"
 
 if ((failures > 0)); then
     echo "$failures completion case(s) failed"
