@@ -329,7 +329,7 @@ namespace {
 
 bool isHelpFlag(const std::string& aArg) { return aArg == "-h" || aArg == "--help"; }
 
-// " (did you mean ...)" as a hint line of a usage error, or "".
+// "\nhint: did you mean '...'?", the line a usage error ends with for a near name, or "".
 std::string didYouMean(const std::string& aWord, const std::vector<std::string>& aNames) {
   const std::string name = closestName(aWord, aNames);
   return name.empty() ? std::string() : "\nhint: did you mean '" + name + "'?";
@@ -467,11 +467,8 @@ bool parseCommandLine(const std::vector<std::string>& aArgs, TCliOptions& aOptio
     aError = "--no-settings and --settings exclude each other";
     return false;
   }
-  if (actions.help && command != "convert" && !aArgs.empty() && aArgs.front() == command) {
-    aOptions.helpTopic = command;
-  } else if (actions.help && !aArgs.empty() && aArgs.front() == "convert") {
-    aOptions.helpTopic = "convert";
-  }
+  // "convert --help", "inspect --help", "list-keys --help": the help of that command.
+  if (actions.help && !aArgs.empty() && aArgs.front() == command) aOptions.helpTopic = command;
   if (command == "inspect") {
     aOptions.action = actions.help ? TCliAction::help : TCliAction::inspect;
     if (!actions.help && aOptions.inputs.empty()) {
