@@ -12,6 +12,7 @@ KVT_PACKAGES=(
   xvfb xauth fonts-dejavu-core
   python3-openpyxl python3-xlwt python3-xlrd python3-numpy time
   nlohmann-json3-dev
+  clang-format bash-completion
 )
 
 missing=()

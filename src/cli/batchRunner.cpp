@@ -77,6 +77,7 @@ struct TInputReport {
   std::string out;
   std::string err;
   TInputOutcome outcome;
+  bool interrupted = false;  // left out: the run was interrupted before it wrote anything
 };
 
 }  // namespace
@@ -92,6 +93,7 @@ int runInputs(const TInputPlanner& aPlanner, const std::vector<std::string>& aIn
 
   TSaveOrder saveOrder(aInputs);
   bool allOk = true;
+  std::size_t done = 0;  // inputs reported
   try {
     runOrdered<TInputReport>(
         aInputs.size(), workers, kInputsAheadPerThread * workers,
@@ -105,7 +107,8 @@ int runInputs(const TInputPlanner& aPlanner, const std::vector<std::string>& aIn
           TThreadBusScope scope(bus);
           std::ostringstream out;
           std::ostringstream err;
-          TStandardErrorHandler handler(std::make_shared<TStreamMessageDialog>(err), bus);
+          const std::string& file = aInputs[i];
+          TStandardErrorHandler handler(std::make_shared<TStreamMessageDialog>(err, file), bus);
           // Doubts count against the input with --strict; notes never do.
           std::size_t doubts = 0;
           const TSubscription warnings = subscribeWarningKinds(
@@ -118,11 +121,14 @@ int runInputs(const TInputPlanner& aPlanner, const std::vector<std::string>& aIn
               },
               bus);
           TInputReport report;
-          const std::string& file = aInputs[i];
+          if (interruptSignal() != 0) {
+            report.interrupted = true;
+            return report;
+          }
           try {
             const TInputPlan plan = aPlanner(file);
             if (!plan.refusal.empty()) {
-              err << "kurvato-cli: '" << file << "': " << plan.refusal << '\n';
+              err << inputMessagePrefix(file) << plan.refusal << '\n';
             } else {
               const IConversionModePtr mode = modeInfo(plan.modeIndex).create();
               postReset(bus);
@@ -134,14 +140,25 @@ int runInputs(const TInputPlanner& aPlanner, const std::vector<std::string>& aIn
                     *mode, createPanelInputAccess(plan.values, file, plan.layout, plan.workbook),
                     file, out, err, aOptions.nullSeparated,
                     [&](const std::vector<std::string>& aFiles) {
+                      // Whatever --strict makes an error is decided before anything is
+                      // written, and the input then claims no file.
+                      if (aOptions.strict) refuseWarnedInput(doubts);
+                      if (interruptSignal() != 0) throw TRunInterrupted();
                       saveOrder.beforeSave(i, aFiles);
+                      // An input is interrupted only before it settles, so every input after
+                      // it sees the request here and writes nothing either.
+                      if (interruptSignal() != 0) throw TRunInterrupted();
                     },
                     aOptions.output);
                 if (aOptions.strict && doubts > 0) report.outcome.ok = false;
               }
             }
+          } catch (const TRunInterrupted&) {
+            report = TInputReport();
+            report.interrupted = true;
+            return report;
           } catch (const std::exception& e) {
-            err << "kurvato-cli: '" << file << "': " << e.what() << '\n';
+            err << inputMessagePrefix(file) << e.what() << '\n';
             report.outcome.ok = false;
           }
           report.out = out.str();
@@ -149,6 +166,9 @@ int runInputs(const TInputPlanner& aPlanner, const std::vector<std::string>& aIn
           return report;
         },
         [&](std::size_t i, TInputReport aReport) {
+          // The inputs after an interrupted one wrote nothing: they are left out.
+          if (aReport.interrupted) return false;
+          ++done;
           aOut << aReport.out;
           aOut.flush();
           aErr << aReport.err;
@@ -164,6 +184,12 @@ int runInputs(const TInputPlanner& aPlanner, const std::vector<std::string>& aIn
     throw;
   }
   setConversionThreads(before);
+  if (done < aInputs.size() && interruptSignal() != 0) {
+    aErr << "kurvato-cli: interrupted: " << done << " of " << aInputs.size()
+         << " inputs done; the curve files of those are listed, no other was written\n";
+    aErr.flush();
+    return kCliExitSignalBase + interruptSignal();
+  }
   return allOk ? kCliExitOk : kCliExitFailed;
 }
 

@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <exception>
 #include <filesystem>
@@ -329,9 +330,87 @@ const std::vector<std::string>& cliModeNames() {
 
 int cliModeIndex(const std::string& aName) { return modeIndexOfCliName(aName); }
 
+namespace {
+
+bool isHelpFlag(const std::string& aArg) { return aArg == "-h" || aArg == "--help"; }
+
+// "\nhint: did you mean '...'?", the line a usage error ends with for a near name, or "".
+std::string didYouMean(const std::string& aWord, const std::vector<std::string>& aNames) {
+  const std::string name = closestName(aWord, aNames);
+  return name.empty() ? std::string() : "\nhint: did you mean '" + name + "'?";
+}
+
+// The long option names of a parser ("--dry-run"), for the hint after an unknown option.
+std::vector<std::string> longOptionNames(const CLI::App& aApp) {
+  std::vector<std::string> names;
+  for (const CLI::Option* option : aApp.get_options()) {
+    for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
+  }
+  return names;
+}
+
+// The commands that take no options of the conversion: help [COMMAND], version, list-profiles.
+// Returns false when aArgs names none of them.
+bool parseSimpleCommand(const std::vector<std::string>& aArgs, TCliOptions& aOptions,
+                        std::string& aError, bool& aOk) {
+  const std::string& command = aArgs.front();
+  if (command != "help" && command != "version" && command != "list-profiles") return false;
+  aOk = false;
+  const std::vector<std::string> rest(aArgs.begin() + 1, aArgs.end());
+  if (command == "help") {
+    aOptions.action = TCliAction::help;
+    if (rest.size() > 1) {
+      aError = "help takes one COMMAND at most, got '" + rest[1] + "'";
+      return true;
+    }
+    if (!rest.empty() && !isHelpFlag(rest[0])) {
+      const auto& names = cliCommandNames();
+      if (std::find(names.begin(), names.end(), rest[0]) == names.end()) {
+        aError = "help: unknown command '" + rest[0] + "'" + didYouMean(rest[0], names);
+        return true;
+      }
+      aOptions.helpTopic = rest[0];
+    }
+    aOk = true;
+    return true;
+  }
+  aOptions.action = command == "version" ? TCliAction::version : TCliAction::listProfiles;
+  for (const std::string& arg : rest) {
+    if (isHelpFlag(arg)) {
+      aOptions.action = TCliAction::help;
+      aOptions.helpTopic = command;
+      continue;
+    }
+    aError = command + " takes no argument, got '" + arg + "'" +
+             (arg.size() > 1 && arg[0] == '-' ? didYouMean(arg, {"--help"}) : std::string());
+    return true;
+  }
+  aOk = true;
+  return true;
+}
+
+}  // namespace
+
 bool parseCommandLine(const std::vector<std::string>& aArgs, TCliOptions& aOptions,
                       std::string& aError) {
   aOptions = TCliOptions();
+  if (!aArgs.empty()) {
+    bool ok = false;
+    if (parseSimpleCommand(aArgs, aOptions, aError, ok)) return ok;
+    // A first word that is no file but is nearly a command is taken for a mistyped command.
+    const std::string& first = aArgs.front();
+    const auto& names = cliCommandNames();
+    std::error_code ec;
+    if (!first.empty() && first[0] != '-' &&
+        std::find(names.begin(), names.end(), first) == names.end() &&
+        !std::filesystem::exists(std::filesystem::symlink_status(first, ec))) {
+      const std::string near = closestName(first, names);
+      if (!near.empty()) {
+        aError = "unknown command '" + first + "'\nhint: did you mean '" + near + "'?";
+        return false;
+      }
+    }
+  }
   TActionFlags actions;
   CLI::App app;
   CLI::App *convert = nullptr, *inspect = nullptr, *listKeys = nullptr;
@@ -371,7 +450,9 @@ bool parseCommandLine(const std::vector<std::string>& aArgs, TCliOptions& aOptio
       continue;
     }
     if (extra.size() > 1 && extra[0] == '-' && !endSeen) {
-      aError = who + "unknown option '" + extra.substr(0, extra.find('=')) + "'";
+      const std::string name = extra.substr(0, extra.find('='));
+      aError = who + "unknown option '" + name + "'" +
+               didYouMean(name, longOptionNames(command == "inspect" ? *inspect : app));
     } else {
       aError = who + "unexpected argument '" + extra + "'";
     }
@@ -391,6 +472,8 @@ bool parseCommandLine(const std::vector<std::string>& aArgs, TCliOptions& aOptio
     aError = "--no-settings and --settings exclude each other";
     return false;
   }
+  // "convert --help", "inspect --help", "list-keys --help": the help of that command.
+  if (actions.help && !aArgs.empty() && aArgs.front() == command) aOptions.helpTopic = command;
   if (command == "inspect") {
     aOptions.action = actions.help ? TCliAction::help : TCliAction::inspect;
     if (!actions.help && aOptions.inputs.empty()) {
@@ -432,7 +515,12 @@ bool applySetOption(TPanelValues& aValues, const std::string& aKey, const std::s
               (info->kind == TSettingKind::unitIndex ? ": " + settingRangeShort(*info) : "") +
               "; e.g. --set " + aKey + "=" + settingExample(aKey) + ")";
   } else {
-    aError += " ('kurvato-cli list-keys' lists the keys)";
+    std::vector<std::string> keys;
+    for (const TSettingInfo& known : table) keys.push_back(known.key);
+    const std::string near = closestName(aKey, keys);
+    aError += near.empty()
+                  ? std::string(" ('kurvato-cli list-keys' lists the keys)")
+                  : "\nhint: did you mean '" + near + "'? ('kurvato-cli list-keys' lists the keys)";
   }
   return false;
 }
@@ -517,12 +605,17 @@ std::string cliDetectionText() {
          "set, its range and an example.";
 }
 
+namespace {
+std::string examplesText(const std::string& aCommand);
+}  // namespace
+
 std::string cliHelpText() {
   return "Usage: kurvato-cli [convert] [OPTION]... INPUT...\n"
          "       kurvato-cli inspect [--json] FILE...\n"
          "       kurvato-cli list-keys [--settings FILE | --no-settings] [--profile NAME]\n"
          "                             [--set KEY=VALUE]...\n"
-         "       kurvato-cli --help | --version\n"
+         "       kurvato-cli list-profiles\n"
+         "       kurvato-cli help [COMMAND] | COMMAND --help | version\n"
          "\n" +
          paragraph(
              "Converts measurement files into curve files (.qvop for indentation, .qvskq for "
@@ -542,7 +635,11 @@ std::string cliHelpText() {
                  "description; unit keys take a unit name as well as an item number: --set "
                  "load_column_unit=mN",
                  kHelpColumn) +
-         "\n" +
+         wrapped("  list-profiles",
+                 "list the user's and the shipped profiles with the mode each sets", kHelpColumn) +
+         wrapped("  help [COMMAND]", "show this text, or the help of COMMAND with its examples",
+                 kHelpColumn) +
+         wrapped("  version", "show the version", kHelpColumn) + "\n" +
          paragraph(
              "Numbers are written with the decimal separator of the user's locale, taken from "
              "LC_ALL, LC_NUMERIC or LANG (the first one set), as in the desktop program: "
@@ -563,7 +660,206 @@ std::string cliHelpText() {
          paragraph(
              "Exit status: 0 every INPUT converted; 1 an input check failed or an INPUT could "
              "not be converted or written (the others are still converted), or --strict and a "
-             "warning; 2 usage error.");
+             "warning; 2 usage error; 130 (143) interrupted by SIGINT (SIGTERM): the curve "
+             "files written until then are listed, no partial file is left.") +
+         examplesText("");
+}
+
+const std::vector<std::string>& cliCommandNames() {
+  static const std::vector<std::string> names{"convert",       "inspect", "list-keys",
+                                              "list-profiles", "help",    "version"};
+  return names;
+}
+
+std::string closestName(const std::string& aWord, const std::vector<std::string>& aNames) {
+  // Edits allowed: one for words of up to four characters, else two.
+  const std::size_t allowed = aWord.size() <= 4 ? 1 : 2;
+  std::string best;
+  std::size_t bestDistance = allowed + 1;
+  for (const std::string& name : aNames) {
+    // Optimal string alignment distance: insertions, deletions, changes and swaps of two
+    // neighbouring characters.
+    const std::size_t n = aWord.size(), m = name.size();
+    std::vector<std::vector<std::size_t>> d(n + 1, std::vector<std::size_t>(m + 1));
+    for (std::size_t i = 0; i <= n; ++i) d[i][0] = i;
+    for (std::size_t j = 0; j <= m; ++j) d[0][j] = j;
+    for (std::size_t i = 1; i <= n; ++i) {
+      for (std::size_t j = 1; j <= m; ++j) {
+        const std::size_t cost = aWord[i - 1] == name[j - 1] ? 0 : 1;
+        d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+        if (i > 1 && j > 1 && aWord[i - 1] == name[j - 2] && aWord[i - 2] == name[j - 1]) {
+          d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+      }
+    }
+    if (d[n][m] > 0 && d[n][m] < bestDistance) {
+      bestDistance = d[n][m];
+      best = name;
+    }
+  }
+  return best;
+}
+
+namespace {
+
+// The material constants and typed results an example gives, as a user types them.
+const std::string kGiven =
+    "--set ind_emod=1141 --set ind_ny=0.07 --set sample_ny=0.3 --set eff_emod=200 "
+    "--set hardness=5";
+
+}  // namespace
+
+const std::vector<TCliExample>& cliExamples(const std::string& aCommand) {
+  static const std::vector<TCliExample> convert{
+      {"kurvato-cli --auto " + kGiven + " indent.txt",
+       "convert one export: the mode, columns and units found from its titles, the material "
+       "constants and the sample's typed results given"},
+      {"kurvato-cli --settings lab.ini --mode indent-text --set load_column=2 --set "
+       "depth_column=3 --set time_column=1 indent.txt",
+       "convert with the columns chosen by hand over the settings file lab.ini"},
+      {"kurvato-cli --profile hysitron-txt --set sample_ny=0.3 --set eff_emod=200 --set "
+       "hardness=5 tribo.txt",
+       "convert an export of a known instrument with its shipped profile"},
+      {"kurvato-cli --auto --settings lab.ini --dry-run -o out exports/*.txt",
+       "list the curve files a batch would write into out, writing nothing"},
+      {"find exports -name '*.txt' -print0 | xargs -0 -r kurvato-cli --auto --settings lab.ini "
+       "-n -0 | xargs -0 -r ls -l",
+       "convert every text export below exports without replacing a curve file, and list "
+       "what was written"},
+  };
+  static const std::vector<TCliExample> inspect{
+      {"kurvato-cli inspect indent.txt",
+       "what the file holds and the settings it suggests, as text"},
+      {"kurvato-cli inspect --json exports/*.txt > layouts.json",
+       "the same for several files as one JSON array"},
+  };
+  static const std::vector<TCliExample> listKeys{
+      {"kurvato-cli list-keys", "every settings key with its default value"},
+      {"kurvato-cli list-keys --settings lab.ini --set load_column_unit=uN",
+       "the values a settings file and a --set give"},
+  };
+  static const std::vector<TCliExample> listProfiles{
+      {"kurvato-cli list-profiles", "the user's and the shipped profiles"},
+  };
+  static const std::vector<TCliExample> help{
+      {"kurvato-cli help inspect", "the help of the inspect command"},
+      {"kurvato-cli list-keys --help", "the same for list-keys"},
+  };
+  static const std::vector<TCliExample> version{
+      {"kurvato-cli version", "the version of the program"},
+  };
+  static const std::vector<TCliExample> whole{convert[0], convert[3], inspect[0], listProfiles[0]};
+  static const std::vector<TCliExample> none;
+  if (aCommand.empty()) return whole;
+  if (aCommand == "convert") return convert;
+  if (aCommand == "inspect") return inspect;
+  if (aCommand == "list-keys") return listKeys;
+  if (aCommand == "list-profiles") return listProfiles;
+  if (aCommand == "help") return help;
+  if (aCommand == "version") return version;
+  return none;
+}
+
+namespace {
+
+std::string examplesText(const std::string& aCommand) {
+  std::string text = "\nExamples:\n";
+  for (const TCliExample& example : cliExamples(aCommand)) {
+    text += "  " + example.command + "\n" + wrapped("", example.what, 6);
+  }
+  return text;
+}
+
+// The options of list-keys: those of the convert command that give the panel values.
+std::vector<TOptionDoc> listKeysOptionDocs() {
+  std::vector<TOptionDoc> docs;
+  for (const TOptionDoc& doc : cliOptionDocs()) {
+    for (const char* name : {"--settings ", "--no-settings", "--profile ", "--set ", "-h, "}) {
+      if (doc.synopsis.rfind(name, 0) == 0) docs.push_back(doc);
+    }
+  }
+  return docs;
+}
+
+}  // namespace
+
+std::string commandHelpText(const std::string& aCommand) {
+  if (aCommand.empty()) return cliHelpText();
+  if (aCommand == "help") {
+    return "Usage: kurvato-cli help [COMMAND]\n       kurvato-cli COMMAND --help\n\n" +
+           paragraph(
+               "Shows the help of the whole program, or of COMMAND (one of convert, "
+               "inspect, list-keys, list-profiles, help, version) with its options and "
+               "examples.") +
+           examplesText(aCommand);
+  }
+  if (aCommand == "inspect") return inspectHelpText() + examplesText(aCommand);
+  if (aCommand == "convert") {
+    return "Usage: kurvato-cli [convert] [OPTION]... INPUT...\n\n" +
+           paragraph(
+               "Converts each INPUT into curve files (.qvop for indentation, .qvskq for scratch "
+               "tests), written beside it (or into --output-dir), and prints their paths, one "
+               "per line. convert is the command when none is named.") +
+           "\n" + paragraph(cliDetectionText()) + "\nOptions:\n" + optionLines(cliOptionDocs()) +
+           examplesText(aCommand);
+  }
+  if (aCommand == "list-keys") {
+    return "Usage: kurvato-cli list-keys [--settings FILE | --no-settings] [--profile NAME]\n"
+           "                             [--set KEY=VALUE]...\n\n" +
+           paragraph(
+               "Lists every settings key with its value under the given settings (the settings "
+               "file, then the profile, then each --set), its range and description. Unit keys "
+               "take a unit name as well as an item number.") +
+           "\nOptions:\n" + optionLines(listKeysOptionDocs()) + examplesText(aCommand);
+  }
+  if (aCommand == "list-profiles") {
+    return "Usage: kurvato-cli list-profiles\n\n" +
+           paragraph(
+               "Lists the profiles --profile takes: the user's (in "
+               "$XDG_CONFIG_HOME/Kurvato/profiles) before the shipped ones, each with its "
+               "source, the mode it sets (\"-\": it keeps the mode of the settings) and its "
+               "description.") +
+           examplesText(aCommand);
+  }
+  return "Usage: kurvato-cli version\n\n" + paragraph("Shows the version of the program.") +
+         examplesText(aCommand);
+}
+
+std::string listProfilesText() {
+  const std::vector<TProfileFile> profiles =
+      listProfiles(userProfileFolder(), shippedProfileFolders());
+  std::vector<std::array<std::string, 4>> rows{{"name", "source", "mode", "description"}};
+  for (const TProfileFile& profile : profiles) {
+    std::string mode = "-";
+    try {
+      TPanelValues values;
+      std::vector<std::string> keys;
+      loadProfileOver(profile.path, values, &keys);
+      const bool setsMode = std::any_of(keys.begin(), keys.end(), [](const std::string& aKey) {
+        return aKey.rfind("mode_", 0) == 0 || aKey.rfind("measurement_", 0) == 0;
+      });
+      if (setsMode) mode = cliModeNames().at(static_cast<std::size_t>(defaultModeIndex(values)));
+    } catch (const std::exception&) {
+      mode = "?";  // unreadable: --profile names why
+    }
+    rows.push_back({profile.name, profile.shipped ? "shipped" : "user", mode, profile.description});
+  }
+  std::array<std::size_t, 3> widths{};
+  for (const auto& row : rows) {
+    for (std::size_t k = 0; k < widths.size(); ++k) widths[k] = std::max(widths[k], row[k].size());
+  }
+  std::string text;
+  for (const auto& row : rows) {
+    std::string line;
+    for (std::size_t k = 0; k < widths.size(); ++k) {
+      line += row[k] + std::string(widths[k] - row[k].size() + 2, ' ');
+    }
+    line += row[3];
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    text += line + '\n';
+  }
+  if (profiles.empty()) text += "(no profile found)\n";
+  return text;
 }
 
 std::string cliVersionText() { return std::string("kurvato-cli ") + KVT_VERSION_TEXT; }

@@ -13,11 +13,14 @@
 namespace kvt {
 
 // What the command line asks for: the convert command (also when no command is named), the
-// inspect and list-keys commands, or the help and version texts.
-enum class TCliAction { convert, inspect, listKeys, help, version };
+// inspect, list-keys and list-profiles commands, or the help and version texts.
+enum class TCliAction { convert, inspect, listKeys, listProfiles, help, version };
 
 struct TCliOptions {
   TCliAction action = TCliAction::convert;
+  // The command whose help is asked for ("help inspect", "inspect --help"); "" for the help of
+  // the whole program.
+  std::string helpTopic;
   std::optional<std::string> settingsFile;
   bool noSettings = false;             // --no-settings: ./kvt.ini is not read
   std::optional<std::string> profile;  // --profile NAME: a user or shipped profile
@@ -60,6 +63,32 @@ struct TOptionDoc {
 std::vector<TOptionDoc> cliOptionDocs();
 // The options of the inspect command.
 std::vector<TOptionDoc> inspectOptionDocs();
+
+// The commands, in the order the help lists them: convert, inspect, list-keys, list-profiles,
+// help, version.
+const std::vector<std::string>& cliCommandNames();
+
+// One example of a command as its help, docs/cli.md and the manual page show it: the command
+// line (run by a test in a folder holding the files it names) and what it does.
+struct TCliExample {
+  std::string command;
+  std::string what;
+};
+// The examples of aCommand ("" for those of the whole program's help).
+const std::vector<TCliExample>& cliExamples(const std::string& aCommand);
+
+// The help of aCommand (one of cliCommandNames()) with its own options and examples, or of the
+// whole program for "".
+std::string commandHelpText(const std::string& aCommand);
+
+// The name of aNames closest to aWord when it is within a small edit distance (a letter left
+// out, added, changed, or two swapped; at most two of these, and fewer for short words); ""
+// when none is.
+std::string closestName(const std::string& aWord, const std::vector<std::string>& aNames);
+
+// The text of list-profiles: each user and shipped profile with its source, the mode it sets
+// and its description.
+std::string listProfilesText();
 
 // The --mode names, indexed like createModes().
 const std::vector<std::string>& cliModeNames();

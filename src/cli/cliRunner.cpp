@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/cliRunner.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -98,26 +100,77 @@ TInputPlan autoInputPlan(const TCliOptions& aOptions, const std::string& aFile) 
   return plan;
 }
 
+void refuseWarnedInput(size_t aWarnings) {
+  if (aWarnings == 0) return;
+  throw CurveFileRefused(
+      "--strict: " + std::to_string(aWarnings) +
+      (aWarnings == 1 ? " warning counts as an error" : " warnings count as errors") +
+      "; nothing written");
+}
+
+namespace {
+
+std::atomic<int> gInterruptSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+extern "C" void onInterruptSignal(int aSignal) { requestInterrupt(aSignal); }
+
+// While it lives, SIGINT and SIGTERM ask the conversions to stop (requestInterrupt); a second
+// signal ends the program at once, as without it.
+class TInterruptHandlers {
+ public:
+  TInterruptHandlers() {
+    struct sigaction action {};
+    action.sa_handler = onInterruptSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    ::sigaction(SIGINT, &action, &fInt);
+    ::sigaction(SIGTERM, &action, &fTerm);
+  }
+  ~TInterruptHandlers() {
+    ::sigaction(SIGINT, &fInt, nullptr);
+    ::sigaction(SIGTERM, &fTerm, nullptr);
+  }
+  TInterruptHandlers(const TInterruptHandlers&) = delete;
+  TInterruptHandlers& operator=(const TInterruptHandlers&) = delete;
+
+ private:
+  struct sigaction fInt {};
+  struct sigaction fTerm {};
+};
+
+}  // namespace
+
+void requestInterrupt(int aSignal) noexcept { gInterruptSignal.store(aSignal); }
+
+int interruptSignal() noexcept { return gInterruptSignal.load(); }
+
 const char* warningPrefix(TWarningKind aKind, bool aStrict) {
   if (aKind == TWarningKind::note) return "note: ";
   return aStrict ? "error: " : "warning: ";
 }
 
+std::string inputMessagePrefix(const std::string& aInput) {
+  return std::string(kProgramName) + ": '" + aInput + "': ";
+}
+
 void TStreamMessageDialog::displayInputError(int aNumber, const std::string& aText) {
   std::string text = buildInputErrorDisplayText(aNumber, aText);
   std::string shown;
-  shown.reserve(text.size() + 1);
+  shown.reserve(text.size() + 64);
+  if (!fInput.empty()) {
+    shown = inputMessagePrefix(fInput);
+    shown.back() = '\n';  // the numbered text starts a line of its own
+  }
   for (size_t i = 0; i < text.size(); ++i) {
     shown.push_back(text[i]);
     if (text[i] == '\n' && i + 1 < text.size() && text[i + 1] == '\r') ++i;
   }
-  // What to type follows the message: the key, its range and an example.
+  if (shown.back() != '\n') shown.push_back('\n');
+  // What to type follows the message on a line of its own: the key, its range and an example.
   const std::string hint = inputErrorHint(aNumber, aText);
-  if (!hint.empty()) {
-    while (!shown.empty() && (shown.back() == '\n' || shown.back() == ' ')) shown.pop_back();
-    shown += ' ' + hint;
-  }
-  fStream << shown << '\n';
+  if (!hint.empty()) shown += "hint: " + hint + '\n';
+  fStream << shown;
   fStream.flush();
 }
 
@@ -128,65 +181,62 @@ TInputOutcome convertOneInput(IConversionMode& aMode, const IConversionInputAcce
   TInputOutcome outcome;
   const std::string reason = unpickableReason(aFile);
   if (!reason.empty()) {
-    aErr << kProgramName << ": cannot open '" << aFile << "': " << reason << '\n';
+    aErr << inputMessagePrefix(aFile) << "cannot open: " << reason << '\n';
     return outcome;
   }
+  const auto listPaths = [&](const std::vector<std::string>& aFiles, size_t aCount) {
+    for (size_t k = 0; k < aCount; ++k) {
+      if (aNullSeparated) {
+        aOut << aFiles[k] << '\0';
+      } else {
+        aOut << nameAsLine(aFiles[k]) << '\n';
+      }
+    }
+  };
   try {
     TFixedFileDialog dialog(aFile);
     if (aMode.loadData(dialog, aInput)) {
       if (!aOutput.folder.empty()) aMode.setCurveFileFolder(aOutput.folder);
       const std::vector<std::string> curveFiles = aMode.getCurveFileNames();
-      if (aOutput.dryRun) {
-        for (const std::string& file : curveFiles) {
-          if (aNullSeparated) {
-            aOut << file << '\0';
-          } else {
-            aOut << nameAsLine(file) << '\n';
-          }
-        }
-        outcome.ok = true;
-        outcome.dryRun = true;
-        outcome.written = curveFiles.size();
-        return outcome;
-      }
-      if (aOutput.noClobber) {
-        for (const std::string& file : curveFiles) {
-          struct stat st {};
-          if (::lstat(file.c_str(), &st) == 0) {
-            aErr << kProgramName << ": '" << file
-                 << "' exists and --no-clobber replaces no file; nothing of '" << aFile
-                 << "' written\n";
-            return outcome;
-          }
-        }
-      }
       try {
+        // Every check the writing makes comes first, so that a dry run refuses what the real
+        // run refuses and a refused input leaves every file as it was.
+        if (aOutput.noClobber) {
+          for (const std::string& file : curveFiles) {
+            struct stat st {};
+            if (::lstat(file.c_str(), &st) == 0) {
+              throw CurveFileRefused("'" + nameAsLine(file) +
+                                     "' exists and --no-clobber replaces no file; nothing written");
+            }
+          }
+        }
+        aMode.checkCurveFiles();
         if (aBeforeSave) aBeforeSave(curveFiles);
-        aMode.saveCurves();
+        if (aOutput.dryRun) {
+          outcome.dryRun = true;
+        } else {
+          aMode.saveCurves();
+        }
         outcome.written = curveFiles.size();
         outcome.ok = true;
       } catch (const CurveFileRefused& e) {
-        aErr << kProgramName << ": " << e.what() << '\n';
+        aErr << inputMessagePrefix(aFile) << e.what() << '\n';
       } catch (const TCurveSaveError& e) {
         outcome.written = e.writtenCount();
-        aErr << kProgramName << ": " << e.what() << '\n';
+        aErr << inputMessagePrefix(aFile) << e.what() << '\n';
       }
-      for (size_t k = 0; k < outcome.written; ++k) {
-        if (aNullSeparated) {
-          aOut << curveFiles[k] << '\0';
-        } else {
-          aOut << nameAsLine(curveFiles[k]) << '\n';
-        }
-      }
+      listPaths(curveFiles, outcome.written);
       if (outcome.ok && curveFiles.empty()) {
-        aErr << kProgramName << ": '" << aFile << "': no measurement found, nothing written\n";
+        aErr << inputMessagePrefix(aFile) << "no measurement found, nothing written\n";
       }
     } else if (!queryErrorOccurred()) {
       // A mode that gives up without a numbered error of its own.
-      aErr << kProgramName << ": '" << aFile << "': no curve could be converted\n";
+      aErr << inputMessagePrefix(aFile) << "no curve could be converted\n";
     }
+  } catch (const TRunInterrupted&) {
+    throw;
   } catch (const std::exception& e) {
-    aErr << kProgramName << ": '" << aFile << "': " << e.what() << '\n';
+    aErr << inputMessagePrefix(aFile) << e.what() << '\n';
   }
   return outcome;
 }
@@ -212,27 +262,32 @@ int runConversions(IConversionMode& aMode, const TPanelValues& aValues,
   if (queryErrorOccurred()) return kCliExitFailed;
 
   const IConversionInputAccessPtr input = createPanelInputAccess(aValues);
-  // Warnings never stop a conversion; they leave the exit status alone unless they are to
-  // count as errors. Notes never count.
-  size_t warningCount = 0;
-  const TSubscription warnings = subscribeWarningKinds(
-      [&aErr, &warningCount, aStrict](const std::string& aText, TWarningKind aKind) {
-        aErr << warningPrefix(aKind, aStrict) << aText << '\n';
-        aErr.flush();
-        if (aKind == TWarningKind::doubt) ++warningCount;
-      });
   std::optional<TCurveFileClaims> ownClaims;
   if (aClaims == nullptr) aClaims = &ownClaims.emplace(aInputs);
   bool allOk = true;
   for (size_t i = 0; i < aInputs.size(); ++i) {
-    postReset();
-    warningCount = 0;
+    // Each input's messages name it: a bus and a handler of its own.
+    TMessageBus bus;
+    TThreadBusScope scope(bus);
+    TStandardErrorHandler handler(std::make_shared<TStreamMessageDialog>(aErr, aInputs[i]), bus);
+    // Warnings never stop a conversion; they leave the exit status alone unless they are to
+    // count as errors. Notes never count.
+    size_t warningCount = 0;
+    const TSubscription warnings = subscribeWarningKinds(
+        [&aErr, &warningCount, aStrict](const std::string& aText, TWarningKind aKind) {
+          aErr << warningPrefix(aKind, aStrict) << aText << '\n';
+          aErr.flush();
+          if (aKind == TWarningKind::doubt) ++warningCount;
+        },
+        bus);
     for (const auto& warning : aWarnings) postWarning("'" + aInputs[i] + "': " + warning);
     for (const auto& note : aNotes) postNote("'" + aInputs[i] + "': " + note);
     const size_t index = aFirstIndex + i;
-    TInputOutcome outcome = convertOneInput(
-        aMode, input, aInputs[i], aOut, aErr, aNullSeparated,
-        [&](const std::vector<std::string>& aFiles) { aClaims->claim(index, aFiles); });
+    TInputOutcome outcome = convertOneInput(aMode, input, aInputs[i], aOut, aErr, aNullSeparated,
+                                            [&](const std::vector<std::string>& aFiles) {
+                                              if (aStrict) refuseWarnedInput(warningCount);
+                                              aClaims->claim(index, aFiles);
+                                            });
     if (aStrict && warningCount > 0) outcome.ok = false;
     aOut.flush();
     if (aProgress) writeProgressLine(aErr, i, aInputs.size(), aInputs[i], outcome);
@@ -265,16 +320,22 @@ std::string outputFolderConflict(const std::vector<std::string>& aInputs) {
 
 int runCommand(const std::vector<std::string>& aArgs, std::ostream& aOut, std::ostream& aErr,
                bool aProgress) {
-  const bool inspect = !aArgs.empty() && aArgs.front() == "inspect";
+  const auto& commands = cliCommandNames();
+  const bool command = !aArgs.empty() && aArgs.front() != "convert" && aArgs.front() != "help" &&
+                       std::find(commands.begin(), commands.end(), aArgs.front()) != commands.end();
   TCliOptions options;
   std::string error;
   if (!parseCommandLine(aArgs, options, error)) {
     aErr << kProgramName << ": " << error << "\nTry '" << kProgramName
-         << (inspect ? " inspect" : "") << " --help' for more information.\n";
+         << (command ? " " + aArgs.front() : std::string()) << " --help' for more information.\n";
     return kCliExitUsage;
   }
   if (options.action == TCliAction::help) {
-    aOut << (inspect ? inspectHelpText() : cliHelpText());
+    aOut << commandHelpText(options.helpTopic);
+    return kCliExitOk;
+  }
+  if (options.action == TCliAction::listProfiles) {
+    aOut << listProfilesText();
     return kCliExitOk;
   }
   if (options.action == TCliAction::inspect) {
@@ -318,6 +379,7 @@ int runCommand(const std::vector<std::string>& aArgs, std::ostream& aOut, std::o
                         jobs,
                         options.quiet,
                         output};
+  const TInterruptHandlers interruptHandlers;
   if (options.autoDetect) {
     return runInputs([&options](const std::string& aFile) { return autoInputPlan(options, aFile); },
                      options.inputs, aOut, aErr, run);

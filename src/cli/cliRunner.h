@@ -6,7 +6,9 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/cliOptions.h"
@@ -24,18 +26,39 @@ namespace kvt {
 inline constexpr int kCliExitOk = 0;
 inline constexpr int kCliExitFailed = 1;
 inline constexpr int kCliExitUsage = 2;
+// A run stopped by a signal exits with 128 + the signal's number (130 for SIGINT).
+inline constexpr int kCliExitSignalBase = 128;
 
-// Shows each numbered error as one block of text on a stream: "input error N: " + the text,
-// the additional text on its own line ("Message: ..."). The box's LF CR line break becomes
-// a plain line feed.
+// Asks the conversions to stop (async-signal-safe): no input starts converting and none writes
+// a curve file after the call; an input writing its files finishes them.
+void requestInterrupt(int aSignal) noexcept;
+// The signal of the last requestInterrupt, 0 when none was made.
+int interruptSignal() noexcept;
+
+// Stands for an input the run left out because it was interrupted.
+class TRunInterrupted : public std::runtime_error {
+ public:
+  TRunInterrupted() : std::runtime_error("interrupted") {}
+};
+
+// Shows each numbered error as one block of lines on a stream: "input error N: " + the text,
+// the additional text on its own line ("Message: ..."), each line as the box shows it (its LF
+// CR line break becomes a plain line feed), then what to type on a line of its own
+// ("hint: ..."). Errors about one input (aInput not empty) are led by a line naming the program
+// and the input: "kurvato-cli: 'x.txt':".
 class TStreamMessageDialog : public IMessageDialog {
  public:
-  explicit TStreamMessageDialog(std::ostream& aStream) : fStream(aStream) {}
+  explicit TStreamMessageDialog(std::ostream& aStream, std::string aInput = std::string())
+      : fStream(aStream), fInput(std::move(aInput)) {}
   void displayInputError(int aNumber, const std::string& aText) override;
 
  private:
   std::ostream& fStream;
+  std::string fInput;
 };
+
+// "kurvato-cli: 'x.txt': ", the start of every message about the input x.txt.
+std::string inputMessagePrefix(const std::string& aInput);
 
 // What converting one input gave: whether it converted and saved completely, and how many
 // curve files it wrote.
@@ -52,13 +75,15 @@ struct TOutputControl {
   bool dryRun = false;
 };
 
-// Called with the paths of the curve files just before they are saved; a CurveFileRefused it
-// throws is reported as the save's refusal.
+// Called with the paths of the curve files just before they are saved (or, in a dry run, would
+// be); a CurveFileRefused it throws is reported as the save's refusal and nothing is written.
 using TBeforeSave = std::function<void(const std::vector<std::string>&)>;
 
 // One input as runConversions converts each: the mode's loadData with a dialog selecting the
-// file, then saveCurves; written paths to aOut, one per line, the command line's own messages
-// to aErr (numbered errors go to the handler on the bus). Call postReset before.
+// file, then every check before writing (--no-clobber, the mode's checks of its curve files,
+// aBeforeSave), then saveCurves; written paths to aOut, one per line, the command line's own
+// messages to aErr (numbered errors go to the handler on the bus). A dry run makes the same
+// checks and lists the paths, but writes nothing. Call postReset before.
 TInputOutcome convertOneInput(IConversionMode& aMode, const IConversionInputAccessPtr& aInput,
                               const std::string& aFile, std::ostream& aOut, std::ostream& aErr,
                               bool aNullSeparated = false, const TBeforeSave& aBeforeSave = {},
@@ -89,6 +114,10 @@ int runConversions(IConversionMode& aMode, const TPanelValues& aValues,
 // The prefix of a warning's line on the error stream: "note: " for a note, otherwise
 // "warning: ", or "error: " with --strict.
 const char* warningPrefix(TWarningKind aKind, bool aStrict);
+
+// With --strict, called before an input's curve files are written: throws CurveFileRefused
+// when aWarnings (the warnings posted about the input so far) is not 0, whatever they say.
+void refuseWarnedInput(size_t aWarnings);
 
 // How one input is converted: its mode and panel values, and what is known of it beforehand.
 struct TInputPlan {

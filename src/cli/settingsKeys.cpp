@@ -111,19 +111,18 @@ std::string setText(const std::string& aKey) {
 std::string typedValueHint(const std::string& aKey, const std::string& aUnitKey,
                            const std::string& aWhat) {
   const TSettingInfo* info = settingInfo(aKey);
-  return "(--set " + aKey + "=" + settingExample(aKey) + " --set " + aUnitKey + "=" +
-         settingExample(aUnitKey) + "; " + (info ? settingRangeShort(*info) : "") + "; " + aWhat +
-         ")";
+  return "--set " + aKey + "=" + settingExample(aKey) + " --set " + aUnitKey + "=" +
+         settingExample(aUnitKey) + "; " + (info ? settingRangeShort(*info) : "") + "; " + aWhat;
 }
 
-// Columns that must differ: "(--set a=1 --set b=2 ...: different columns, 1 to 20)".
+// Columns that must differ: "--set a=1 --set b=2 ...; different columns, 1 to 20".
 std::string columnsHint(std::initializer_list<const char*> aKeys, const char* aNone) {
-  std::string text = "(";
+  std::string text;
   for (const char* key : aKeys) {
-    text += std::string(text.size() > 1 ? " " : "") + "--set " + key + "=" + settingExample(key);
+    text += std::string(text.empty() ? "" : " ") + "--set " + key + "=" + settingExample(key);
   }
   return text + "; different columns, " + std::to_string(kColumnMin) + " to " +
-         std::to_string(kColumnMax) + aNone + "; or --auto to find them from the titles)";
+         std::to_string(kColumnMax) + aNone + "; or --auto to find them from the titles";
 }
 
 }  // namespace
@@ -169,9 +168,9 @@ std::string inputErrorHint(int aNumber, const std::string& aText) {
     case kErrIndenterModulusZero:
       return typedValueHint("ind_emod", "ind_emod_unit", constant);
     case kErrIndenterPoissonZero:
-      return "(" + setText("ind_ny") + "; " + constant + ")";
+      return setText("ind_ny") + "; " + constant;
     case kErrSamplePoissonZero:
-      return "(" + setText("sample_ny") + "; " + constant + ")";
+      return setText("sample_ny") + "; " + constant;
     case kErrResultColumnsNotUnique:
       return columnsHint({"eff_emod_column", "hardness_column"}, "; 0: the typed value");
     case kErrPositionColumnsNotUnique:
@@ -180,10 +179,10 @@ std::string inputErrorHint(int aNumber, const std::string& aText) {
       return columnsHint({"load_column", "depth_column", "post_scan_column"},
                          "; post_scan_column=0: none");
     case kErrTextFileMissing:
-      return "(--skip-missing converts the measurements that are present)";
+      return "--skip-missing converts the measurements that are present";
     case kErrLoadFromSheet:
       if (aText.find("has no sheet named") != std::string::npos) {
-        return "(--skip-missing converts the measurements that are present)";
+        return "--skip-missing converts the measurements that are present";
       }
       return std::string();
     default:

@@ -20,8 +20,8 @@ std::string settingExample(const std::string& aKey);
 // names of a unit key ("kN, N, mN, µN, nN").
 std::string settingRangeShort(const TSettingInfo& aInfo);
 
-// What to type to clear the input error aNumber (with its additional text aText), in
-// parentheses, or "" for an error no key clears: "(--set ind_emod=1141; 0 to 1e9; ...)".
+// What to type to clear the input error aNumber (with its additional text aText), or "" for
+// an error no key clears: "--set ind_emod=1141; 0 to 1e9; ...".
 std::string inputErrorHint(int aNumber, const std::string& aText);
 
 }  // namespace kvt

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <locale>
+#include <mutex>
 #include <string>
 
 #include "model/exceptions.h"
@@ -145,10 +146,17 @@ char userLocaleDecimalSeparator() {
 }
 
 char decimalSeparator() {
-  char sep = gSeparator.load(std::memory_order_relaxed);
+  char sep = gSeparator.load(std::memory_order_acquire);
   if (sep == '\0') {
-    sep = userLocaleDecimalSeparator();
-    gSeparator.store(sep, std::memory_order_relaxed);
+    // One thread loads the user's locale; threads that save curve files at the same time wait
+    // for it instead of loading it at once.
+    static std::mutex lookup;
+    const std::lock_guard lock(lookup);
+    sep = gSeparator.load(std::memory_order_acquire);
+    if (sep == '\0') {
+      sep = userLocaleDecimalSeparator();
+      gSeparator.store(sep, std::memory_order_release);
+    }
   }
   return sep;
 }

@@ -39,6 +39,9 @@ class IConversionMode {
   // Writes every converted curve file; throws TCurveSaveError with the writer's message at the
   // first file that cannot be written (the files written before it stay).
   virtual void saveCurves() = 0;
+  // Throws CurveFileRefused when saveCurves would refuse the curve files of the last loadData
+  // before writing any (an input among them, a link, a read-only file); writes nothing.
+  virtual void checkCurveFiles() const {}
   virtual std::vector<ICurveScratchPtr> getScratchCurves() const = 0;
   virtual std::vector<ICurveIndentationPtr> getIndentationCurves() const = 0;
   // File names (without folder) of the converted curves, in the order of the curve lists.

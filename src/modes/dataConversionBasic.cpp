@@ -291,6 +291,10 @@ bool TDataConversionBasic::loadData(IDelphiOpenDialog& aDialog, IConversionInput
   return result;
 }
 
+void TDataConversionBasic::checkCurveFiles() const {
+  checkCurveFileTargets(getCurveFileNames(), fInputFiles);
+}
+
 std::string TConversionModeIndentation::getDataSetupText() const {
   return TDataSetupIndentation().getSetupText();
 }

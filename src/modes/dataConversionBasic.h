@@ -30,6 +30,7 @@ class TDataConversionBasic : public IConversionMode {
   // clears the writers, converts the first file, cleans the curves (whatever the conversion
   // returned) and returns the conversion's result.
   bool loadData(IDelphiOpenDialog& aDialog, IConversionInputAccessPtr aInput) final;
+  void checkCurveFiles() const final;
 
   std::vector<ICurveScratchPtr> getScratchCurves() const override { return {}; }
   std::vector<ICurveIndentationPtr> getIndentationCurves() const override { return {}; }

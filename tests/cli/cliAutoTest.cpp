@@ -105,7 +105,8 @@ TEST_F(CliAuto, SkippedMeasurementsAreWarningsAndStrictMakesThemErrors) {
   const std::vector<Case> cases{
       {{}, 1, "", "input error 12"},
       {{"--skip-missing"}, 0, "indent_series_missing Test 1.qvop\n", "warning: "},
-      {{"--skip-missing", "--strict"}, 1, "indent_series_missing Test 1.qvop\n", "error: "},
+      // --strict refuses the input before its curve files are written.
+      {{"--skip-missing", "--strict"}, 1, "", "error: "},
   };
   copy("modes/indent_series_missing.xlsx");
   for (const auto& c : cases) {
@@ -117,7 +118,16 @@ TEST_F(CliAuto, SkippedMeasurementsAreWarningsAndStrictMakesThemErrors) {
     const TCliRun r = run(args);
     EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
     EXPECT_EQ(r.out, c.out);
+    const fs::path written = fWork.path() / "indent_series_missing Test 1.qvop";
+    EXPECT_EQ(fs::exists(written), !c.out.empty());
+    fs::remove(written);
     EXPECT_NE(r.err.find(c.prefix), std::string::npos) << r.err;
+    if (c.prefix == "error: ") {
+      EXPECT_NE(r.err.find("kurvato-cli: 'indent_series_missing.xlsx': --strict: 2 warnings "
+                           "count as errors; nothing written\n"),
+                std::string::npos)
+          << r.err;
+    }
     if (c.prefix != "input error 12") {
       EXPECT_NE(r.err.find(c.prefix + "'indent_series_missing.xlsx' has no sheet named \"Test 2\""),
                 std::string::npos)
@@ -228,7 +238,8 @@ TEST_F(CliAuto, StrictCountsWarningsButNotNotes) {
       {"WrongQuantityStrict",
        {"--strict", "--set", "load_column=1", "--set", "time_column=2", "indent.txt"},
        1,
-       {"error: " + loadAsTime, "error: " + timeAsLoad}},
+       {"error: " + loadAsTime, "error: " + timeAsLoad,
+        "kurvato-cli: 'indent.txt': --strict: 2 warnings count as errors; nothing written"}},
       // Scratch channels likewise: the normal and lateral forces swapped.
       {"ScratchForcesSwapped",
        {"--mode", "scratch-text", "--set", "load_column=4", "--set", "lateral_load_column=2",
@@ -258,7 +269,8 @@ TEST_F(CliAuto, StrictCountsWarningsButNotNotes) {
     std::string lines;
     for (const std::string& line : c.errLines) lines += line + "\n";
     EXPECT_EQ(r.err, lines);
-    EXPECT_FALSE(r.out.empty());  // the curve file is written either way
+    // The curve file is written unless --strict refuses it, and then before writing it.
+    EXPECT_EQ(r.out.empty(), c.exitCode != 0);
   }
 }
 
@@ -380,11 +392,13 @@ TEST_F(CliAuto, ColumnsTheFileLacksAreNoDoubtOnceChosenFor) {
        {},
        1,
        "error: " + lacks + "lateral force column\n" + "error: " + lacks +
-           "penetration depth column\n" + "error: " + lacks + "post scan column\n"},
+           "penetration depth column\n" + "error: " + lacks + "post scan column\n" +
+           "kurvato-cli: 'two.txt': --strict: 3 warnings count as errors; nothing written\n"},
       {"TwoChosen",
        {"lateral_load_column=0", "post_scan_column=0"},
        1,
-       "error: " + lacks + "penetration depth column\n"},
+       "error: " + lacks + "penetration depth column\n" +
+           "kurvato-cli: 'two.txt': --strict: 1 warning counts as an error; nothing written\n"},
       {"AllChosen", {"lateral_load_column=0", "post_scan_column=0", "depth_column=0"}, 0, ""},
   };
   for (const Case& c : cases) {
@@ -395,7 +409,8 @@ TEST_F(CliAuto, ColumnsTheFileLacksAreNoDoubtOnceChosenFor) {
     const TCliRun r = run(args);
     EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
     EXPECT_EQ(r.err, c.err);
-    EXPECT_EQ(r.out, "two.qvskq\n");
+    EXPECT_EQ(r.out, c.exitCode == 0 ? "two.qvskq\n" : "");
+    EXPECT_EQ(fs::exists(fWork.path() / "two.qvskq"), c.exitCode == 0);
   }
 }
 
@@ -467,7 +482,7 @@ TEST_F(CliAuto, FirstSheetNoTimeAndEmptyPositions) {
       {"empty positions, strict",
        {"--strict", "--mode", "indent-series-excel", "series.xls"},
        1,
-       "series Test 1.qvop\nseries Test 2.qvop\n",
+       "",
        "error: 'series.xls': 2 rows"},
   };
   for (const Case& c : cases) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -95,11 +97,56 @@ TEST_F(CliCommandLine, DryRunListsWhatWouldBeWrittenAndWritesNothing) {
   EXPECT_EQ(std::distance(fs::directory_iterator(fWork.path()), fs::directory_iterator()), 2);
 }
 
+// A dry run makes every check the real run makes and ends as it would: the same paths, the
+// same messages, the same exit status; only the files are left as they were.
+TEST_F(CliCommandLine, DryRunEndsAsTheRealRunWould) {
+  writeFile(at("indent.csv"), readFile(at("indent.txt")));
+  writeFile(at("x.qvop"), readFile(at("indent.txt")));
+  writeFile(at("titled.txt"), "Time (s)\tLoad (mN)\tDepth (nm)\n0\t0\t0\n1\t2\t3\n2\t4\t6\n");
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    bool existing;  // indent.qvop exists before the run
+    int exitCode;
+  } cases[] = {
+      {"plain", {"indent.txt"}, false, 0},
+      {"no-clobber and an existing curve file", {"-n", "indent.txt"}, true, 1},
+      {"two inputs write one curve file", {"indent.txt", "indent.csv"}, false, 1},
+      {"an input named like its curve file", {"x.qvop"}, false, 1},
+      {"strict and a warning",
+       {"--strict", "--set", "load_column=1", "--set", "time_column=2", "titled.txt"},
+       false,
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto folder = [&] {
+      std::map<std::string, std::string> files;
+      for (const auto& e : fs::directory_iterator(fWork.path())) {
+        files[e.path().filename().string()] = readFile(e.path());
+      }
+      return files;
+    };
+    if (c.existing) writeFile(at("indent.qvop"), "[curve]\r\n");
+    const auto before = folder();
+    std::vector<std::string> dryArgs{"--dry-run"};
+    dryArgs.insert(dryArgs.end(), c.args.begin(), c.args.end());
+    const TCliRun dry = run(dryArgs);
+    EXPECT_EQ(folder(), before);
+    const TCliRun real = run(c.args);
+    EXPECT_EQ(real.exitCode, c.exitCode) << real.err;
+    EXPECT_EQ(dry.exitCode, real.exitCode) << dry.err;
+    EXPECT_EQ(dry.out, real.out);
+    EXPECT_EQ(dry.err, real.err);
+    for (const char* written : {"indent.qvop", "titled.qvop"}) fs::remove(at(written));
+  }
+}
+
 TEST_F(CliCommandLine, NoSettingsIgnoresTheSettingsFileOfTheFolder) {
   const TCliRun r = run({"--no-settings", "indent.txt"});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.err.find("input error 7: The indenter modulus must be greater than zero. (--set "
-                       "ind_emod=1141"),
+  EXPECT_NE(r.err.find("input error 7: The indenter modulus must be greater than zero.\nhint: "
+                       "--set ind_emod=1141"),
             std::string::npos)
       << r.err;
   EXPECT_EQ(run({"--no-settings", "--settings", "kvt.ini", "indent.txt"}).exitCode, 2);
@@ -126,7 +173,7 @@ TEST_F(CliCommandLine, CommandsOnTheOneParser) {
   const Case cases[] = {
       {{"convert", "indent.txt"}, 0, "indent.qvop\n", ""},
       // Only the first argument names a command.
-      {{"indent.txt", "inspect"}, 1, "indent.qvop\n", "cannot open 'inspect'"},
+      {{"indent.txt", "inspect"}, 1, "indent.qvop\n", "'inspect': cannot open"},
       {{"list-keys", "--set", "ind_ny=0.25"}, 0, "\nind_ny                     0.25 ", ""},
       {{"--settings", "kvt.ini", "--list-keys", "--set", "sample_ny=0.2"},
        0,
@@ -260,8 +307,21 @@ TEST_F(CliCommandLine, ProfilesOfTheUserAndShipped) {
   }
   const TCliRun unknown = run({"--profile", "other", "indent.txt"}, env);
   EXPECT_EQ(unknown.exitCode, 2);
-  EXPECT_NE(unknown.err.find("no such profile (known: mine, shipped-one)"), std::string::npos)
-      << unknown.err;
+  EXPECT_NE(unknown.err.find("no such profile (known: mine, "), std::string::npos) << unknown.err;
+  EXPECT_NE(unknown.err.find(", shipped-one"), std::string::npos) << unknown.err;
+
+  // list-profiles: the user's first, then the shipped ones of the folder and those beside the
+  // program (found from the build tree as from an installed program), each with the mode it
+  // sets.
+  const TCliRun list = run({"list-profiles"}, env);
+  ASSERT_EQ(list.exitCode, 0) << list.err;
+  const std::regex user("\nmine +user +- +test\n");
+  const std::regex shipped("\nshipped-one +shipped +- +test\n");
+  const std::regex beside("\nhysitron-txt +shipped +indent-text +Hysitron[^\n]*\n");
+  EXPECT_TRUE(std::regex_search(list.out, user)) << list.out;
+  EXPECT_TRUE(std::regex_search(list.out, shipped)) << list.out;
+  EXPECT_TRUE(std::regex_search(list.out, beside)) << list.out;
+  EXPECT_LT(list.out.find("\nmine "), list.out.find("\nhysitron-txt "));
 }
 
 }  // namespace

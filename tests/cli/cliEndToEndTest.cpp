@@ -57,20 +57,23 @@ const TFixture kSettings = same("kvt.ini");
 // Each input error names the keys that clear it, their range and an example.
 const std::string kError1 =
     "input error 1: All selected columns for the indentation measurement data must have a "
-    "different column index. (--set load_column=2 --set depth_column=1 --set time_column=3; "
-    "different columns, 1 to 20; time_column=0: none; or --auto to find them from the "
-    "titles)\n";
+    "different column index.\n"
+    "hint: --set load_column=2 --set depth_column=1 --set time_column=3; different columns, 1 "
+    "to 20; time_column=0: none; or --auto to find them from the titles\n";
 const std::string kErrors2To9 =
-    "input error 2: The effective modulus must be greater than zero. (--set eff_emod=200 "
-    "--set eff_emod_unit=GPa; 0 to 1e9; the sample's value, never detected)\n"
-    "input error 4: The hardness must be greater than zero. (--set hardness=5 --set "
-    "hardness_unit=GPa; 0 to 1e9; the sample's value, never detected)\n"
-    "input error 7: The indenter modulus must be greater than zero. (--set ind_emod=1141 "
-    "--set ind_emod_unit=GPa; 0 to 1e9; a material constant, never detected)\n"
-    "input error 8: The indenter Poisson's ratio must be greater than zero. (--set "
-    "ind_ny=0.07; 0 to 0.5; a material constant, never detected)\n"
-    "input error 9: The sample Poisson's ratio must be greater than zero. (--set "
-    "sample_ny=0.3; 0 to 0.5; a material constant, never detected)\n";
+    "input error 2: The effective modulus must be greater than zero.\n"
+    "hint: --set eff_emod=200 --set eff_emod_unit=GPa; 0 to 1e9; the sample's value, never "
+    "detected\n"
+    "input error 4: The hardness must be greater than zero.\n"
+    "hint: --set hardness=5 --set hardness_unit=GPa; 0 to 1e9; the sample's value, never "
+    "detected\n"
+    "input error 7: The indenter modulus must be greater than zero.\n"
+    "hint: --set ind_emod=1141 --set ind_emod_unit=GPa; 0 to 1e9; a material constant, never "
+    "detected\n"
+    "input error 8: The indenter Poisson's ratio must be greater than zero.\n"
+    "hint: --set ind_ny=0.07; 0 to 0.5; a material constant, never detected\n"
+    "input error 9: The sample Poisson's ratio must be greater than zero.\n"
+    "hint: --set sample_ny=0.3; 0 to 0.5; a material constant, never detected\n";
 const std::string kTryHelp = "Try 'kurvato-cli --help' for more information.\n";
 
 // The table names only the fields a case needs; the others keep their defaults.
@@ -106,15 +109,17 @@ std::vector<TCliCase> cases() {
        .fixtures = {kSettings, {"indent_series_text.xlsx", "exports/indent_series_text.xlsx"}},
        .args = {"--mode", "indent-series-excel-text", "./exports/indent_series_text.xlsx"},
        .exitCode = 1,
-       .err = "input error 14: Text file does not exist: \n"
-              "Message: {work}/exports/probe_1.txt (--skip-missing converts the measurements "
-              "that are present)\n",
+       .err = "kurvato-cli: './exports/indent_series_text.xlsx':\n"
+              "input error 14: Text file does not exist: \n"
+              "Message: {work}/exports/probe_1.txt\n"
+              "hint: --skip-missing converts the measurements that are present\n",
        .folders = {"exports"}},
       {.name = "IndentSeriesExcelTextHeadingOnly",
        .fixtures = {kSettings, same("indent_series_text_empty.xlsx")},
        .args = {"--mode", "indent-series-excel-text", "indent_series_text_empty.xlsx"},
        .exitCode = 1,
-       .err = "input error 12: Error during loading data from sheet: \n"
+       .err = "kurvato-cli: 'indent_series_text_empty.xlsx':\n"
+              "input error 12: Error during loading data from sheet: \n"
               "Message: 'indent_series_text_empty.xlsx': no row of the summary sheet named an "
               "existing measurement\n"},
       {.name = "ScratchText",
@@ -162,12 +167,13 @@ std::vector<TCliCase> cases() {
                 "hardness_column=5", "indent_series.xlsx"},
        .exitCode = 1,
        .err = "input error 10: The selected columns for the modulus and the contact "
-              "size/hardness must have a different column index. (--set eff_emod_column=2 "
-              "--set hardness_column=3; different columns, 1 to 20; 0: the typed value; or "
-              "--auto to find them from the titles)\n"
+              "size/hardness must have a different column index.\n"
+              "hint: --set eff_emod_column=2 --set hardness_column=3; different columns, 1 to "
+              "20; 0: the typed value; or --auto to find them from the titles\n"
               "input error 11: The selected columns for the x-and y-position must have a "
-              "different column index. (--set x_pos_column=4 --set y_pos_column=5; different "
-              "columns, 1 to 20; 0: none; or --auto to find them from the titles)\n"},
+              "different column index.\n"
+              "hint: --set x_pos_column=4 --set y_pos_column=5; different columns, 1 to 20; 0: "
+              "none; or --auto to find them from the titles\n"},
       {.name = "InputCheckStopsBeforeMissingInput",
        .fixtures = {kSettings},
        .args = {"--set", "time_column=2", "missing.txt"},
@@ -180,13 +186,14 @@ std::vector<TCliCase> cases() {
        .args = {"indent.txt", "missing.txt", "second.txt"},
        .exitCode = 1,
        .written = {{"indent.qvop", "indent_text.qvop"}, {"second.qvop", "indent_text.qvop"}},
-       .err = "kurvato-cli: cannot open 'missing.txt': No such file or directory\n"},
+       .err = "kurvato-cli: 'missing.txt': cannot open: No such file or directory\n"},
       {.name = "ConversionErrorAmongSeveral",
        .fixtures = {kSettings, same("no_data.txt"), same("indent.txt")},
        .args = {"no_data.txt", "indent.txt"},
        .exitCode = 1,
        .written = {{"indent.qvop", "indent_text.qvop"}},
-       .err = "input error 13: Error during loading data from text file: \n"
+       .err = "kurvato-cli: 'no_data\\.txt':\n"
+              "input error 13: Error during loading data from text file: \n"
               "Message: [^\n]*no_data\\.txt[^\n]*\n",
        .errIsPattern = true},
       {.name = "UnwritableOutput",
@@ -249,8 +256,8 @@ std::vector<TCliCase> cases() {
        .fixtures = {kSettings, same("indent.txt")},
        .args = {"--set", "load_colum=2", "indent.txt"},
        .exitCode = 2,
-       .err = "kurvato-cli: --set load_colum=2: unknown settings key \"load_colum\" "
-              "('kurvato-cli list-keys' lists the keys)\n"},
+       .err = "kurvato-cli: --set load_colum=2: unknown settings key \"load_colum\"\n"
+              "hint: did you mean 'load_column'? ('kurvato-cli list-keys' lists the keys)\n"},
       {.name = "SetWithoutValue",
        .fixtures = {kSettings, same("indent.txt")},
        .args = {"--set", "load_column", "indent.txt"},

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -67,6 +68,53 @@ TEST(CliParse, AcceptedForms) {
   }
 }
 
+// The words people try: help [COMMAND], COMMAND --help, version, list-profiles.
+TEST(CliParse, CommandsAndTheirHelp) {
+  const struct {
+    std::vector<std::string> args;
+    TCliAction action;
+    std::string helpTopic;
+  } table[] = {
+      {{"help"}, TCliAction::help, ""},
+      {{"help", "inspect"}, TCliAction::help, "inspect"},
+      {{"help", "list-profiles"}, TCliAction::help, "list-profiles"},
+      {{"inspect", "--help"}, TCliAction::help, "inspect"},
+      {{"convert", "--help"}, TCliAction::help, "convert"},
+      {{"list-keys", "-h"}, TCliAction::help, "list-keys"},
+      {{"list-profiles", "--help"}, TCliAction::help, "list-profiles"},
+      {{"version", "--help"}, TCliAction::help, "version"},
+      {{"--help", "a.txt"}, TCliAction::help, ""},
+      {{"version"}, TCliAction::version, ""},
+      {{"list-profiles"}, TCliAction::listProfiles, ""},
+      // Only the first word names a command, and a file of that name is no command.
+      {{"a.txt", "help"}, TCliAction::convert, ""},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    TCliOptions options;
+    std::string error;
+    ASSERT_TRUE(parseCommandLine(c.args, options, error)) << error;
+    EXPECT_EQ(options.action, c.action);
+    EXPECT_EQ(options.helpTopic, c.helpTopic);
+  }
+  // Each command's help is its own, with its own options and examples.
+  std::set<std::string> texts;
+  for (const std::string& command : cliCommandNames()) {
+    SCOPED_TRACE(command);
+    const std::string text = commandHelpText(command);
+    EXPECT_NE(text.find("Usage: kurvato-cli"), std::string::npos);
+    ASSERT_FALSE(cliExamples(command).empty());
+    for (const TCliExample& example : cliExamples(command)) {
+      EXPECT_NE(text.find(example.command), std::string::npos) << example.command;
+    }
+    texts.insert(text);
+  }
+  EXPECT_EQ(texts.size(), cliCommandNames().size());
+  EXPECT_EQ(commandHelpText("list-keys").find("--dry-run"), std::string::npos);
+  EXPECT_NE(commandHelpText("list-keys").find("--set KEY=VALUE"), std::string::npos);
+  EXPECT_NE(commandHelpText("").find("Examples:"), std::string::npos);
+}
+
 TEST(CliParse, ResultRowChoicesAndSurfaceSwitch) {
   TCliOptions options;
   std::string error;
@@ -90,7 +138,20 @@ TEST(CliParse, UsageErrors) {
       {{"--mode", "indent-text"}, "no INPUT given"},
       {{"--settings"}, "option '--settings' needs a value"},
       {{"-x", "f"}, "unknown option '-x'"},
-      {{"--Mode", "indent-text", "f"}, "unknown option '--Mode'"},
+      {{"--Mode", "indent-text", "f"}, "unknown option '--Mode'\nhint: did you mean '--mode'?"},
+      // Mistyped commands and options: the nearest name in a hint of its own.
+      {{"inspct", "f"}, "unknown command 'inspct'\nhint: did you mean 'inspect'?"},
+      {{"lsit-profiles"}, "unknown command 'lsit-profiles'\nhint: did you mean 'list-profiles'?"},
+      {{"--dry-rn", "f"}, "unknown option '--dry-rn'\nhint: did you mean '--dry-run'?"},
+      {{"--no-clober", "f"}, "unknown option '--no-clober'\nhint: did you mean '--no-clobber'?"},
+      {{"inspect", "--jsno", "f"},
+       "inspect: unknown option '--jsno'\nhint: did you mean '--json'?"},
+      {{"--frobnicate", "f"}, "unknown option '--frobnicate'"},
+      {{"help", "lst-keys"}, "help: unknown command 'lst-keys'\nhint: did you mean 'list-keys'?"},
+      {{"help", "inspect", "convert"}, "help takes one COMMAND at most, got 'convert'"},
+      {{"version", "a.txt"}, "version takes no argument, got 'a.txt'"},
+      {{"list-profiles", "--hepl"},
+       "list-profiles takes no argument, got '--hepl'\nhint: did you mean '--help'?"},
       {{"--modulus", "Effective", "f"},
        "--modulus expects 'effective' or 'reduced', got 'Effective'"},
       {{"--contact", "depth", "f"},
@@ -215,15 +276,24 @@ TEST(CliPanelValues, RejectedSettings) {
   }
 }
 
+// Each line of the box stays the box's line; what to type follows on a "hint: " line, and an
+// error about one input is led by a line naming it.
 TEST(CliErrorDisplay, BoxTextWithMessageOnItsOwnLine) {
-  std::ostringstream stream;
-  TStreamMessageDialog dialog(stream);
-  dialog.displayInputError(13, "Error during loading data from text file: \n\rMessage: bad\n\rx");
-  dialog.displayInputError(4, "The hardness must be greater than zero.");
-  EXPECT_EQ(stream.str(),
-            "input error 13: Error during loading data from text file: \nMessage: bad\nx\n"
-            "input error 4: The hardness must be greater than zero. (--set hardness=5 --set "
-            "hardness_unit=GPa; 0 to 1e9; the sample's value, never detected)\n");
+  const std::string box13 =
+      "input error 13: Error during loading data from text file: \nMessage: bad\nx\n";
+  const std::string box4 =
+      "input error 4: The hardness must be greater than zero.\n"
+      "hint: --set hardness=5 --set hardness_unit=GPa; 0 to 1e9; the sample's value, never "
+      "detected\n";
+  for (const std::string input : {"", "dir/x.txt"}) {
+    SCOPED_TRACE(input);
+    std::ostringstream stream;
+    TStreamMessageDialog dialog(stream, input);
+    dialog.displayInputError(13, "Error during loading data from text file: \n\rMessage: bad\n\rx");
+    dialog.displayInputError(4, "The hardness must be greater than zero.");
+    const std::string lead = input.empty() ? "" : "kurvato-cli: 'dir/x.txt':\n";
+    EXPECT_EQ(stream.str(), lead + box13 + lead + box4);
+  }
 }
 
 TEST(CliRun, ProgressLinePerInputWhenAsked) {
@@ -241,7 +311,7 @@ TEST(CliRun, ProgressLinePerInputWhenAsked) {
     EXPECT_EQ(status, kCliExitFailed);
     EXPECT_EQ(out.str(), dir.file("a.qvop") + "\n");
     std::string expected =
-        "kurvato-cli: cannot open '" + dir.file("b.txt") + "': No such file or directory\n";
+        "kurvato-cli: '" + dir.file("b.txt") + "': cannot open: No such file or directory\n";
     if (progress) {
       expected = "[1/2] " + dir.file("a.txt") + ": 1 curve file(s) written\n" + expected +
                  "[2/2] " + dir.file("b.txt") + ": failed\n";

@@ -73,6 +73,7 @@ TCliRun runCliProcess(const TCliLaunch& aLaunch) {
   TCliRun run;
   int fds[2] = {outPipe[0], errPipe[0]};
   std::string* sinks[2] = {&run.out, &run.err};
+  bool signalled = false;
   while (fds[0] >= 0 || fds[1] >= 0) {
     pollfd polls[2];
     for (int i = 0; i < 2; ++i) polls[i] = {fds[i], POLLIN, 0};
@@ -86,6 +87,11 @@ TCliRun runCliProcess(const TCliLaunch& aLaunch) {
       const ssize_t n = ::read(fds[i], buffer, sizeof buffer);
       if (n > 0) {
         sinks[i]->append(buffer, static_cast<size_t>(n));
+        if (i == 0 && !signalled && aLaunch.signalAfterFirstLine &&
+            run.out.find('\n') != std::string::npos) {
+          ::kill(pid, *aLaunch.signalAfterFirstLine);
+          signalled = true;
+        }
       } else if (n == 0 || errno != EINTR) {
         closeFd(fds[i]);
       }

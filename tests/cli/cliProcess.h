@@ -25,6 +25,8 @@ struct TCliLaunch {
   std::optional<long> fileSizeLimit;
   // Address space limit of the child in bytes (allocations beyond it fail).
   std::optional<long> addressSpaceLimit;
+  // A signal sent to the child as soon as its standard output holds a whole first line.
+  std::optional<int> signalAfterFirstLine;
 };
 
 // Starts the program, collects standard output and error through pipes (never terminals)

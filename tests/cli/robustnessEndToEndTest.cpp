@@ -32,6 +32,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 fs::path robustnessFolder() { return fs::path(KVT_REALDATA).parent_path() / "robustness"; }
 
 struct TRobustCase {
@@ -58,21 +64,25 @@ std::vector<TRobustCase> cases() {
        .args = {"--mode", "indent-qvf"},
        .exitCode = 1,
        .errPattern =
+           "kurvato-cli: 'qvf-factor-int-min-small-loads\\.qvf':\n"
            "input error 13: [^\n]*\nMessage: '[^\n]*qvf-factor-int-min-small-loads\\.qvf': "
            "\"loadfactor\" in \\[setting\\] is '-2147483648', outside [^\n]*\n"},
       {.name = "QvfFactorIntMin",
        .input = "qvf-factor-int-min.qvf",
        .args = {"--mode", "indent-qvf"},
        .exitCode = 1,
-       .errPattern = "input error 13: [^\n]*\nMessage: '[^\n]*qvf-factor-int-min\\.qvf': "
+       .errPattern = "kurvato-cli: 'qvf-factor-int-min\\.qvf':\n"
+                     "input error 13: [^\n]*\nMessage: '[^\n]*qvf-factor-int-min\\.qvf': "
                      "\"loadfactor\" in \\[setting\\] is '-2147483648', outside [^\n]*\n"},
       {.name = "SeriesNameWithNul",
        .input = "series-name-with-nul.xlsx",
        .add = {{"data.csv", "1\t2\t3\n4\t5\t6\n"}},
        .args = {"--mode", "indent-series-excel-text"},
        .exitCode = 1,
-       .errPattern = "input error 14: Text file does not exist: \nMessage: [^\n]*data\\.csv_\\.txt "
-                     "\\(--skip-missing converts the measurements that are present\\)\n"},
+       .errPattern =
+           "kurvato-cli: 'series-name-with-nul\\.xlsx':\n"
+           "input error 14: Text file does not exist: \nMessage: [^\n]*data\\.csv_\\.txt\n"
+           "hint: --skip-missing converts the measurements that are present\n"},
   };
 }
 #pragma GCC diagnostic pop
@@ -136,15 +146,15 @@ TEST(RobustnessSituations, OwnInputAndReadOnlyCurveFileAreNotReplaced) {
     std::string errPattern;
   } cases[] = {
       {"TextInputNamedLikeItsCurveFile", kIndentText, "x.qvop", nullptr,
-       "kurvato-cli: 'x\\.qvop' is the input of this conversion[^\n]*no curve file was "
+       "kurvato-cli: 'x\\.qvop': 'x\\.qvop' is the input of this conversion[^\n]*no curve file was "
        "written\n"},
       {"ReadOnlyCurveFile", kIndentText, "probe.txt", "probe.qvop",
-       "kurvato-cli: 'probe\\.qvop' is read-only[^\n]*no curve file was written\n"},
+       "kurvato-cli: 'probe\\.txt': 'probe\\.qvop' is read-only[^\n]*no curve file was written\n"},
       {"ScratchInputNamedLikeItsCurveFile",
        {"--mode", "scratch-text"},
        "s.qvskq",
        nullptr,
-       "kurvato-cli: 's\\.qvskq' is the input of this conversion[^\n]*\n"},
+       "kurvato-cli: 's\\.qvskq': 's\\.qvskq' is the input of this conversion[^\n]*\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -306,7 +316,7 @@ TEST(RobustnessSituations, ClearMessagesInsteadOfHangsCrashesAndControlSequences
        {"--auto", "missing.txt"},
        {},
        {1},
-       {"kurvato-cli: cannot open 'missing.txt': No such file or directory\n"},
+       {"kurvato-cli: 'missing.txt': cannot open: No such file or directory\n"},
        {}},
       {"a title with control sequences",
        {},
@@ -348,6 +358,9 @@ TEST(RobustnessSituations, ClearMessagesInsteadOfHangsCrashesAndControlSequences
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir work;
+    // A sanitizer's shadow memory does not fit in a limited address space: the program would
+    // not even start.
+    if (c.addressSpace && kSanitized) continue;
     if (c.settings) fs::copy_file(dataFile("cli/kvt.ini"), work.path() / "kvt.ini");
     std::vector<fs::path> fifos;
     for (const std::string& f : c.fifos) {

@@ -140,8 +140,8 @@ TEST(CurveLoaderCSV, LineOfMoreFieldsThanATableHasIsRefused) {
 }
 
 TEST(CurveLoaderCSV, WideFirstLineDoesNotReserveForEveryLine) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "an address space limit does not work with the address sanitizer";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "an address space limit does not work with a sanitizer";
 #else
   // 200,000 fields on the first data line and 200,000 short lines after it: reserving every
   // column for every line would ask for 320 GB. The child process reads it within 2 GB of
