@@ -50,15 +50,21 @@ void TMeasurementCurveIndentation::removeZeroPoints() {
   IDataContainerPtr load = getLoad();
   IDataContainerPtr time = getTime();
   const int count = depth->getCount();
-  std::vector<bool> keep(static_cast<size_t>(count), true);
-  bool any = false;
-  for (int i = 0; i < count; ++i) {
-    if (depth->getValue(i) == 0 && load->getValue(i) == 0 && time->getValue(i) == 0) {
-      keep[static_cast<size_t>(i)] = false;
-      any = true;
-    }
+  const std::vector<double>& d = depth->values();
+  const std::vector<double>& l = load->values();
+  const std::vector<double>& t = time->values();
+  const auto zero = [&](size_t i) { return d[i] == 0 && l[i] == 0 && t[i] == 0; };
+  // Most curves start with a zero point and hold no other: the leading ones go in one step.
+  size_t leading = 0;
+  while (leading < static_cast<size_t>(count) && zero(leading)) ++leading;
+  size_t i = leading;
+  while (i < static_cast<size_t>(count) && !zero(i)) ++i;
+  if (i == static_cast<size_t>(count)) {
+    if (leading > 0) deleteFirstPoints(static_cast<int>(leading));
+    return;
   }
-  if (!any) return;
+  std::vector<bool> keep(static_cast<size_t>(count), true);
+  for (size_t k = 0; k < static_cast<size_t>(count); ++k) keep[k] = !zero(k);
   depth->keepValues(keep);
   load->keepValues(keep);
   time->keepValues(keep);

@@ -173,83 +173,88 @@ std::string formatDouble(double aValue, char aSeparator) {
 }
 
 char* formatDoubleTo(char* aOut, double aValue, char aSeparator) {
-  auto put = [&aOut](std::string_view aText) {
-    std::memcpy(aOut, aText.data(), aText.size());
-    aOut += aText.size();
-  };
-  if (std::isnan(aValue)) {
-    put("NAN");
-    return aOut;
-  }
-  if (std::isinf(aValue)) {
-    put(aValue < 0 ? "-INF" : "INF");
-    return aOut;
-  }
   if (aValue == 0.0) {
     *aOut++ = '0';
     return aOut;
+  }
+  if (std::isnan(aValue)) {
+    std::memcpy(aOut, "NAN", 3);
+    return aOut + 3;
+  }
+  if (std::isinf(aValue)) {
+    if (aValue < 0) *aOut++ = '-';
+    std::memcpy(aOut, "INF", 3);
+    return aOut + 3;
   }
 
   // Correctly rounded to 15 significant digits: d.dddddddddddddde[+-]xx. The shortest form
   // that reads back is tried first: when it has at most 15 digits it is that rounding already
   // (a normal double carries more than 15 digits), and it is much cheaper to produce.
   char buf[40];
-  // The exponent ("e+00" to "e-308") ends the scientific text: its 'e' is found from the end,
-  // in a few steps rather than with a search call.
-  const auto exponentMark = [&buf](const char* aEnd) {
-    const char* e = aEnd - 1;
-    while (*e != 'e') --e;
-    return static_cast<size_t>(e - buf);
-  };
-  auto res = std::to_chars(buf, buf + sizeof buf, aValue, std::chars_format::scientific);
-  std::string_view sci(buf, static_cast<size_t>(res.ptr - buf));
-  size_t ePos = exponentMark(res.ptr);
-  const size_t mantissaChars = ePos - (buf[0] == '-' ? 1 : 0);
-  // Subnormal numbers carry fewer digits than that: they always take the rounding path.
-  if (mantissaChars > 16 || std::fabs(aValue) < std::numeric_limits<double>::min()) {
-    res = std::to_chars(buf, buf + sizeof buf, aValue, std::chars_format::scientific, 14);
-    sci = std::string_view(buf, static_cast<size_t>(res.ptr - buf));
-    ePos = exponentMark(res.ptr);
-  }
-  const bool negative = sci.front() == '-';
-  if (negative) {
-    sci.remove_prefix(1);
-    --ePos;
+  const char* end = std::to_chars(buf, buf + sizeof buf, aValue, std::chars_format::scientific).ptr;
+  const char* q = buf;
+  if (*q == '-') {
+    *aOut++ = '-';
+    ++q;
   }
   char digits[20];
-  size_t count = 0;
-  digits[count++] = sci[0];
-  for (size_t i = 2; i < ePos; ++i) digits[count++] = sci[i];  // "5e+00" has no point
+  int count = 0;
+  digits[count++] = *q++;
+  if (*q == '.') {
+    ++q;
+    while (*q != 'e' && count < 17) digits[count++] = *q++;
+    while (*q != 'e') ++q;
+  }
+  // Subnormal numbers carry fewer digits than that: they always take the rounding path.
+  if (count > 15 || std::fabs(aValue) < std::numeric_limits<double>::min()) {
+    end = std::to_chars(buf, buf + sizeof buf, aValue, std::chars_format::scientific, 14).ptr;
+    q = buf + (buf[0] == '-' ? 1 : 0);
+    count = 0;
+    digits[count++] = *q++;
+    ++q;  // the point
+    while (*q != 'e') digits[count++] = *q++;
+    while (count > 1 && digits[count - 1] == '0') --count;
+  }
+  // q at the 'e' of the exponent, which has a sign and two or three digits.
+  ++q;
+  const bool negativeExponent = *q == '-';
+  ++q;
   int exponent = 0;
-  std::from_chars(sci.data() + ePos + 1 + (sci[ePos + 1] == '+' ? 1 : 0), sci.data() + sci.size(),
-                  exponent);
-  while (count > 1 && digits[count - 1] == '0') --count;
-  const std::string_view digitText(digits, count);
+  while (q < end) exponent = exponent * 10 + (*q++ - '0');
+  if (negativeExponent) exponent = -exponent;
 
-  if (negative) *aOut++ = '-';
+  const auto n = static_cast<std::size_t>(count);
   if (exponent >= -4 && exponent < 15) {
     // Fixed notation.
     if (exponent < 0) {
       *aOut++ = '0';
       *aOut++ = aSeparator;
-      for (int z = 0; z < -exponent - 1; ++z) *aOut++ = '0';
-      put(digitText);
+      const auto zeros = static_cast<std::size_t>(-exponent - 1);
+      std::memset(aOut, '0', zeros);
+      aOut += zeros;
+      std::memcpy(aOut, digits, n);
+      aOut += n;
     } else {
-      const size_t intDigits = static_cast<size_t>(exponent) + 1;
-      if (count <= intDigits) {
-        put(digitText);
-        for (size_t z = count; z < intDigits; ++z) *aOut++ = '0';
+      const auto intDigits = static_cast<std::size_t>(exponent) + 1;
+      if (n <= intDigits) {
+        std::memcpy(aOut, digits, n);
+        aOut += n;
+        std::memset(aOut, '0', intDigits - n);
+        aOut += intDigits - n;
       } else {
-        put(digitText.substr(0, intDigits));
+        std::memcpy(aOut, digits, intDigits);
+        aOut += intDigits;
         *aOut++ = aSeparator;
-        put(digitText.substr(intDigits));
+        std::memcpy(aOut, digits + intDigits, n - intDigits);
+        aOut += n - intDigits;
       }
     }
   } else {
     *aOut++ = digits[0];
-    if (count > 1) {
+    if (n > 1) {
       *aOut++ = aSeparator;
-      put(digitText.substr(1));
+      std::memcpy(aOut, digits + 1, n - 1);
+      aOut += n - 1;
     }
     *aOut++ = 'E';
     aOut = std::to_chars(aOut, aOut + 8, exponent).ptr;

@@ -31,8 +31,10 @@ class TTableParser {
       : fFileName(aFileName),
         fTable(aTable),
         fHeaderLinesAreText(aHeaderLinesAreText),
-        fWanted(aWanted),
-        fLineNumber(aFirstLine - 1) {}
+        fAllWanted(aWanted == nullptr),
+        fLineNumber(aFirstLine - 1) {
+    if (aWanted != nullptr) fWanted.assign(aWanted->begin(), aWanted->end());
+  }
 
   bool inHeader() const { return !fHaveData; }
   bool failed() const { return !fError.empty(); }
@@ -130,7 +132,7 @@ class TTableParser {
   }
 
   bool isWanted(std::size_t aColumn) const {
-    return fWanted == nullptr || aColumn == 0 || (aColumn < fWanted->size() && (*fWanted)[aColumn]);
+    return fAllWanted || aColumn == 0 || (aColumn < fWanted.size() && fWanted[aColumn] != 0);
   }
 
   void addField(std::string_view aToken) {
@@ -281,7 +283,8 @@ class TTableParser {
   const std::string& fFileName;
   TTextTable& fTable;
   bool fHeaderLinesAreText = false;
-  const std::vector<bool>* fWanted = nullptr;  // the columns read (from 0); null: all
+  bool fAllWanted = true;
+  std::vector<unsigned char> fWanted;  // by column (from 0): read; beyond its end: not read
   bool fHaveData = false;
   bool fTraced = false;
   char fSeparatorChar = '\0';
