@@ -456,10 +456,50 @@ std::string_view headAndFirstData(std::string_view aPrefix, std::size_t aDataByt
 
 }  // namespace
 
+namespace {
+
+// The layout of the first 256 KiB of an 8-bit text (cut after its last whole line, then after
+// 16 KiB of data); nothing for a file that cannot be read or holds NUL bytes (UTF-16, binary).
+std::optional<TFileLayout> inspectHead(const std::string& aFileName) {
+  TFileReader reader;
+  if (!reader.open(aFileName)) return std::nullopt;
+  std::string head(TTextScan::kPrefixSize, '\0');
+  std::size_t used = 0;
+  while (used < head.size()) {
+    const std::size_t got = reader.read(head.data() + used, head.size() - used);
+    if (got == 0) break;
+    used += got;
+  }
+  head.resize(used);
+  if (head.find('\0') != std::string::npos) return std::nullopt;
+  if (used == TTextScan::kPrefixSize) {
+    const std::size_t cut = head.find_last_of("\r\n");
+    if (cut == std::string::npos) return std::nullopt;
+    head.resize(cut + 1);
+  }
+  constexpr std::size_t kWholeTableData = 16 * 1024;
+  TFileLayout layout = inspectBytes(headAndFirstData(head, kWholeTableData), aFileName);
+  if (layout.kind != TInspectedKind::text) return std::nullopt;
+  layout.headOnly = true;
+  return layout;
+}
+
+}  // namespace
+
 TFileLayout inspectBeforeConversion(const std::string& aFileName, bool aWorkbook,
                                     std::shared_ptr<const excel::WorkbookData>* aBook,
                                     bool aWholeTable) {
   if (aBook != nullptr) aBook->reset();
+  if (!aWorkbook && aWholeTable) {
+    // Read as one table, only what stands above the data counts (titles, units, a units line):
+    // the head of an 8-bit text tells it. Results stated there are taken only where the file
+    // holds one curve, which the whole file tells.
+    if (std::optional<TFileLayout> head = inspectHead(aFileName)) {
+      const bool results = std::any_of(head->curves.begin(), head->curves.end(),
+                                       [](const TCurveInfo& c) { return !c.results.empty(); });
+      if (!results) return *head;
+    }
+  }
   if (!aWorkbook) {
     // A plain table is inspected by its first lines only: its layout and its curves (column
     // groups come from the titles) show there, and a large export is not read twice over.
