@@ -887,6 +887,39 @@ std::vector<TCurveInfo> curvesOfTable(const TBuiltTable& aTable, int aTableIndex
     }
   }
 
+  // Scratches stacked in one run of data: the path drops back to its start (within a twentieth
+  // of its range) where a scratch starts again, each piece at least five rows.
+  if (aKind == TMeasurementKind::scratch && aTable.segments.size() == 1 && whole.path.column >= 1 &&
+      whole.path.column <= kCounterTracked &&
+      static_cast<size_t>(whole.path.column) <= aTable.shapes.size()) {
+    const TColumnShape& p = aTable.shapes[static_cast<size_t>(whole.path.column) - 1];
+    const double nearStart = p.minimum + (p.maximum - p.minimum) / 20;
+    const bool restarts =
+        !p.drops.empty() && p.drops.size() < TColumnShape::kMaxDrops && p.maximum > p.minimum &&
+        std::all_of(p.drops.begin(), p.drops.end(),
+                    [&](const TColumnShape::TDrop& d) { return d.value <= nearStart; });
+    if (restarts) {
+      long first = info.firstDataLine, rowsBefore = 0;
+      bool longEnough = true;
+      std::vector<TCurveInfo> pieces;
+      for (const TColumnShape::TDrop& d : p.drops) {
+        longEnough = longEnough && d.rowsBefore - rowsBefore >= 5;
+        pieces.push_back(makeCurve(first, d.line - 1, d.rowsBefore - rowsBefore, 1, width));
+        first = d.line;
+        rowsBefore = d.rowsBefore;
+      }
+      longEnough = longEnough && info.pointCount - rowsBefore >= 5;
+      pieces.push_back(makeCurve(first, info.lastDataLine, info.pointCount - rowsBefore, 1, width));
+      if (longEnough) {
+        aSeparation = TCurveSeparation::restarts;
+        aNotes.push_back("the path starts again " + std::to_string(p.drops.size()) +
+                         (p.drops.size() == 1 ? " time" : " times") +
+                         " within the data: one curve each");
+        return pieces;
+      }
+    }
+  }
+
   // Runs of data between empty rows: a new curve where the time starts again below the last
   // time of the run before.
   const int time = whole.time.column;

@@ -73,6 +73,25 @@ def synthetic_bases():
     return out
 
 
+def generated_bases(every=40):
+    """(name, bytes): every aEvery-th single-curve file of the generated corpus."""
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import generated_exports as g
+    out = []
+    for number, (variant, encoding) in enumerate(g.variants()):
+        if number % every:
+            continue
+        answer = g.render(variant)
+        if len(answer.curves) != 1:
+            continue
+        text = "\r\n".join(answer.lines) + "\r\n" if number % 2 else "\n".join(answer.lines) + "\n"
+        data = g.encode(text, encoding)
+        if b"\0" in data:
+            continue  # UTF-16: its lines are not perturbed byte by byte
+        out.append((f"generated_{number:04d}.txt", data))
+    return out
+
+
 def run(cli, args, cwd):
     r = subprocess.run([cli] + args, cwd=cwd, capture_output=True, timeout=120)
     return r.returncode, r.stdout.decode("utf-8", "replace"), r.stderr.decode("utf-8", "replace")
@@ -95,7 +114,7 @@ def curve_section(path):
 
 def points_of(values):
     """(factors, {prefix: [values]}) of a curve section."""
-    count = int(values.get("point_count", values.get("pointcount", "0")))
+    count = int(values.get("point_count", values.get("scratch_point_count", "0")))
     prefixes = sorted({k.rsplit("_", 1)[0] for k in values
                        if re.fullmatch(r"[a-z_]+_\d+", k) and not k.endswith("_pos")})
     series = {p: [values.get(f"{p}_{i}") for i in range(count)] for p in prefixes}
@@ -269,7 +288,7 @@ def main():
             continue
         with open(path, "rb") as f:
             bases.append((os.path.basename(rel), f.read(), profile))
-    for name, data in synthetic_bases():
+    for name, data in synthetic_bases() + generated_bases():
         bases.append((name, data, None))
     failures, runs, warned = [], 0, 0
     try:
