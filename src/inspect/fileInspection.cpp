@@ -635,7 +635,8 @@ std::vector<bool> interruptingLines(const TTextLines& aLines, char aSeparator) {
         ++texts;
       }
     }
-    const bool data = numbers > 0 && !isHeaderLine(line);
+    const bool data =
+        numbers > 0 && (!isHeaderLine(line) || isPlaceholderDataLine(line, aSeparator));
     if (data) {
       const bool blockHeader = runHasOtherTitles || runHasResult || (runHasTitles && runHasOther);
       if (dataFields > 0 && !run.empty() && !blockHeader && parts.size() == dataFields) {
@@ -878,7 +879,7 @@ void inspectText(std::string_view aRaw, TFileLayout& aLayout) {
     }
     // A line with a number that is no header line is a data line as the conversion reads it:
     // its other fields ("-", "n/a" where the rule allows it) are placeholders, no titles.
-    if (!comment && !isHeaderLine(aLine) &&
+    if (!comment && (!isHeaderLine(aLine) || isPlaceholderDataLine(aLine, sep)) &&
         std::any_of(fields.begin(), fields.end(), [](const TField& f) { return f.isNumber; })) {
       for (TField& f : fields) {
         if (!f.isNumber && !f.isClock) f.text = std::string_view();

@@ -524,18 +524,6 @@ std::vector<TBuiltTable> TTableBuilder::finish() {
   return std::move(fTables);
 }
 
-bool isPlaceholderText(std::string_view aText) {
-  while (!aText.empty() && static_cast<unsigned char>(aText.front()) <= ' ') aText.remove_prefix(1);
-  while (!aText.empty() && static_cast<unsigned char>(aText.back()) <= ' ') aText.remove_suffix(1);
-  if (aText.empty()) return false;
-  if (aText.find_first_not_of("-*./") == std::string_view::npos) return true;
-  if (aText == "\xE2\x80\x93" || aText == "\xE2\x80\x94") return true;  // en and em dash
-  for (std::string_view word : {"n/a", "na", "none", "null", "#n/a"}) {
-    if (equalIgnoringAsciiCase(aText, word)) return true;
-  }
-  return false;
-}
-
 bool isClockText(std::string_view aText) {
   while (!aText.empty() && (aText.front() == ' ' || aText.front() == '\t')) aText.remove_prefix(1);
   while (!aText.empty() && (aText.back() == ' ' || aText.back() == '\t')) aText.remove_suffix(1);

@@ -83,10 +83,6 @@ struct TBuiltTable {
 // with an optional fraction ("0:01", "1:02:03", "12:30:05.25").
 bool isClockText(std::string_view aText);
 
-// True for a text that stands for a missing value: dashes, stars, dots or slashes only ("-",
-// "--", "***"), or "n/a", "na", "none", "null", "#N/A" in any letter case; no title.
-bool isPlaceholderText(std::string_view aText);
-
 inline constexpr int kCounterTracked = 32;
 
 class TTableBuilder {

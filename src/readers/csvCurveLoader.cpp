@@ -103,7 +103,8 @@ class TTableParser {
     if (!fTraced && traceHook()) traceHook()(aLine);
     fTraced = true;
     if (trimText(aLine).empty()) return;
-    if (isHeaderLine(aLine)) {
+    // A line of values whose others are placeholders ("3\tn/a\t5") is data, no header.
+    if (isHeaderLine(aLine) && !isPlaceholderDataLine(aLine, dataSeparator(aLine))) {
       fTraced = false;
       return;
     }
@@ -222,12 +223,14 @@ class TTableParser {
       anyNumber = anyNumber || number;
       allNumbers = allNumbers && (number || token.empty());
     }
-    if (!anyNumber || (fHeaderLinesAreText && !allNumbers && isHeaderLine(aLine))) {
+    const bool textual =
+        !allNumbers && isHeaderLine(aLine) && !isPlaceholderDataLine(aLine, fSeparatorChar);
+    if (!anyNumber || (fHeaderLinesAreText && textual)) {
       noteTrailing();
       if (fTrailingText++ == 0) fFirstTrailingText = fLineNumber;
       return;
     }
-    if (!allNumbers && isHeaderLine(aLine)) {
+    if (textual) {
       noteTrailing();
       fPending.emplace_back(fLineNumber, std::string(aLine));
       return;

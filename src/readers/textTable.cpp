@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "readers/textTable.h"
 
+#include "model/asciiCase.h"
+
 #include <cerrno>
 
 #include "curvefiles/textFileAccess.h"
@@ -126,6 +128,34 @@ bool isHeaderLine(std::string_view aLine) {
     }
   }
   return !digit;
+}
+
+bool isPlaceholderText(std::string_view aText) {
+  while (!aText.empty() && static_cast<unsigned char>(aText.front()) <= ' ') aText.remove_prefix(1);
+  while (!aText.empty() && static_cast<unsigned char>(aText.back()) <= ' ') aText.remove_suffix(1);
+  if (aText.empty()) return false;
+  if (aText.find_first_not_of("-*./") == std::string_view::npos) return true;
+  if (aText == "\xE2\x80\x93" || aText == "\xE2\x80\x94") return true;  // en and em dash
+  for (std::string_view word : {"n/a", "na", "none", "null", "#n/a"}) {
+    if (equalIgnoringAsciiCase(aText, word)) return true;
+  }
+  return false;
+}
+
+bool isPlaceholderDataLine(std::string_view aLine, char aSeparator) {
+  std::vector<std::string_view> fields;
+  splitFields(aLine, aSeparator, fields);
+  bool number = false;
+  for (std::string_view f : fields) {
+    double value = 0;
+    if (f.empty()) continue;
+    if (tryStringToDouble(f, value)) {
+      number = true;
+    } else if (!isPlaceholderText(f)) {
+      return false;
+    }
+  }
+  return number;
 }
 
 char dataSeparator(std::string_view aFirstDataLine) {

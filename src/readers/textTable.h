@@ -64,6 +64,14 @@ inline constexpr std::size_t kMaxTextColumns = std::size_t{1} << 20;
 
 // The header-line rule above; aLine must not be blank.
 bool isHeaderLine(std::string_view aLine);
+// True for a text that stands for a missing value: dashes, stars, dots or slashes only ("-",
+// "--", "***"), or "n/a", "na", "none", "null", "#N/A" in any letter case; no title.
+bool isPlaceholderText(std::string_view aText);
+// A header line by the rule above only for its placeholders: split at aSeparator, it holds a
+// number and no text but placeholders ("3\tn/a\t5"). Such a line is a data line whose values
+// are missing there.
+bool isPlaceholderDataLine(std::string_view aLine, char aSeparator);
+
 // The separator the first data line decides: '\t', ';', ' ', ',' or '\0' (one field).
 char dataSeparator(std::string_view aFirstDataLine);
 // Splits a line into fields by the rule above (views into aLine). A blank line gives none; a

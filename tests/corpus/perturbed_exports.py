@@ -220,6 +220,21 @@ def perturbations(base, layout):
                         "nan" if name == "nan" else "warned"))
     if len(fields) > 1:
         out.append(("short_row", replaced(glue.join(fields[:-1])), "warned"))
+    # The first and the last data line changed: a placeholder, a text line before the last.
+    for where, k in (("first", first - 1), ("last", last - 1)):
+        while k < last - 1 and not lines[k].strip():
+            k += 1
+        while k > first - 1 and not lines[k].strip():
+            k -= 1
+        edge = lines[k].split(sep) if sep != b" " else lines[k].split()
+        for name, placeholder in (("dash", b"-"), ("na", b"n/a")):
+            changed = list(edge)
+            changed[len(changed) // 2] = placeholder
+            out.append((f"placeholder_{name}_{where}",
+                        join_lines(lines[:k] + [glue.join(changed)] + lines[k + 1:], end, bom,
+                                   final), "warned"))
+        out.append((f"text_line_before_{where}",
+                    join_lines(lines[:k] + [b"Segment"] + lines[k:], end, bom, final), "same"))
     trailing = [l + sep if l.strip() and first - 1 <= k < last else l
                 for k, l in enumerate(lines)]
     out.append(("trailing_separator", join_lines(trailing, end, bom, final), "same"))
