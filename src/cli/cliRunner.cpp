@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/cliRunner.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -28,6 +26,7 @@
 #include "modes/inputChecks.h"
 #include "modes/modeTable.h"
 #include "modes/multiCurveConversion.h"
+#include "platform/osFiles.h"
 
 namespace kvt {
 
@@ -37,10 +36,10 @@ constexpr const char* kProgramName = "kurvato-cli";
 
 // Why a file cannot be picked in a file dialog (missing, a folder, ...); empty when it can.
 std::string unpickableReason(const std::string& aFileName) {
-  struct stat st {};
-  if (::stat(aFileName.c_str(), &st) != 0) return std::strerror(errno);
-  if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
-  if (!S_ISREG(st.st_mode)) return "not a regular file";
+  os::TFileStatus status;
+  if (const int error = os::statusOf(aFileName, status); error != 0) return std::strerror(error);
+  if (status.kind == os::TFileKind::folder) return std::strerror(EISDIR);
+  if (status.kind != os::TFileKind::regular) return "not a regular file";
   return std::string();
 }
 
@@ -144,8 +143,8 @@ TInputOutcome convertOneInput(IConversionMode& aMode, const IConversionInputAcce
       }
       if (aOutput.noClobber) {
         for (const std::string& file : curveFiles) {
-          struct stat st {};
-          if (::lstat(file.c_str(), &st) == 0) {
+          os::TFileStatus status;
+          if (os::statusOf(file, status, false) == 0) {
             aErr << kProgramName << ": '" << file
                  << "' exists and --no-clobber replaces no file; nothing of '" << aFile
                  << "' written\n";
@@ -155,7 +154,13 @@ TInputOutcome convertOneInput(IConversionMode& aMode, const IConversionInputAcce
       }
       try {
         if (aBeforeSave) aBeforeSave(curveFiles);
-        aMode.saveCurves();
+        // Under --no-clobber the check above is repeated by the save itself, in the one step
+        // that puts each file in place: a file that appears meanwhile is never replaced.
+        if (aOutput.noClobber) {
+          aMode.saveNewCurves();
+        } else {
+          aMode.saveCurves();
+        }
         outcome.written = curveFiles.size();
         outcome.ok = true;
       } catch (const CurveFileRefused& e) {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "model/exceptions.h"
+#include "platform/osFiles.h"
 
 namespace kvt {
 
@@ -141,7 +142,9 @@ char userLocaleDecimalSeparator() {
       return sep == '\0' ? '.' : sep;
     }
   }
-  return '.';
+  // Without them, the user's regional setting where the system keeps one (Windows).
+  const char regional = os::regionalDecimalSeparator();
+  return regional == '\0' ? '.' : regional;
 }
 
 char decimalSeparator() {

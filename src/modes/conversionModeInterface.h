@@ -39,6 +39,10 @@ class IConversionMode {
   // Writes every converted curve file; throws TCurveSaveError with the writer's message at the
   // first file that cannot be written (the files written before it stay).
   virtual void saveCurves() = 0;
+  // As saveCurves, but no file that exists is replaced: each curve file is put in place in one
+  // step that fails on an existing name, also one another process took a moment before, and
+  // TCurveSaveError names that file (the files before it are written).
+  virtual void saveNewCurves() = 0;
   virtual std::vector<ICurveScratchPtr> getScratchCurves() const = 0;
   virtual std::vector<ICurveIndentationPtr> getIndentationCurves() const = 0;
   // File names (without folder) of the converted curves, in the order of the curve lists.

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "modes/conversionModes.h"
 
-#include <sys/stat.h>
-
 #include <exception>
 #include <filesystem>
 #include <vector>
@@ -20,6 +18,7 @@
 #include "modes/multiCurveConversion.h"
 #include "modes/panelCurveExtraction.h"
 #include "modes/sheetDataUtil.h"
+#include "platform/osFiles.h"
 #include "readers/qvfCurveLoader.h"
 
 namespace kvt {
@@ -48,8 +47,8 @@ bool reportingFailures(int aNumber, F&& aStep) {
 }
 
 bool fileExists(const std::string& aFileName) {
-  struct stat st {};
-  return ::stat(aFileName.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+  os::TFileStatus status;
+  return os::statusOf(aFileName, status) == 0 && status.kind != os::TFileKind::folder;
 }
 
 // Names a measurement sheet in messages.

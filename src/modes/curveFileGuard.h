@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/exceptions.h"
+#include "platform/osFiles.h"
 
 namespace kvt {
 
@@ -54,8 +55,8 @@ class TCurveFileClaims {
   std::string sameFileKey(const std::string& aPath);
 
   std::vector<std::string> fInputs;
-  // (device, inode) of each existing input -> its index.
-  std::map<std::pair<unsigned long long, unsigned long long>, std::size_t> fInputIds;
+  // The identity of each existing input -> its index.
+  std::map<os::TFileIdentity, std::size_t> fInputIds;
   std::map<std::string, std::size_t> fInputKeys;  // key -> input
   std::map<std::string, std::size_t> fClaimed;    // key -> input
   std::map<std::string, std::string> fFolders;    // folder as given -> its full path
