@@ -10,7 +10,7 @@
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   kvt::os::useBinaryStandardOutput();
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  const std::vector<std::string> args = kvt::os::commandLineArguments(argc, argv);
   const int status = kvt::runCli(args, std::cout, std::cerr, kvt::os::standardErrorIsTerminal());
   std::cout.flush();
   return std::cout ? status : kvt::kCliExitFailed;

@@ -121,9 +121,14 @@ void releaseAligned(void* aData) noexcept;
 // pages; no effect where it has none.
 void adviseHugePages(void* aData, std::size_t aSize, std::size_t aPageSize) noexcept;
 
+// The program's arguments as UTF-8 text (Windows hands them to main in its code page; the wide
+// command line is read instead).
+std::vector<std::string> commandLineArguments(int aArgc, char** aArgv);
+
 // Whether standard error is a terminal.
 bool standardErrorIsTerminal();
-// Switches standard output to binary, so that line ends are written as given.
+// Switches standard output to binary, so that line ends are written as given, and a console
+// to UTF-8.
 void useBinaryStandardOutput();
 
 }  // namespace kvt::os

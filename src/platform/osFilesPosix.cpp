@@ -266,6 +266,10 @@ void adviseHugePages(void* aData, std::size_t aSize, std::size_t aPageSize) noex
 #endif
 }
 
+std::vector<std::string> commandLineArguments(int aArgc, char** aArgv) {
+  return std::vector<std::string>(aArgv + (aArgc > 0 ? 1 : 0), aArgv + aArgc);
+}
+
 bool standardErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
 
 void useBinaryStandardOutput() {}

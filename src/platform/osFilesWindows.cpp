@@ -11,6 +11,8 @@
 #endif
 #include <windows.h>
 // after windows.h
+#include <shellapi.h>
+// after windows.h
 #include <fcntl.h>
 #include <io.h>
 #include <malloc.h>
@@ -378,9 +380,23 @@ void releaseAligned(void* aData) noexcept { ::_aligned_free(aData); }
 
 void adviseHugePages(void* /*aData*/, std::size_t /*aSize*/, std::size_t /*aPageSize*/) noexcept {}
 
+std::vector<std::string> commandLineArguments(int aArgc, char** aArgv) {
+  int count = 0;
+  LPWSTR* wideArgs = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  if (wideArgs == nullptr)
+    return std::vector<std::string>(aArgv + (aArgc > 0 ? 1 : 0), aArgv + aArgc);
+  std::vector<std::string> args;
+  for (int i = 1; i < count; ++i) args.push_back(narrow(wideArgs[i]));
+  ::LocalFree(wideArgs);
+  return args;
+}
+
 bool standardErrorIsTerminal() { return ::_isatty(_fileno(stderr)) != 0; }
 
-void useBinaryStandardOutput() { ::_setmode(_fileno(stdout), _O_BINARY); }
+void useBinaryStandardOutput() {
+  ::_setmode(_fileno(stdout), _O_BINARY);
+  ::SetConsoleOutputCP(CP_UTF8);
+}
 
 }  // namespace kvt::os
 
