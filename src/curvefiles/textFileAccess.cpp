@@ -184,7 +184,8 @@ bool TFileReader::open(const std::string& aFileName) {
   int fd = -1;
   if (const int err = os::openForReading(aFileName, fd); err != 0) {
     if (err == ENOENT || err == ENOTDIR) return false;
-    throwFileError("cannot open", aFileName, err);
+    // A folder is named as the status check below names it where it can be opened.
+    throwFileError(err == EISDIR ? "cannot read" : "cannot open", aFileName, err);
   }
   fFd = fd;  // closed by the destructor, also when a check below throws
   os::TFileStatus status;

@@ -248,6 +248,9 @@ TEST_F(CurveFileGuardTest, TextInputNamedLikeItsCurveFileIsNotReplaced) {
 }
 
 TEST_F(CurveFileGuardTest, InputReachedThroughALinkIsNotReplaced) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links need privileges on Windows (and MinGW cannot make them)";
+#else
   const std::string input = copyFixture("indent.txt", "real.txt");
   const std::string link = fDir.file("link.qvop");
   fs::create_symlink(input, link);
@@ -255,6 +258,7 @@ TEST_F(CurveFileGuardTest, InputReachedThroughALinkIsNotReplaced) {
   expectSaveRefused(kModeIndentText, link, indentationPanel(), link,
                     "is the input of this conversion");
   EXPECT_EQ(snapshot(), before);
+#endif
 }
 
 TEST_F(CurveFileGuardTest, ReadOnlyCurveFileIsNotReplaced) {
@@ -307,6 +311,9 @@ TEST_F(CurveFileGuardTest, WritableExistingCurveFileIsStillUpdated) {
 }
 
 TEST_F(CurveFileGuardTest, CurveFileThatIsASymbolicLinkIsRefused) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links need privileges on Windows (and MinGW cannot make them)";
+#else
   TempDir elsewhere;
   const std::string precious = (elsewhere.path() / "precious.txt").string();
   writeFile(precious, "precious");
@@ -323,6 +330,7 @@ TEST_F(CurveFileGuardTest, CurveFileThatIsASymbolicLinkIsRefused) {
   }
   EXPECT_EQ(readFile(precious), "precious");
   EXPECT_FALSE(fs::exists(elsewhere.path() / "missing.txt"));
+#endif
 }
 
 // Sheets whose curve files would coincide, by a repeated sheet name or a sheet named like
