@@ -156,11 +156,35 @@ echo "test-windows: libraries ready after $(($(date +%s) - start)) s"
 
 # --- 3. the program and its tests -----------------------------------------------------------------
 export WINEDEBUG=-all WINEPREFIX=$ROOT/build/mingw-wine
-if [ ! -d "$WINEPREFIX" ]; then
-  wineboot --init > /dev/null 2>&1 || wine64 wineboot --init > /dev/null 2>&1 || true
-fi
+WINE=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
+WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
+if [ ! -d "$WINEPREFIX" ]; then "$WINE" wineboot --init > /dev/null 2>&1 || true; fi
+# One wine server for every test program instead of one per start; ended at the end.
+"$WINESERVER" -p
+trap '"$WINESERVER" -k 2> /dev/null || true' EXIT
 cmake --preset mingw > /dev/null
 cmake --build --preset mingw -j2
 echo "test-windows: built after $(($(date +%s) - start)) s"
-ctest --preset mingw
+status=0
+ctest --preset mingw || status=1
+
+# --- 4. the same curve files as on Linux -----------------------------------------------------------
+# Every real export and every end-to-end fixture, and one under a name with non-ASCII letters,
+# converted by both programs: the curve files must be the same bytes.
+LINUX_CLI=$ROOT/build/default/src/cli/kurvato-cli
+if [ -x "$LINUX_CLI" ]; then
+  SAMPLES=$ROOT/build/mingw/parity-inputs
+  rm -rf "$SAMPLES" && mkdir -p "$SAMPLES"
+  cp tests/data/cli/indent.txt "$SAMPLES/Prüfung µm.txt"
+  cp tests/data/cli/indent_single.xlsx "$SAMPLES/Härte Ø.xlsx"
+  listed=()
+  if [ -f ../shared/realdata-check/expected.json ]; then
+    listed=(--listed ../shared/realdata-check/expected.json ../shared/realdata)
+  fi
+  python3 tools/windows-parity.py "$LINUX_CLI" build/mingw/src/cli/kurvato-cli.exe "${listed[@]}" \
+    tests/data/cli/*.txt tests/data/cli/*.xlsx tests/data/cli/*.qvf "$SAMPLES"/* || status=1
+else
+  echo "test-windows: skipped the comparison with Linux: no $LINUX_CLI (run ./test.sh first)"
+fi
 echo "test-windows: done after $(($(date +%s) - start)) s"
+exit $status

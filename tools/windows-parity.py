@@ -4,7 +4,8 @@
 compares what they write: the exit status and every curve file, byte for byte.
 
 usage: windows-parity.py LINUX_CLI WINDOWS_EXE [--listed EXPECTED.json DATA_DIR] INPUT...
-  -> one line per input that differs, then "parity: N passed, M failed"
+  -> one line per input that differs, the number of curve files found the same, then
+     "parity: N passed, M failed"
 Each input is copied into a fresh folder for each program and converted there under its own
 name, with --auto and the settings of the real-data check.
 """
@@ -51,19 +52,20 @@ def main():
         sys.exit(__doc__)
     linux = [os.path.abspath(sys.argv[1])]
     windows = [wine(), os.path.abspath(sys.argv[2])]
-    env = dict(os.environ, LC_ALL="C", WINEDEBUG="-all")
+    env = dict(os.environ, LC_ALL="C.UTF-8", WINEDEBUG="-all")
     sources = sys.argv[3:]
     if sources[:1] == ["--listed"]:
         # The files a real-data check lists (the keys of its JSON), below DATA_DIR.
         import json
         with open(sources[1], encoding="utf-8") as f:
             sources = [os.path.join(sources[2], k) for k in json.load(f)] + sources[3:]
-    passed = failed = 0
+    passed = failed = files = 0
     for source in sources:
         want = convert(linux, source, env)
         got = convert(windows, source, env)
         if want == got:
             passed += 1
+            files += len(want[1])
             continue
         failed += 1
         detail = []
@@ -74,6 +76,7 @@ def main():
                 detail.append(f"'{entry}' differs" if entry in want[1] and entry in got[1]
                               else f"'{entry}' only on {'Linux' if entry in want[1] else 'Windows'}")
         print(f"FAIL {source}: " + "; ".join(detail[:5]))
+    print(f"{files} curve files the same on both systems")
     print(f"parity: {passed} passed, {failed} failed")
     return 1 if failed else 0
 

@@ -13,7 +13,9 @@
 #include "platform/osFiles.h"
 #include "testSupport.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -66,6 +68,34 @@ TEST(AtomicCommit, FileThatAppearsMeanwhileIsReplacedOnlyWhenAllowed) {
     EXPECT_EQ(readFile(target), c.refused ? "FOREIGN" : "ours");
     EXPECT_EQ(sortedEntries(dir.path()), (std::vector<std::string>{"t.qvop"}));
   }
+}
+
+// A curve file that another program holds open without sharing (a spreadsheet, a virus
+// scanner) cannot be replaced on Windows: the commit tries again for a while, then names the
+// file and the reason; the file keeps its bytes and no temporary is left.
+TEST(AtomicCommit, FileHeldOpenByAnotherProgramIsReportedAndLeftIntact) {
+#ifndef _WIN32
+  GTEST_SKIP() << "POSIX systems replace a file that another program holds open";
+#else
+  TempDir dir;
+  const std::string target = dir.file("held.qvop");
+  writeFile(target, "theirs");
+  const HANDLE held = ::CreateFileW(fs::path(target).wstring().c_str(), GENERIC_READ, 0, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  TAtomicFileWriter writer(target);
+  writer.write("ours");
+  std::string message;
+  try {
+    writer.commit();
+  } catch (const FileError& e) {
+    message = e.what();
+  }
+  ::CloseHandle(held);
+  EXPECT_EQ(message.rfind("cannot write '" + os::displayPath(target) + "': ", 0), 0u) << message;
+  EXPECT_EQ(readFile(target), "theirs");
+  EXPECT_EQ(sortedEntries(dir.path()), (std::vector<std::string>{"held.qvop"}));
+#endif
 }
 
 #ifndef _WIN32
