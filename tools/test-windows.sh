@@ -74,7 +74,8 @@ build_libraries() {
   mkdir -p "$DEPS/src" "$PREFIX"
   ensure_deb_src
   (cd "$DEPS/src" && for s in "${SOURCES[@]}"; do
-    source_dir "$s" > /dev/null || apt-get source -qq "$s" 2>&1 | grep -v '^W: Download is performed unsandboxed' || true
+    source_dir "$s" > /dev/null || apt-get source -qq "$s" >> "$DEPS/fetch.log" 2>&1 \
+      || { tail -20 "$DEPS/fetch.log"; exit 1; }
   done)
   local src b
 
