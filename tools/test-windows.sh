@@ -161,7 +161,7 @@ WINE=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
 WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
 if [ ! -d "$WINEPREFIX" ]; then "$WINE" wineboot --init > /dev/null 2>&1 || true; fi
 # One wine server for every test program instead of one per start; ended at the end.
-"$WINESERVER" -p
+"$WINESERVER" -p 2> /dev/null || true  # 2: one runs already
 trap '"$WINESERVER" -k 2> /dev/null || true' EXIT
 cmake --preset mingw > /dev/null
 cmake --build --preset mingw -j2
