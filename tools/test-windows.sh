@@ -159,9 +159,11 @@ echo "test-windows: libraries ready after $(($(date +%s) - start)) s"
 export WINEDEBUG=-all WINEPREFIX=$ROOT/build/mingw-wine
 WINE=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
 WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
-if [ ! -d "$WINEPREFIX" ]; then "$WINE" wineboot --init > /dev/null 2>&1 || true; fi
-# One wine server for every test program instead of one per start; ended at the end.
-"$WINESERVER" -p 2> /dev/null || true  # 2: one runs already
+# One wine server and its services for every test program instead of one per start, started
+# here apart from the build's output (the build runs the test programs to list their tests, and
+# services started then would hold its output open); ended at the end.
+"$WINESERVER" -p < /dev/null > /dev/null 2>&1 || true  # 2: one runs already
+"$WINE" wineboot --init < /dev/null > /dev/null 2>&1 || true
 trap '"$WINESERVER" -k 2> /dev/null || true' EXIT
 cmake --preset mingw > /dev/null
 cmake --build --preset mingw -j2
