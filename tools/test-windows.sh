@@ -184,10 +184,10 @@ if [ -x "$LINUX_CLI" ]; then
   if [ -f ../shared/realdata-check/expected.json ]; then
     listed=(--listed ../shared/realdata-check/expected.json ../shared/realdata)
   fi
+  echo "test-windows: tested after $(($(date +%s) - start)) s; comparing with Linux"
   python3 tools/windows-parity.py "$LINUX_CLI" build/mingw/src/cli/kurvato-cli.exe "${listed[@]}" \
     tests/data/cli/*.txt tests/data/cli/*.xlsx tests/data/cli/*.qvf "$SAMPLES"/* || status=1
 else
   echo "test-windows: skipped the comparison with Linux: no $LINUX_CLI (run ./test.sh first)"
 fi
-echo "test-windows: done after $(($(date +%s) - start)) s"
 exit $status
