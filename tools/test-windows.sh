@@ -150,7 +150,7 @@ EOF
 
 start=$(date +%s)
 if [ ! -f "$PREFIX/.complete" ]; then
-  echo "test-windows: building the libraries from Debian's sources into $(realpath --relative-to="$ROOT" "$PREFIX")"
+  echo "test-windows: building the libraries from Debian's sources into build/mingw-deps/prefix"
   build_libraries
 fi
 echo "test-windows: libraries ready after $(($(date +%s) - start)) s"
