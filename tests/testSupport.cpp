@@ -66,4 +66,16 @@ double curveFileValue(const std::string& aText, const std::string& aKey) {
   return std::stod(aText.substr(pos + at.size()));
 }
 
+void setEnvironment(const char* aName, const char* aValue) {
+#ifdef _WIN32
+  ::_putenv_s(aName, aValue);
+#else
+  if (*aValue == '\0') {
+    ::unsetenv(aName);
+  } else {
+    ::setenv(aName, aValue, 1);
+  }
+#endif
+}
+
 }  // namespace kvt::test

@@ -28,6 +28,9 @@ std::string readFile(const std::filesystem::path& aPath);
 // Replaces the file by the given bytes.
 void writeFile(const std::filesystem::path& aPath, const std::string& aBytes);
 
+// Sets an environment variable of this process; an empty value removes it.
+void setEnvironment(const char* aName, const char* aValue);
+
 // Path of a fixture in tests/data/.
 std::string dataFile(const std::string& aName);
 // Path of a real instrument export in the shared realdata folder.

@@ -223,6 +223,8 @@ void setUpParser(CLI::App& aApp, TCliOptions& aOptions, TActionFlags& aActions, 
                  CLI::App*& aInspect, CLI::App*& aListKeys) {
   aApp.set_help_flag();
   aApp.allow_extras(true);
+  // A path such as "/data/test.txt" is an INPUT on every system, never a Windows-style option.
+  aApp.allow_windows_style_options(false);
   defineOptions(aApp, aOptions, aActions);
   // convert and list-keys take the options above (parseCommandLine takes their names off);
   // inspect has its own.

@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/cliRunner.h"
 
-#include <signal.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -30,6 +28,7 @@
 #include "modes/inputChecks.h"
 #include "modes/modeTable.h"
 #include "modes/multiCurveConversion.h"
+#include "platform/osFiles.h"
 
 namespace kvt {
 
@@ -39,10 +38,10 @@ constexpr const char* kProgramName = "kurvato-cli";
 
 // Why a file cannot be picked in a file dialog (missing, a folder, ...); empty when it can.
 std::string unpickableReason(const std::string& aFileName) {
-  struct stat st {};
-  if (::stat(aFileName.c_str(), &st) != 0) return std::strerror(errno);
-  if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
-  if (!S_ISREG(st.st_mode)) return "not a regular file";
+  os::TFileStatus status;
+  if (const int error = os::statusOf(aFileName, status); error != 0) return std::strerror(error);
+  if (status.kind == os::TFileKind::folder) return std::strerror(EISDIR);
+  if (status.kind != os::TFileKind::regular) return "not a regular file";
   return std::string();
 }
 
@@ -117,6 +116,26 @@ extern "C" void onInterruptSignal(int aSignal) { requestInterrupt(aSignal); }
 
 // While it lives, SIGINT and SIGTERM ask the conversions to stop (requestInterrupt); a second
 // signal ends the program at once, as without it.
+#ifdef _WIN32
+// The C library's handlers are reset to the default before each is called, as a second signal
+// needs.
+class TInterruptHandlers {
+ public:
+  TInterruptHandlers()
+      : fInt(std::signal(SIGINT, onInterruptSignal)),
+        fTerm(std::signal(SIGTERM, onInterruptSignal)) {}
+  ~TInterruptHandlers() {
+    std::signal(SIGINT, fInt);
+    std::signal(SIGTERM, fTerm);
+  }
+  TInterruptHandlers(const TInterruptHandlers&) = delete;
+  TInterruptHandlers& operator=(const TInterruptHandlers&) = delete;
+
+ private:
+  void (*fInt)(int);
+  void (*fTerm)(int);
+};
+#else
 class TInterruptHandlers {
  public:
   TInterruptHandlers() {
@@ -138,6 +157,7 @@ class TInterruptHandlers {
   struct sigaction fInt {};
   struct sigaction fTerm {};
 };
+#endif
 
 }  // namespace
 
@@ -203,8 +223,8 @@ TInputOutcome convertOneInput(IConversionMode& aMode, const IConversionInputAcce
         // run refuses and a refused input leaves every file as it was.
         if (aOutput.noClobber) {
           for (const std::string& file : curveFiles) {
-            struct stat st {};
-            if (::lstat(file.c_str(), &st) == 0) {
+            os::TFileStatus status;
+            if (os::statusOf(file, status, false) == 0) {
               throw CurveFileRefused("'" + nameAsLine(file) +
                                      "' exists and --no-clobber replaces no file; nothing written");
             }
@@ -214,6 +234,10 @@ TInputOutcome convertOneInput(IConversionMode& aMode, const IConversionInputAcce
         if (aBeforeSave) aBeforeSave(curveFiles);
         if (aOutput.dryRun) {
           outcome.dryRun = true;
+        } else if (aOutput.noClobber) {
+          // The check above is repeated by the save itself, in the one step that puts each
+          // file in place: a file that appears meanwhile is never replaced.
+          aMode.saveNewCurves();
         } else {
           aMode.saveCurves();
         }

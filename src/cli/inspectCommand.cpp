@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/inspectCommand.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -657,7 +655,7 @@ int inspectFiles(const std::vector<std::string>& aFiles, bool aJson, std::ostrea
     try {
       // Only a regular file is read, and opening it never waits (a FIFO would).
       const int fd = openRegularFile(aFiles[i]);
-      if (fd >= 0) ::close(fd);
+      closeOpenedFile(fd);
       layout = inspectFile(aFiles[i]);
     } catch (const std::bad_alloc&) {
       problem = describeFileError("cannot inspect", aFiles[i], ENOMEM);

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // kurvato-cli: batch conversion with the settings of the desktop program.
-#include <unistd.h>
-
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "cli/cliRunner.h"
+#include "platform/osFiles.h"
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  const int status = kvt::runCli(args, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1);
+  kvt::os::useBinaryStandardOutput();
+  const std::vector<std::string> args = kvt::os::commandLineArguments(argc, argv);
+  const int status = kvt::runCli(args, std::cout, std::cerr, kvt::os::standardErrorIsTerminal());
   std::cout.flush();
   return std::cout ? status : kvt::kCliExitFailed;
 }

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/exceptions.h"
+
 namespace kvt {
 
 // Files larger than this are refused by readWholeFile: no key-value file of the program comes
@@ -21,6 +23,8 @@ inline constexpr std::size_t kAnyFileSize = static_cast<std::size_t>(-1);
 // when it exists but cannot be opened, is a folder ("Is a directory") or is no regular file
 // ("not a regular file").
 int openRegularFile(const std::string& aFileName, const char* aWhat = "cannot read");
+// Closes a descriptor of openRegularFile (nothing for -1).
+void closeOpenedFile(int aFd) noexcept;
 
 // Reads the whole file into aBytes with as few read calls as possible. Returns false (and
 // leaves aBytes empty) when the file does not exist. Throws FileError naming the file and the
@@ -83,6 +87,15 @@ class TFolderSyncBatch {
   std::vector<std::string> fFolders;
 };
 
+// Whether a commit may replace a file that exists by then.
+enum class TReplace { existing, never };
+
+// Raised by a commit with TReplace::never when the target exists: it is left as it is.
+class TargetExistsError : public FileError {
+ public:
+  using FileError::FileError;
+};
+
 // Replaces a file without ever leaving a half-written one behind: the bytes go to an unnamed
 // temporary file in the same folder (a named one where the file system has none), which is
 // flushed to disk and then linked under the target's name (a new file) or under a temporary
@@ -109,12 +122,13 @@ class TAtomicFileWriter {
   // files can overlap while their commits follow one after the other. Throws FileError.
   void sync();
   // Flushes (unless sync did), closes and renames the temporary file over the target, then
-  // syncs the folder, or adds it to aFolders to be synced later. Throws FileError.
-  void commit(TFolderSyncBatch* aFolders = nullptr);
+  // syncs the folder, or adds it to aFolders to be synced later. Throws FileError. With
+  // TReplace::never the file is put in place in one step that fails on an existing target,
+  // also one that another process made a moment before: then TargetExistsError is thrown
+  // and that file stays as it is.
+  void commit(TFolderSyncBatch* aFolders = nullptr, TReplace aReplace = TReplace::existing);
 
  private:
-  // Links the unnamed file under aName; 0 or the system's error number.
-  int linkUnnamed(const std::string& aName) const;
   [[noreturn]] void fail(int aErrno);
   void discard() noexcept;
 
@@ -125,6 +139,7 @@ class TAtomicFileWriter {
   std::size_t fWritten = 0;
   std::size_t fWritebackStarted = 0;
   bool fSynced = false;
+  bool fReplace = true;
   bool fHasOldMode = false;
   unsigned fOldMode = 0;
 };

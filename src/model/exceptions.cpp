@@ -3,11 +3,13 @@
 
 #include <cstring>
 
+#include "platform/osFiles.h"
+
 namespace kvt {
 
 std::string describeFileError(const std::string& what, const std::string& fileName,
                               int errnoValue) {
-  std::string text = what + " '" + fileName + "'";
+  std::string text = what + " '" + os::displayPath(fileName) + "'";
   if (errnoValue != 0) {
     text += ": ";
     text += std::strerror(errnoValue);

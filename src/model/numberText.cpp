@@ -15,6 +15,7 @@
 #include <string>
 
 #include "model/exceptions.h"
+#include "platform/osFiles.h"
 
 namespace kvt {
 
@@ -142,7 +143,9 @@ char userLocaleDecimalSeparator() {
       return sep == '\0' ? '.' : sep;
     }
   }
-  return '.';
+  // Without them, the user's regional setting where the system keeps one (Windows).
+  const char regional = os::regionalDecimalSeparator();
+  return regional == '\0' ? '.' : regional;
 }
 
 char decimalSeparator() {
@@ -386,12 +389,28 @@ ParseResult parseNumber(std::string_view aText, double& aValue) noexcept {
       return ParseResult::Ok;
     }
     // The largest double written with 15 digits ("1.79769313486232E308") lies just above it;
-    // such a text reads back as the largest double, so every written number reads back.
-    long double wide = 0;
-    auto wideRes = std::from_chars(first, text.data() + text.size(), wide);
-    constexpr long double kMax = std::numeric_limits<double>::max();
-    if (wideRes.ec == std::errc() && std::fabs(wide) <= kMax * (1 + 1e-14L)) {
-      aValue = wide < 0 ? -std::numeric_limits<double>::max() : std::numeric_limits<double>::max();
+    // such a text reads back as the largest double, so every written number reads back. A
+    // tenth of the text's value (its exponent one lower) tells, in double range; long double
+    // is no help, its conversion is broken in some runtimes.
+    std::string tenthText(first, text.data() + text.size());
+    const std::size_t exponentAt = tenthText.find_first_of("eE");
+    if (exponentAt == std::string::npos) {
+      tenthText += "e-1";
+    } else {
+      long long exponent = 0;
+      const auto expRes = std::from_chars(
+          tenthText.data() + exponentAt + 1 + (tenthText[exponentAt + 1] == '+' ? 1 : 0),
+          tenthText.data() + tenthText.size(), exponent);
+      if (expRes.ec != std::errc()) return ParseResult::OutOfRange;
+      tenthText.resize(exponentAt);
+      tenthText += "e" + std::to_string(exponent - 1);
+    }
+    double tenth = 0;
+    const auto tenthRes =
+        std::from_chars(tenthText.data(), tenthText.data() + tenthText.size(), tenth);
+    constexpr double kMax = std::numeric_limits<double>::max();
+    if (tenthRes.ec == std::errc() && std::fabs(tenth) <= kMax / 10 * (1 + 1e-14)) {
+      aValue = tenth < 0 ? -kMax : kMax;
       return ParseResult::Ok;
     }
     return ParseResult::OutOfRange;

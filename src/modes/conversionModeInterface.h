@@ -42,6 +42,10 @@ class IConversionMode {
   // Throws CurveFileRefused when saveCurves would refuse the curve files of the last loadData
   // before writing any (an input among them, a link, a read-only file); writes nothing.
   virtual void checkCurveFiles() const {}
+  // As saveCurves, but no file that exists is replaced: each curve file is put in place in one
+  // step that fails on an existing name, also one another process took a moment before, and
+  // TCurveSaveError names that file (the files before it are written).
+  virtual void saveNewCurves() = 0;
   virtual std::vector<ICurveScratchPtr> getScratchCurves() const = 0;
   virtual std::vector<ICurveIndentationPtr> getIndentationCurves() const = 0;
   // File names (without folder) of the converted curves, in the order of the curve lists.

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "modes/conversionModes.h"
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -23,6 +21,7 @@
 #include "modes/panelCurveExtraction.h"
 #include "modes/sheetChannels.h"
 #include "modes/sheetDataUtil.h"
+#include "platform/osFiles.h"
 #include "readers/qvfCurveLoader.h"
 
 namespace kvt {
@@ -51,8 +50,8 @@ bool reportingFailures(int aNumber, F&& aStep) {
 }
 
 bool fileExists(const std::string& aFileName) {
-  struct stat st {};
-  return ::stat(aFileName.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+  os::TFileStatus status;
+  return os::statusOf(aFileName, status) == 0 && status.kind != os::TFileKind::folder;
 }
 
 // Names a measurement sheet in messages.

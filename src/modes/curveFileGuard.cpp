@@ -1,14 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "modes/curveFileGuard.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <filesystem>
 #include <set>
 
 #include "modes/fileNameUtil.h"
+#include "platform/osFiles.h"
 
 namespace kvt {
 
@@ -23,15 +20,15 @@ namespace {
 
 bool isSameFile(const std::string& aTarget, const std::string& aInput) {
   if (aTarget == aInput) return true;
-  std::error_code error;
-  return std::filesystem::equivalent(aTarget, aInput, error) && !error;
+  os::TFileIdentity target;
+  os::TFileIdentity input;
+  return os::identityOf(aTarget, target) && os::identityOf(aInput, input) && target == input;
 }
 
 // Where a symbolic link points, as stored in the link.
 std::string linkText(const std::string& aLink) {
-  std::error_code error;
-  const std::filesystem::path to = std::filesystem::read_symlink(aLink, error);
-  return error ? std::string("?") : to.string();
+  const std::string text = os::linkText(aLink);
+  return text.empty() ? std::string("?") : text;
 }
 
 // "name (2).ext" for "name.ext", its name cut to fit as fittedFileName cuts it.
@@ -67,15 +64,15 @@ void checkCurveFileTargets(const std::vector<std::string>& aTargets,
         refuse(target, "is the input of this conversion and is not replaced by its curve file");
       }
     }
-    struct stat st {};
-    if (::lstat(target.c_str(), &st) != 0) continue;  // a new file
-    if (S_ISLNK(st.st_mode)) {
+    os::TFileStatus status;
+    if (os::statusOf(target, status, false) != 0) continue;  // a new file
+    if (status.kind == os::TFileKind::link) {
       refuse(target, "is a symbolic link (to '" + nameAsLine(linkText(target)) +
                          "') and is not written through");
     }
-    if (S_ISDIR(st.st_mode)) continue;  // the writer reports it, after the files before it
-    const bool writable = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 &&
-                          (::access(target.c_str(), W_OK) == 0 || errno == ETXTBSY);
+    if (status.kind == os::TFileKind::folder)
+      continue;  // the writer reports it, after the files before it
+    const bool writable = (status.permissions & 0222) != 0 && os::mayWrite(target);
     if (!writable) refuse(target, "is read-only and is not replaced");
   }
 }
@@ -128,11 +125,11 @@ std::vector<std::string> renameRepeatedCurveFiles(std::vector<std::string>& aNam
 TCurveFileClaims::TCurveFileClaims(std::vector<std::string> aInputs) : fInputs(std::move(aInputs)) {
   for (std::size_t i = 0; i < fInputs.size(); ++i) {
     fInputKeys.emplace(sameFileKey(fInputs[i]), i);
-    struct stat st {};
-    if (::stat(fInputs[i].c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-      fInputIds.emplace(std::make_pair(static_cast<unsigned long long>(st.st_dev),
-                                       static_cast<unsigned long long>(st.st_ino)),
-                        i);
+    os::TFileStatus status;
+    os::TFileIdentity identity;
+    if (os::statusOf(fInputs[i], status) == 0 && status.kind == os::TFileKind::regular &&
+        os::identityOf(fInputs[i], identity)) {
+      fInputIds.emplace(identity, i);
     }
   }
 }
@@ -147,7 +144,7 @@ std::string TCurveFileClaims::sameFileKey(const std::string& aPath) {
     fs::path full = error ? fs::path(folder) : fs::weakly_canonical(absolute, error);
     if (error) full = absolute;
     std::string text = full.lexically_normal().string();
-    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    while (text.size() > 1 && os::isPathSeparator(text.back())) text.pop_back();
     it = fFolders.emplace(folder, std::move(text)).first;
   }
   return it->second + "/" + fileNameKey(extractFileName(aPath));
@@ -162,9 +159,8 @@ void TCurveFileClaims::claim(std::size_t aIndex, const std::vector<std::string>&
     std::size_t input = fInputs.size();
     if (const auto byName = fInputKeys.find(key); byName != fInputKeys.end()) {
       input = byName->second;
-    } else if (struct stat st{}; !fInputIds.empty() && ::stat(target.c_str(), &st) == 0) {
-      const auto byId = fInputIds.find(
-          {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)});
+    } else if (os::TFileIdentity identity; !fInputIds.empty() && os::identityOf(target, identity)) {
+      const auto byId = fInputIds.find(identity);
       if (byId != fInputIds.end()) input = byId->second;
     }
     if (input < fInputs.size() && input != aIndex) {

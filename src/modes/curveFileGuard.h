@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/exceptions.h"
+#include "platform/osFiles.h"
 
 namespace kvt {
 
@@ -60,8 +61,8 @@ class TCurveFileClaims {
   std::string sameFileKey(const std::string& aPath);
 
   std::vector<std::string> fInputs;
-  // (device, inode) of each existing input -> its index.
-  std::map<std::pair<unsigned long long, unsigned long long>, std::size_t> fInputIds;
+  // The identity of each existing input -> its index.
+  std::map<os::TFileIdentity, std::size_t> fInputIds;
   std::map<std::string, std::size_t> fInputKeys;  // key -> input
   // key -> the input and the target as it claimed it
   std::map<std::string, std::pair<std::size_t, std::string>> fClaimed;

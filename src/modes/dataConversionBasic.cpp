@@ -79,9 +79,11 @@ struct TPreparedFile {
 // list order, so the files before a failure are written and none after it, as in a loop. Their
 // folders are synced once, before returning or throwing. A cancel stops before the next file is
 // put in place. When two writers name the same file, the later one has to see the earlier
-// one's file: then everything runs in order here.
+// one's file: then everything runs in order here. With TReplace::never no existing file is
+// replaced (see TAtomicFileWriter::commit).
 template <class TWriter>
-void saveAll(const std::vector<std::shared_ptr<TWriter>>& aWriters) {
+void saveAll(const std::vector<std::shared_ptr<TWriter>>& aWriters,
+             TReplace aReplace = TReplace::existing) {
   std::vector<std::string> names = fileNamesOf(aWriters, true);
   std::sort(names.begin(), names.end());
   const bool distinct = std::adjacent_find(names.begin(), names.end()) == names.end();
@@ -102,7 +104,7 @@ void saveAll(const std::vector<std::shared_ptr<TWriter>>& aWriters) {
         conversionCheckpoint();
         try {
           if (aPrepared.error) std::rethrow_exception(aPrepared.error);
-          aPrepared.file->commit(&folders);
+          aPrepared.file->commit(&folders, aReplace);
         } catch (const std::exception& e) {
           const std::string& name = aWriters[i]->getFileName();
           // The writer's own words: "cannot read" when the file it replaces could not be read
@@ -304,6 +306,11 @@ void TConversionModeIndentation::saveCurves() {
   saveAll(fCurves);
 }
 
+void TConversionModeIndentation::saveNewCurves() {
+  checkCurveFileTargets(getCurveFileNames(), fInputFiles);
+  saveAll(fCurves, TReplace::never);
+}
+
 std::vector<ICurveIndentationPtr> TConversionModeIndentation::getIndentationCurves() const {
   std::vector<ICurveIndentationPtr> curves;
   for (const auto& writer : fCurves) curves.push_back(writer->getCurveData());
@@ -382,6 +389,11 @@ std::string TConversionModeScratch::getDataSetupText() const {
 void TConversionModeScratch::saveCurves() {
   checkCurveFileTargets(getCurveFileNames(), fInputFiles);
   saveAll(fCurves);
+}
+
+void TConversionModeScratch::saveNewCurves() {
+  checkCurveFileTargets(getCurveFileNames(), fInputFiles);
+  saveAll(fCurves, TReplace::never);
 }
 
 std::vector<ICurveScratchPtr> TConversionModeScratch::getScratchCurves() const {

@@ -66,6 +66,7 @@ class TConversionModeIndentation : public TDataConversionBasic {
   bool usesResultInputs() const override { return true; }
   bool usesResultColumns() const override { return false; }
   void saveCurves() override;
+  void saveNewCurves() override;
   std::vector<ICurveIndentationPtr> getIndentationCurves() const override;
   std::vector<std::string> getCurveNames() const final;
   std::vector<std::string> getCurveFileNames() const final;
@@ -104,6 +105,7 @@ class TConversionModeScratch : public TDataConversionBasic {
   bool usesResultInputs() const override { return false; }
   bool usesResultColumns() const override { return false; }
   void saveCurves() override;
+  void saveNewCurves() override;
   std::vector<ICurveScratchPtr> getScratchCurves() const override;
   std::vector<std::string> getCurveNames() const final;
   std::vector<std::string> getCurveFileNames() const final;

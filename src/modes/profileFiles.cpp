@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "modes/profileFiles.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -12,6 +10,7 @@
 #include "model/exceptions.h"
 #include "modes/panelSettings.h"
 #include "modes/settingsFileCheck.h"
+#include "platform/osFiles.h"
 
 namespace kvt {
 
@@ -61,24 +60,14 @@ std::vector<TProfileFile> profilesIn(const std::string& aFolder, bool aShipped) 
   return result;
 }
 
-std::string programFolder() {
-  std::error_code ec;
-  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string() : self.parent_path().string();
-}
+std::string programFolder() { return os::programFolder(); }
 
 }  // namespace
 
 std::string userProfileFolder() {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  if (config != nullptr && *config == '/') {
-    return (fs::path(config) / "Kurvato" / "profiles").string();
-  }
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && *home != '\0') {
-    return (fs::path(home) / ".config" / "Kurvato" / "profiles").string();
-  }
-  return std::string();
+  const std::string config = os::userConfigFolder();
+  if (config.empty()) return std::string();
+  return (fs::path(config) / "Kurvato" / "profiles").string();
 }
 
 std::vector<std::string> shippedProfileFolders(std::string aProgramFolder) {

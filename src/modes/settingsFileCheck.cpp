@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "modes/settingsFileCheck.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -10,6 +8,7 @@
 #include "curvefiles/textEncoding.h"
 #include "curvefiles/textFileAccess.h"
 #include "model/exceptions.h"
+#include "platform/osFiles.h"
 
 namespace kvt {
 
@@ -39,13 +38,12 @@ std::string describeSettingsFileProblem(const std::string& aFileName) {
   std::size_t filled = 0;
   int error = 0;
   while (filled < bytes.size()) {
-    const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) error = errno;
-    if (got <= 0) break;
-    filled += static_cast<std::size_t>(got);
+    std::size_t got = 0;
+    error = os::readSome(fd, bytes.data() + filled, bytes.size() - filled, got);
+    if (error != 0 || got == 0) break;
+    filled += got;
   }
-  ::close(fd);
+  closeOpenedFile(fd);
   bytes.resize(filled);
   if (error != 0) return describeFileError("cannot read settings file", aFileName, error) + ".";
   decodeToUtf8(bytes);

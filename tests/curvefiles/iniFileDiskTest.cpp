@@ -1,10 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The INI layer against the disk: encodings, bad input, and crash-safe replacement of files.
+#ifndef _WIN32
 #include <fcntl.h>
+#endif
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -33,6 +41,10 @@ using test::readFile;
 using test::TempDir;
 using test::writeFile;
 
+#ifdef _WIN32
+// Windows files have no permission bits that could keep this process from reading one.
+bool runningAsRoot() { return true; }
+#else
 bool runningAsRoot() { return ::geteuid() == 0; }
 
 unsigned fileMode(const std::string& aPath) {
@@ -46,6 +58,7 @@ unsigned currentUmask() {
   ::umask(old);
   return old;
 }
+#endif
 
 // Expects fn to throw FileError whose message names aFileName and the system text of aErrno.
 template <typename F>
@@ -244,6 +257,9 @@ TEST(IniWrite, RepeatedSectionIsGoneFromTheWrittenFile) {
 }
 
 TEST(IniWrite, KeepsThePermissionBitsOfTheFileItReplaces) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows files have no permission bits";
+#else
   TempDir dir;
   auto fresh = createIniFile(dir.file("fresh.ini"));
   fresh->write2Disk();
@@ -257,12 +273,16 @@ TEST(IniWrite, KeepsThePermissionBitsOfTheFileItReplaces) {
   ini->write2Disk();
   EXPECT_EQ(fileMode(dir.file("kept.ini")), 0640u);
   EXPECT_EQ(readFile(dir.file("kept.ini")), "[s]\r\nk=1\r\n\r\n");
+#endif
 }
 
 // A write prepared but not committed is invisible: the target keeps its old bytes (or stays
 // absent) and the folder holds no further entry, also after the writer is dropped. Committed
 // into a folder batch, the file is in place at once, with the old file's permission bits.
 TEST(IniWrite, UncommittedWriteShowsNothingUntilItsCommit) {
+#ifdef _WIN32
+  GTEST_SKIP() << "checks permission bits, which Windows files do not have";
+#else
   struct Case {
     const char* name;
     bool existing;
@@ -302,9 +322,13 @@ TEST(IniWrite, UncommittedWriteShowsNothingUntilItsCommit) {
     EXPECT_EQ(fileMode(dir.file(c.name)), c.existing ? 0640u : 0666u & ~currentUmask());
     EXPECT_EQ(readFile(dir.file(c.name)), expected);
   }
+#endif
 }
 
 TEST(IniWrite, SymbolicLinkStaysAndItsTargetIsReplaced) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links need privileges on Windows (and MinGW cannot make them)";
+#else
   TempDir dir;
   writeFile(dir.file("target.ini"), "[s]\r\n");
   fs::create_symlink("target.ini", dir.file("link.ini"));
@@ -314,9 +338,13 @@ TEST(IniWrite, SymbolicLinkStaysAndItsTargetIsReplaced) {
   ini->write2Disk();
   EXPECT_TRUE(fs::is_symlink(dir.file("link.ini")));
   EXPECT_EQ(readFile(dir.file("target.ini")), "[s]\r\nk=1\r\n\r\n");
+#endif
 }
 
 TEST(IniWrite, FailedWriteLeavesTheOldFileAndNoTemporaryFile) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a read-only folder does not stop new files on Windows";
+#else
   TempDir dir;
   const std::string original = "[keep]\r\nk=old\r\n";
   writeFile(dir.file("a.ini"), original);
@@ -349,9 +377,13 @@ TEST(IniWrite, FailedWriteLeavesTheOldFileAndNoTemporaryFile) {
   // The document is unchanged and can still be written.
   ini->write2Disk();
   EXPECT_EQ(readFile(dir.file("a.ini")), "[keep]\r\nk=new\r\n\r\n");
+#endif
 }
 
 TEST(IniWrite, DiskFullMidwayLeavesTheOldFileAndNoTemporaryFile) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no file-size limit for a process (setrlimit)";
+#else
   // A file size limit in a child process makes write() fail with EFBIG after the first
   // blocks, as a full disk would fail with ENOSPC.
   TempDir dir;
@@ -387,6 +419,7 @@ TEST(IniWrite, DiskFullMidwayLeavesTheOldFileAndNoTemporaryFile) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << "2: no error, 3: message without file or reason";
   EXPECT_EQ(readFile(dir.file("full.ini")), original);
   EXPECT_EQ(folderEntries(dir.path().string()), (std::vector<std::string>{"full.ini"}));
+#endif
 }
 
 // A writer that dies before commit (as under kill -9) leaves no temporary file behind, and
@@ -394,6 +427,9 @@ TEST(IniWrite, DiskFullMidwayLeavesTheOldFileAndNoTemporaryFile) {
 // removed by the first save in the folder; anything else in the folder stays: files of live
 // writers, fresh ones, and those of other programs that look alike.
 TEST(IniWrite, DyingWriterLeavesNothingAndStaleTemporaryFilesAreRemoved) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs fork";
+#else
   TempDir dir;
   const std::string original = "[keep]\r\nk=old\r\n";
   for (const char* name : {"a.ini", "new.ini"}) {
@@ -459,6 +495,7 @@ TEST(IniWrite, DyingWriterLeavesNothingAndStaleTemporaryFilesAreRemoved) {
   EXPECT_TRUE(fs::exists(dir.file(stale[0])));
   removeStaleTemporaryFiles(dir.path().string());
   EXPECT_FALSE(fs::exists(dir.file(stale[0])));
+#endif
 }
 
 // A Windows-1252 file whose only bytes that are no UTF-8 sit in lines the reader drops: the

@@ -110,6 +110,9 @@ TEST(InspectCommand, StatedResultsPerCurveAndTypedResultsNote) {
 
 // A file name that is not UTF-8 comes back whole as its bytes.
 TEST(InspectCommand, JsonGivesANameThatIsNotUtf8AsBytes) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows file names are UTF-16: a name that is no UTF-8 cannot exist";
+#else
   test::TempDir dir;
   const std::string name = dir.file("caf\xE9.txt");
   test::writeFile(name, test::readFile(test::dataFile("cli/indent.txt")));
@@ -121,6 +124,7 @@ TEST(InspectCommand, JsonGivesANameThatIsNotUtf8AsBytes) {
   EXPECT_EQ(bytes, name);
   const std::string shown = j[0]["path"];
   EXPECT_EQ(shown.substr(shown.size() - 10), "caf\xEF\xBF\xBD.txt");
+#endif
 }
 
 TEST(InspectCommand, ListKeysNamesEveryKeyAndTheUnits) {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/numberText.h"
+#include "testSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -85,14 +86,14 @@ TEST(DecimalSeparator, FollowsTheUserLocale) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.lcAll) + "/" + c.lcNumeric + "/" + c.lang);
-    ::setenv("LC_ALL", c.lcAll, 1);
-    ::setenv("LC_NUMERIC", c.lcNumeric, 1);
-    ::setenv("LANG", c.lang, 1);
+    test::setEnvironment("LC_ALL", c.lcAll);
+    test::setEnvironment("LC_NUMERIC", c.lcNumeric);
+    test::setEnvironment("LANG", c.lang);
     EXPECT_EQ(userLocaleDecimalSeparator(), c.sep);
   }
-  ::unsetenv("LC_ALL");
-  ::unsetenv("LC_NUMERIC");
-  ::unsetenv("LANG");
+  test::setEnvironment("LC_ALL", "");
+  test::setEnvironment("LC_NUMERIC", "");
+  test::setEnvironment("LANG", "");
 }
 
 TEST(FormatDouble, RoundTripsEveryValueWithFifteenDigits) {

@@ -355,6 +355,9 @@ TEST_F(CurveFileGuardTest, TextInputNamedLikeItsCurveFileIsNotReplaced) {
 }
 
 TEST_F(CurveFileGuardTest, InputReachedThroughALinkIsNotReplaced) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links need privileges on Windows (and MinGW cannot make them)";
+#else
   const std::string input = copyFixture("indent.txt", "real.txt");
   const std::string link = fDir.file("link.qvop");
   fs::create_symlink(input, link);
@@ -362,6 +365,7 @@ TEST_F(CurveFileGuardTest, InputReachedThroughALinkIsNotReplaced) {
   expectSaveRefused(kModeIndentText, link, indentationPanel(), link,
                     "is the input of this conversion");
   EXPECT_EQ(snapshot(), before);
+#endif
 }
 
 TEST_F(CurveFileGuardTest, ReadOnlyCurveFileIsNotReplaced) {
@@ -414,6 +418,9 @@ TEST_F(CurveFileGuardTest, WritableExistingCurveFileIsStillUpdated) {
 }
 
 TEST_F(CurveFileGuardTest, CurveFileThatIsASymbolicLinkIsRefused) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links need privileges on Windows (and MinGW cannot make them)";
+#else
   TempDir elsewhere;
   const std::string precious = (elsewhere.path() / "precious.txt").string();
   writeFile(precious, "precious");
@@ -430,6 +437,7 @@ TEST_F(CurveFileGuardTest, CurveFileThatIsASymbolicLinkIsRefused) {
   }
   EXPECT_EQ(readFile(precious), "precious");
   EXPECT_FALSE(fs::exists(elsewhere.path() / "missing.txt"));
+#endif
 }
 
 // Sheets whose curve files would coincide, by a repeated sheet name or a sheet named like
@@ -522,6 +530,72 @@ TEST_F(CurveFileGuardTest, ALongSheetNameIsCutBeforeAnythingIsWritten) {
                           }));
   mode.saveCurves();
   for (const std::string& name : names) EXPECT_TRUE(fs::exists(fDir.path() / name)) << name;
+}
+
+// A save that replaces nothing: a curve file whose name another program took meanwhile is
+// refused in the step that puts it in place, that program's file stays, the files before it are
+// written and none after it; the replacing save writes over the same file.
+TEST_F(CurveFileGuardTest, SaveOfNewCurvesNeverReplacesAFileThatAppeared) {
+  auto sheet = [](int aScale) {
+    TSheetRows rows{{"Time (s)", "Load (mN)", "Depth (nm)"}};
+    for (int t = 1; t <= 4; ++t) {
+      rows.push_back({std::to_string(t), std::to_string(t * aScale), std::to_string(t * 10)});
+    }
+    return rows;
+  };
+  const std::string file = fDir.file("n.xls");
+  writeTableWorkbook(file, {{"A", sheet(1)}, {"B", sheet(2)}, {"C", sheet(3)}});
+  TPanelValues panel = indentationPanel();
+  panel.eachSheet = true;
+  const struct {
+    const char* name;
+    std::vector<std::string> foreign;  // made after the conversion, before the save
+    bool replace;
+    std::size_t written;            // files put in place before the refusal
+    std::vector<std::string> ours;  // curve files written by the save
+  } cases[] = {
+      {"nothing in the way", {}, false, 3, {"n A.qvop", "n B.qvop", "n C.qvop"}},
+      {"the second taken", {"n B.qvop"}, false, 1, {"n A.qvop"}},
+      {"the first taken", {"n A.qvop"}, false, 0, {}},
+      {"a replacing save", {"n B.qvop"}, true, 3, {"n A.qvop", "n B.qvop", "n C.qvop"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* name : {"n A.qvop", "n B.qvop", "n C.qvop"}) fs::remove(fDir.file(name));
+    auto dialog = TScriptedOpenDialog::selecting({file});
+    IConversionMode& mode = *fModes.at(kModeIndentExcel);
+    ASSERT_TRUE(mode.loadData(*dialog, createPanelInputAccess(panel)));
+    for (const std::string& name : c.foreign) writeFile(fDir.file(name), "FOREIGN");
+    const bool complete = c.written == 3;
+    try {
+      if (c.replace) {
+        mode.saveCurves();
+      } else {
+        mode.saveNewCurves();
+      }
+      EXPECT_TRUE(complete) << "saved";
+    } catch (const TCurveSaveError& e) {
+      EXPECT_FALSE(complete) << e.what();
+      EXPECT_EQ(e.writtenCount(), c.written);
+      EXPECT_EQ(std::string(e.what()),
+                "'" + fDir.file(c.foreign.at(0)) + "' exists and is not replaced");
+    }
+    for (const char* name : {"n A.qvop", "n B.qvop", "n C.qvop"}) {
+      SCOPED_TRACE(name);
+      const bool foreign = std::find(c.foreign.begin(), c.foreign.end(), name) != c.foreign.end();
+      const bool ours = std::find(c.ours.begin(), c.ours.end(), name) != c.ours.end();
+      if (ours) {
+        EXPECT_NE(readFile(fDir.file(name)).find("[curve]"), std::string::npos);
+      } else if (foreign) {
+        EXPECT_EQ(readFile(fDir.file(name)), "FOREIGN");
+      } else {
+        EXPECT_FALSE(fs::exists(fDir.file(name)));
+      }
+    }
+    for (const auto& e : fs::directory_iterator(fDir.path())) {
+      EXPECT_EQ(e.path().filename().string().rfind(".kvt-tmp~", 0), std::string::npos) << e.path();
+    }
+  }
 }
 
 TEST(CurveFileTargets, NulInANameIsRefused) {

@@ -4,7 +4,9 @@
 #include "modes/settingsFileCheck.h"
 
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -60,12 +62,14 @@ TEST(SettingsFileCheck, MissingFileIsAFirstStartAFolderIsUnreadable) {
   EXPECT_NE(problem.find("cannot read settings file '" + dir.file("folder.ini") + "'"),
             std::string::npos)
       << problem;
+#ifndef _WIN32
   if (::geteuid() != 0) {  // root reads every file whatever its permission bits
     test::writeFile(dir.file("locked.ini"), "[settings]\n");
     ::chmod(dir.file("locked.ini").c_str(), 0);
     EXPECT_NE(describeSettingsFileProblem(dir.file("locked.ini")).find("cannot read"),
               std::string::npos);
   }
+#endif
 }
 
 }  // namespace

@@ -3,13 +3,20 @@
 #include "readers/textTable.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -111,9 +118,11 @@ TEST(CurveLoaderCSV, FileErrors) {
   EXPECT_THROW(TCurveLoaderCSV::loadFile(dir.path().string()), FileError);
   test::writeFile(dir.file("locked.txt"), "1 2\n");
   ::chmod(dir.file("locked.txt").c_str(), 0);
+#ifndef _WIN32  // Windows files have no permission bits that keep their owner out
   if (::geteuid() != 0) {
     EXPECT_THROW(TCurveLoaderCSV::loadFile(dir.file("locked.txt")), FileError);
   }
+#endif
 
   // A huge single line of digits reads as one value, without blowing up.
   std::string huge(20'000'000, '1');
@@ -140,6 +149,9 @@ TEST(CurveLoaderCSV, LineOfMoreFieldsThanATableHasIsRefused) {
 }
 
 TEST(CurveLoaderCSV, WideFirstLineDoesNotReserveForEveryLine) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs fork and an address-space limit (setrlimit)";
+#else
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "an address space limit does not work with a sanitizer";
 #else
@@ -167,6 +179,7 @@ TEST(CurveLoaderCSV, WideFirstLineDoesNotReserveForEveryLine) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
 #endif
+#endif
 }
 
 TEST(CurveLoaderCSV, FileChangingWhileReadGivesAConsistentResult) {
@@ -179,7 +192,8 @@ TEST(CurveLoaderCSV, FileChangingWhileReadGivesAConsistentResult) {
     int round = 0;
     while (!done) {
       std::ofstream(file, std::ios::app) << "1\t2\n3\t4\n";
-      if (++round % 50 == 0) ::truncate(file.c_str(), 4);
+      std::error_code error;
+      if (++round % 50 == 0) std::filesystem::resize_file(file, 4, error);
     }
   });
   for (int i = 0; i < 200; ++i) {

@@ -1,9 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <limits>
 #include <memory>
@@ -12,6 +7,7 @@
 #include "model/asciiCase.h"
 #include "model/exceptions.h"
 #include "model/largeBuffers.h"
+#include "platform/osFiles.h"
 #include "readers/excel/excelAccess.h"
 #include "readers/excel/externExcelSheetImpl.h"
 #include "readers/excel/workbookData.h"
@@ -31,30 +27,29 @@ class TFileBytes {
  public:
   TFileBytes(int aFd, std::size_t aSize, const std::string& aFileName) : fSize(aSize) {
     if (aSize == 0) return;
-    void* mapped = ::mmap(nullptr, aSize, PROT_READ, MAP_PRIVATE | MAP_POPULATE, aFd, 0);
-    if (mapped != MAP_FAILED) {
-      fData = static_cast<char*>(mapped);
+    if (const char* mapped = os::mapFile(aFd, aSize)) {
+      fData = mapped;
       fMapped = true;
       return;
     }
-    fData = static_cast<char*>(allocateBuffer(aSize));
+    char* buffer = static_cast<char*>(allocateBuffer(aSize));
     for (std::size_t done = 0; done < aSize;) {
-      const ssize_t got = ::pread(aFd, fData + done, aSize - done, static_cast<off_t>(done));
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) {
-        const int err = got < 0 ? errno : EIO;
-        releaseBuffer(fData, fSize);
-        throw FileError(describeFileError("cannot read workbook", aFileName, err));
+      std::size_t got = 0;
+      const int err = os::readAt(aFd, buffer + done, aSize - done, done, got);
+      if (err != 0 || got == 0) {
+        releaseBuffer(buffer, fSize);
+        throw FileError(describeFileError("cannot read workbook", aFileName, err != 0 ? err : EIO));
       }
-      done += static_cast<std::size_t>(got);
+      done += got;
     }
+    fData = buffer;
   }
   ~TFileBytes() {
     if (fData == nullptr) return;
     if (fMapped) {
-      ::munmap(fData, fSize);
+      os::unmapFile(fData, fSize);
     } else {
-      releaseBuffer(fData, fSize);
+      releaseBuffer(const_cast<char*>(fData), fSize);
     }
   }
   TFileBytes(const TFileBytes&) = delete;
@@ -63,34 +58,37 @@ class TFileBytes {
   std::string_view view() const { return {fData, fSize}; }
 
  private:
-  char* fData = nullptr;
+  const char* fData = nullptr;
   std::size_t fSize;
   bool fMapped = false;
 };
 
 std::unique_ptr<TFileBytes> readWholeFile(const std::string& aFileName) {
   // Not blocking on a FIFO without writer; anything but a regular file is refused below.
-  const int fd = ::open(aFileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) throw FileError(describeFileError("cannot open workbook", aFileName, errno));
+  int fd = -1;
+  if (const int err = os::openForReading(aFileName, fd); err != 0) {
+    throw FileError(describeFileError(
+        err == EISDIR ? "cannot read workbook" : "cannot open workbook", aFileName, err));
+  }
   struct TClose {
     int fd;
-    ~TClose() { ::close(fd); }
+    ~TClose() { os::closeFile(fd); }
   } closer{fd};
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    throw FileError(describeFileError("cannot read workbook", aFileName, errno));
+  os::TFileStatus status;
+  if (const int err = os::statusOf(fd, status); err != 0) {
+    throw FileError(describeFileError("cannot read workbook", aFileName, err));
   }
-  if (S_ISDIR(st.st_mode)) {
+  if (status.kind == os::TFileKind::folder) {
     throw FileError(describeFileError("cannot read workbook", aFileName, EISDIR));
   }
-  if (!S_ISREG(st.st_mode)) {
+  if (status.kind != os::TFileKind::regular) {
     throw FileError(describeFileError("cannot read workbook", aFileName, 0) +
                     ": not a regular file");
   }
-  if (static_cast<std::uintmax_t>(st.st_size) > kMaxFileBytes) {
+  if (status.size > kMaxFileBytes) {
     throw FormatError("workbook file too large: '" + aFileName + "'");
   }
-  return std::make_unique<TFileBytes>(fd, static_cast<std::size_t>(st.st_size), aFileName);
+  return std::make_unique<TFileBytes>(fd, static_cast<std::size_t>(status.size), aFileName);
 }
 
 class TAccessExcelExternComp final : public IAccessCurveExcel {

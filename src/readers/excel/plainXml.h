@@ -221,7 +221,8 @@ class Scanner {
         isSpace(fData[fPos + 5])) {
       for (;;) {
         const char* begin = fData + fPos;
-        const char* close = static_cast<const char*>(memmem(begin, fEnd - fPos, "?>", 2));
+        const std::size_t found = std::string_view(begin, fEnd - fPos).find("?>");
+        const char* close = found == std::string_view::npos ? nullptr : begin + found;
         if (close) {
           if (!declaration(
                   std::string_view(begin + 6, static_cast<std::size_t>(close - begin - 6)))) {

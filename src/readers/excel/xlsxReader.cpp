@@ -477,10 +477,17 @@ class PartReader {
     std::string compressed;
     std::string inflated;
   };
+#ifdef _WIN32
+  // MinGW's runtime destroys thread_local objects with destructors on storage already freed
+  // when a thread ends: there the buffers belong to the reader of one part.
+  WholeBuffers fOwnBuffers;
+  WholeBuffers& wholeBuffers() { return fOwnBuffers; }
+#else
   static WholeBuffers& wholeBuffers() {
     thread_local WholeBuffers buffers;
     return buffers;
   }
+#endif
   static constexpr std::size_t kKeptBufferBytes = 4u << 20;
 
   // A deflated part of moderate size is inflated in one go, which is about twice as fast as
@@ -508,8 +515,13 @@ class PartReader {
     struct DecompressorFree {
       void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
     };
+#ifdef _WIN32
+    const std::unique_ptr<libdeflate_decompressor, DecompressorFree> decompressor(
+        libdeflate_alloc_decompressor());
+#else
     thread_local std::unique_ptr<libdeflate_decompressor, DecompressorFree> decompressor(
         libdeflate_alloc_decompressor());
+#endif
     if (!decompressor) return false;
     std::string& inflated = wholeBuffers().inflated;
     inflated.resize(static_cast<std::size_t>(aStat.size));
