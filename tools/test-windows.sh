@@ -36,7 +36,7 @@ fi
 # --- 2. the libraries from Debian's sources ------------------------------------------------------
 # Each source package and what it gives: the libraries the core links, the command line's option
 # parser, the test framework, the JSON library of the inspection tests.
-SOURCES=(zlib expat libzip libdeflate cli11 nlohmann-json3 googletest)
+SOURCES=(zlib expat libzip libdeflate utf8proc cli11 nlohmann-json3 googletest)
 
 ensure_deb_src() {
   if apt-get source --print-uris -qq zlib > /dev/null 2>&1; then return; fi
@@ -133,6 +133,24 @@ EOF
     -DENABLE_ZSTD=OFF -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF \
     -DZLIB_LIBRARY="$PREFIX/lib/libz.a" -DZLIB_INCLUDE_DIR="$PREFIX/include"
   cmake --build "$b" --target install > "$b.build.log" 2>&1 || { tail -40 "$b.build.log"; return 1; }
+
+  # utf8proc (Unicode normalisation and case folding of curve-file names), static: its header
+  # declares the functions for a DLL unless UTF8PROC_STATIC is defined.
+  src=$(source_dir utf8proc); b=$DEPS/build-utf8proc
+  cross_cmake "$src" "$b" -DUTF8PROC_ENABLE_TESTING=OFF
+  cmake --build "$b" --target utf8proc > "$b.build.log" 2>&1 || { tail -40 "$b.build.log"; return 1; }
+  install -m 644 "$src/utf8proc.h" "$PREFIX/include/"
+  install -m 644 "$(find "$b" -name 'libutf8proc*.a' | head -1)" "$PREFIX/lib/libutf8proc.a"
+  cat > "$PREFIX/lib/pkgconfig/libutf8proc.pc" << EOF
+prefix=$PREFIX
+libdir=\${prefix}/lib
+includedir=\${prefix}/include
+Name: libutf8proc
+Description: UTF-8 processing library
+Version: 2
+Cflags: -I\${includedir} -DUTF8PROC_STATIC
+Libs: -L\${libdir} -lutf8proc
+EOF
 
   # The header-only libraries and the test framework.
   src=$(source_dir cli11); b=$DEPS/build-cli11

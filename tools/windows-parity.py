@@ -63,6 +63,11 @@ def main():
     for source in sources:
         want = convert(linux, source, env)
         got = convert(windows, source, env)
+        # A wine start that fails before the program runs (exit without output) is tried again.
+        for _ in range(2):
+            if got == want or got[1]:
+                break
+            got = convert(windows, source, env)
         if want == got:
             passed += 1
             files += len(want[1])

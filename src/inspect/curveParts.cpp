@@ -830,6 +830,29 @@ std::vector<TCurveInfo> curvesOfTable(const TBuiltTable& aTable, int aTableIndex
     }
   }
 
+  // One curve per piece between the drops of aColumn, when every piece holds at least five rows;
+  // the curves go to `curves`, with a note naming aWhat.
+  auto splitAtDrops = [&](const TColumnShape& aColumn, const char* aWhat) {
+    long first = info.firstDataLine, rowsBefore = 0;
+    bool longEnough = true;
+    std::vector<TCurveInfo> pieces;
+    for (const TColumnShape::TDrop& d : aColumn.drops) {
+      longEnough = longEnough && d.rowsBefore - rowsBefore >= 5;
+      pieces.push_back(makeCurve(first, d.line - 1, d.rowsBefore - rowsBefore, 1, width));
+      first = d.line;
+      rowsBefore = d.rowsBefore;
+    }
+    longEnough = longEnough && info.pointCount - rowsBefore >= 5;
+    pieces.push_back(makeCurve(first, info.lastDataLine, info.pointCount - rowsBefore, 1, width));
+    if (!longEnough) return false;
+    aSeparation = TCurveSeparation::restarts;
+    aNotes.push_back(
+        std::string("the ") + aWhat + " starts again " + std::to_string(aColumn.drops.size()) +
+        (aColumn.drops.size() == 1 ? " time" : " times") + " within the data: one curve each");
+    curves = std::move(pieces);
+    return true;
+  };
+
   // Measurements stacked in one run of data, the time starting again for each: a new curve
   // where the time drops back to its smallest values (within a twentieth of its range) while
   // the load is low on both sides (a third of its largest value at most). A time of the
@@ -865,26 +888,7 @@ std::vector<TCurveInfo> curvesOfTable(const TBuiltTable& aTable, int aTableIndex
         std::all_of(t.drops.begin(), t.drops.end(), [&](const TColumnShape::TDrop& d) {
           return d.value <= nearStart && lowLoad(d.before) && lowLoad(d.after);
         });
-    if (restarts) {
-      long first = info.firstDataLine, rowsBefore = 0;
-      bool longEnough = true;
-      std::vector<TCurveInfo> pieces;
-      for (const TColumnShape::TDrop& d : t.drops) {
-        longEnough = longEnough && d.rowsBefore - rowsBefore >= 5;
-        pieces.push_back(makeCurve(first, d.line - 1, d.rowsBefore - rowsBefore, 1, width));
-        first = d.line;
-        rowsBefore = d.rowsBefore;
-      }
-      longEnough = longEnough && info.pointCount - rowsBefore >= 5;
-      pieces.push_back(makeCurve(first, info.lastDataLine, info.pointCount - rowsBefore, 1, width));
-      if (longEnough) {
-        aSeparation = TCurveSeparation::restarts;
-        aNotes.push_back("the time starts again " + std::to_string(t.drops.size()) +
-                         (t.drops.size() == 1 ? " time" : " times") +
-                         " within the data: one curve each");
-        return pieces;
-      }
-    }
+    if (restarts && splitAtDrops(t, "time")) return curves;
   }
 
   // Scratches stacked in one run of data: the path drops back to its start (within a twentieth
@@ -898,26 +902,7 @@ std::vector<TCurveInfo> curvesOfTable(const TBuiltTable& aTable, int aTableIndex
         !p.drops.empty() && p.drops.size() < TColumnShape::kMaxDrops && p.maximum > p.minimum &&
         std::all_of(p.drops.begin(), p.drops.end(),
                     [&](const TColumnShape::TDrop& d) { return d.value <= nearStart; });
-    if (restarts) {
-      long first = info.firstDataLine, rowsBefore = 0;
-      bool longEnough = true;
-      std::vector<TCurveInfo> pieces;
-      for (const TColumnShape::TDrop& d : p.drops) {
-        longEnough = longEnough && d.rowsBefore - rowsBefore >= 5;
-        pieces.push_back(makeCurve(first, d.line - 1, d.rowsBefore - rowsBefore, 1, width));
-        first = d.line;
-        rowsBefore = d.rowsBefore;
-      }
-      longEnough = longEnough && info.pointCount - rowsBefore >= 5;
-      pieces.push_back(makeCurve(first, info.lastDataLine, info.pointCount - rowsBefore, 1, width));
-      if (longEnough) {
-        aSeparation = TCurveSeparation::restarts;
-        aNotes.push_back("the path starts again " + std::to_string(p.drops.size()) +
-                         (p.drops.size() == 1 ? " time" : " times") +
-                         " within the data: one curve each");
-        return pieces;
-      }
-    }
+    if (restarts && splitAtDrops(p, "path")) return curves;
   }
 
   // Runs of data between empty rows: a new curve where the time starts again below the last

@@ -3,7 +3,9 @@
 // writer replaces: the document is the one the whole file parsed and those sections deleted
 // give, in every encoding, for every cut of the text into pieces.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <filesystem>
 
@@ -137,14 +139,16 @@ TEST(StreamedReading, AFileThatCannotBeUpdatedNamesWhatFailed) {
   test::TempDir dir;
   const std::string folder = dir.file("folder.qvop");
   std::filesystem::create_directory(folder);
-  const std::string fifo = dir.file("fifo.qvop");
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   struct Case {
     std::string file;
     std::string message;
   };
-  const Case cases[] = {{folder, "cannot write '" + folder + "': Is a directory"},
-                        {fifo, "cannot read '" + fifo + "': not a regular file"}};
+  std::vector<Case> cases = {{folder, "cannot write '" + folder + "': Is a directory"}};
+#ifndef _WIN32  // no FIFOs on Windows
+  const std::string fifo = dir.file("fifo.qvop");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  cases.push_back({fifo, "cannot read '" + fifo + "': not a regular file"});
+#endif
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     TUVOIniDiskFile ini;

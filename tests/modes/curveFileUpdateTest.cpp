@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A curve file that a conversion updates but cannot read is reported as read, not as written.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <filesystem>
 #include <string>
@@ -15,6 +17,9 @@ namespace kvt::test {
 namespace {
 
 TEST_F(ModeTest, ACurveFileThatCannotBeReadIsNamedAsRead) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs a FIFO in the curve file's place";
+#else
   const TSeriesWorkbook series = writeSeriesWorkbook(fDir.path(), "unread", 3);
   ASSERT_EQ(::mkfifo(series.curveFiles[1].c_str(), 0600), 0);
   TConversionProgress progress;
@@ -28,6 +33,7 @@ TEST_F(ModeTest, ACurveFileThatCannotBeReadIsNamedAsRead) {
       << outcome.failure;
   EXPECT_EQ(outcome.failure.find("cannot write"), std::string::npos) << outcome.failure;
   EXPECT_FALSE(std::filesystem::exists(series.curveFiles[2]));
+#endif
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // Workbook access on the committed fixtures: sheet lists, name look-up, used ranges and cell
 // texts, the same for .xlsx and .xls.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <cmath>
 #include <limits>
@@ -377,6 +379,7 @@ TEST(ExcelAccess, UnreadableFilesRaiseFileErrorNamingTheFile) {
     EXPECT_NE(std::string(e.what()).find("No such file"), std::string::npos) << e.what();
   }
   EXPECT_THROW(book->openFile(dir.path().string()), FileError);
+#ifndef _WIN32  // no FIFOs on Windows
   // A FIFO without a writer is refused at once instead of waiting for one.
   const std::string fifo = dir.file("fifo.xlsx");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -386,6 +389,7 @@ TEST(ExcelAccess, UnreadableFilesRaiseFileErrorNamingTheFile) {
   } catch (const FileError& e) {
     EXPECT_EQ(std::string(e.what()), "cannot read workbook '" + fifo + "': not a regular file");
   }
+#endif
   EXPECT_EQ(book->getSheetCount(), 0);
   EXPECT_EQ(book->getSheetByName("Results"), nullptr);
 }
