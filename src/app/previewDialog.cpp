@@ -576,6 +576,13 @@ void TPreviewDialog::fillTable() {
         item->setFont(headerFont);
         item->setForeground(grey);
         item->setBackground(headerBackground);
+      } else if (!row.ledgerNote.empty()) {
+        // A line the conversion reads as no point: struck through, with the reason.
+        QFont struck = fTable->font();
+        struck.setStrikeOut(true);
+        item->setFont(struck);
+        item->setForeground(grey);
+        item->setToolTip(QString::fromStdString(row.ledgerNote));
       }
       fTable->setItem(kFirstFileRow + static_cast<int>(r), static_cast<int>(c), item);
     }

@@ -8,6 +8,7 @@
 
 #include "curvefiles/textEncoding.h"
 #include "curvefiles/textFileAccess.h"
+#include "model/numberText.h"
 #include "modes/conversionModeInterface.h"
 #include "modes/modeTable.h"
 #include "modes/multiCurveConversion.h"
@@ -78,6 +79,21 @@ void finishSection(TPreviewSection& aSection) {
   }
 }
 
+// The ledger's word for line aLine where it is no point and no header; "" otherwise.
+std::string ledgerNoteOf(const TFileLayout& aLayout, long aLine) {
+  const auto it = std::upper_bound(
+      aLayout.ledger.begin(), aLayout.ledger.end(), aLine,
+      [](long aValue, const TLedgerRange& aRange) { return aValue < aRange.first; });
+  if (it == aLayout.ledger.begin()) return std::string();
+  const TLedgerRange& r = *std::prev(it);
+  if (aLine > r.last || r.role == TLineRole::data || r.role == TLineRole::header) {
+    return std::string();
+  }
+  std::string note(lineRoleName(r.role));
+  if (!r.reason.empty()) note += ": " + r.reason;
+  return note;
+}
+
 void textSections(TFilePreview& aPreview, int aDataRows) {
   const TFileLayout& layout = aPreview.layout;
   const TTextLines lines = textHead(aPreview.path);
@@ -133,6 +149,7 @@ void textSections(TFilePreview& aPreview, int aDataRows) {
       TPreviewRow row;
       row.line = n;
       row.header = n < t.firstDataLine || n == t.titleLine || n == t.unitLine;
+      if (!row.header && !trimText(lines.line(n)).empty()) row.ledgerNote = ledgerNoteOf(layout, n);
       for (std::string_view f : splitTextLine(lines.line(n), layout.separator)) {
         if (row.cells.size() >= kMaxCells) break;
         row.cells.push_back(cellText(f));

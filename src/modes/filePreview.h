@@ -33,6 +33,10 @@ struct TPreviewRow {
   long line = 0;                   // line or row number, from 1
   bool header = false;             // above the table's first data line, or its title or units row
   std::vector<std::string> cells;  // UTF-8, by column - 1
+  // A line inside or below the data that a conversion of each curve reads as no point (the
+  // ledger's skipped, left-out and footer lines): why, as "skipped: no data line inside the
+  // table: no point"; "" for points and header lines.
+  std::string ledgerNote;
 };
 
 struct TPreviewSection {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -61,6 +63,25 @@ TEST(FilePreview, TextTableShowsTitlesAsHeaderAndDataByLine) {
   }
   EXPECT_EQ(s.rows[5].cells, (std::vector<std::string>{"2", "3.75", "120.5"}));
   EXPECT_EQ(p.suggestion.modeIndex, kModeIndentText);
+}
+
+// The rows the conversion reads as no point are marked with the ledger's reason; points and
+// header lines are not.
+TEST(FilePreview, RowsThatAreNoPointAreMarked) {
+  test::TempDir dir;
+  const std::string file = dir.file("mid.txt");
+  test::writeFile(file,
+                  "Time (s)\tLoad (mN)\tDepth (nm)\n0\t0\t0\n1\t1\t10\nSegment 2\n2\t2\t20\n"
+                  "3\t1\t15\nEND\n");
+  const TFilePreview p = previewFile(file);
+  ASSERT_TRUE(p.error.empty()) << p.error;
+  ASSERT_EQ(p.sections.size(), 1u);
+  std::map<long, std::string> notes;
+  for (const TPreviewRow& r : p.sections[0].rows) notes[r.line] = r.ledgerNote;
+  EXPECT_EQ(notes.at(1), "");
+  EXPECT_EQ(notes.at(3), "");
+  EXPECT_EQ(notes.at(4).rfind("skipped", 0), 0u) << notes.at(4);
+  EXPECT_EQ(notes.at(6), "");
 }
 
 TEST(FilePreview, DataRowsAreBoundedAndTheRestIsMarkedTruncated) {
