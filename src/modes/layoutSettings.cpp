@@ -47,17 +47,6 @@ void addUnit(TSuggestion& aSuggestion, const std::string& aKey, const TUnit& aUn
   }
 }
 
-// The channel of a layout's curve that a panel row takes.
-const TChannel& channelOf(const TCurveChannels& aChannels, const TChannelRow& aRow) {
-  const std::string_view id = aRow.id;
-  if (id == "depth") return aChannels.depth;
-  if (id == "time") return aChannels.time;
-  if (id == "lateral_load") return aChannels.lateralLoad;
-  if (id == "post_scan") return aChannels.postScan;
-  if (id == "path") return aChannels.path;
-  return aChannels.load;
-}
-
 // A column chosen over another whose title names the channel too: the user is told which
 // was taken and which was not.
 void contestedChannel(TSuggestion& aSuggestion, const TChannel& aChannel, const std::string& aKey,
@@ -199,6 +188,16 @@ namespace {
 void fillSuggestion(const TFileLayout& aLayout, TSuggestion& s);
 
 }  // namespace
+
+const TChannel& channelOf(const TCurveChannels& aChannels, const TChannelRow& aRow) {
+  const std::string_view id = aRow.id;
+  if (id == "depth") return aChannels.depth;
+  if (id == "time") return aChannels.time;
+  if (id == "lateral_load") return aChannels.lateralLoad;
+  if (id == "post_scan") return aChannels.postScan;
+  if (id == "path") return aChannels.path;
+  return aChannels.load;
+}
 
 TSuggestion suggestSettings(const TFileLayout& aLayout) {
   TSuggestion s;

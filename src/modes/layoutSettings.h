@@ -82,6 +82,9 @@ struct TSuggestion {
 
 TSuggestion suggestSettings(const TFileLayout& aLayout);
 
+// The channel of a layout's curve that a panel row takes.
+const TChannel& channelOf(const TCurveChannels& aChannels, const TChannelRow& aRow);
+
 // True when the layout has curves and each states a modulus and a hardness, contact area or
 // contact radius of its own (result lines), so that no curve takes the typed results.
 bool everyCurveStatesResults(const TFileLayout& aLayout);

@@ -5,21 +5,12 @@
 #include <optional>
 
 #include "model/panelVocabulary.h"
+#include "modes/layoutSettings.h"
 #include "modes/panelCurveExtraction.h"
 
 namespace kvt {
 
 namespace {
-
-const TChannel& channelOfRow(const TCurveChannels& aChannels, const TChannelRow& aRow) {
-  const std::string_view id = aRow.id;
-  if (id == "depth") return aChannels.depth;
-  if (id == "time") return aChannels.time;
-  if (id == "lateral_load") return aChannels.lateralLoad;
-  if (id == "post_scan") return aChannels.postScan;
-  if (id == "path") return aChannels.path;
-  return aChannels.load;
-}
 
 // The panel's scale of a recognised unit; nothing when the panel's list lacks it ("min") or
 // there is none.
@@ -210,8 +201,8 @@ TSheetReading readingOfSheet(const TFileLayout& aLayout, const std::string& aShe
     const TChannelRow& row = *rows[i];
     TChannelSource& source = reading.sources[i];
     const std::string name = rowName(row, aScratch);
-    const TChannel& suggested = channelOfRow(first.channels, row);
-    const TChannel& own = channelOfRow(curve->channels, row);
+    const TChannel& suggested = channelOf(first.channels, row);
+    const TChannel& own = channelOf(curve->channels, row);
     if (!aByTitles) {
       // The user's columns, made for the first sheet: a sheet that titles one as another
       // quantity than the first sheet does has other columns.
