@@ -630,6 +630,26 @@ int possibleCounterColumn(const TBuiltTable& aTable, const TCurveChannels& aChan
   return 0;
 }
 
+namespace {
+
+// The pieces of a table between the drops of aColumn; none unless each holds at least five rows.
+std::vector<TRestartPiece> piecesBetweenDrops(const TTableInfo& aInfo,
+                                              const TColumnShape& aColumn) {
+  std::vector<TRestartPiece> pieces;
+  long first = aInfo.firstDataLine, rowsBefore = 0;
+  for (const TColumnShape::TDrop& d : aColumn.drops) {
+    pieces.push_back({first, d.line - 1, d.rowsBefore - rowsBefore});
+    first = d.line;
+    rowsBefore = d.rowsBefore;
+  }
+  pieces.push_back({first, aInfo.lastDataLine, aInfo.pointCount - rowsBefore});
+  const bool longEnough = std::all_of(pieces.begin(), pieces.end(),
+                                      [](const TRestartPiece& p) { return p.points >= 5; });
+  return longEnough ? pieces : std::vector<TRestartPiece>();
+}
+
+}  // namespace
+
 std::vector<TRestartPiece> untitledRestarts(const TBuiltTable& aTable, int& aTimeColumn) {
   const TTableInfo& info = aTable.info;
   aTimeColumn = 0;
@@ -651,16 +671,8 @@ std::vector<TRestartPiece> untitledRestarts(const TBuiltTable& aTable, int& aTim
             return d.value <= nearStart && lowAt(d.before) && lowAt(d.after);
           });
       if (!restarts) continue;
-      std::vector<TRestartPiece> pieces;
-      long first = info.firstDataLine, rowsBefore = 0;
-      for (const TColumnShape::TDrop& d : t.drops) {
-        pieces.push_back({first, d.line - 1, d.rowsBefore - rowsBefore});
-        first = d.line;
-        rowsBefore = d.rowsBefore;
-      }
-      pieces.push_back({first, info.lastDataLine, info.pointCount - rowsBefore});
-      if (std::all_of(pieces.begin(), pieces.end(),
-                      [](const TRestartPiece& p) { return p.points >= 5; })) {
+      std::vector<TRestartPiece> pieces = piecesBetweenDrops(info, t);
+      if (!pieces.empty()) {
         aTimeColumn = static_cast<int>(time) + 1;
         return pieces;
       }
@@ -833,23 +845,16 @@ std::vector<TCurveInfo> curvesOfTable(const TBuiltTable& aTable, int aTableIndex
   // One curve per piece between the drops of aColumn, when every piece holds at least five rows;
   // the curves go to `curves`, with a note naming aWhat.
   auto splitAtDrops = [&](const TColumnShape& aColumn, const char* aWhat) {
-    long first = info.firstDataLine, rowsBefore = 0;
-    bool longEnough = true;
-    std::vector<TCurveInfo> pieces;
-    for (const TColumnShape::TDrop& d : aColumn.drops) {
-      longEnough = longEnough && d.rowsBefore - rowsBefore >= 5;
-      pieces.push_back(makeCurve(first, d.line - 1, d.rowsBefore - rowsBefore, 1, width));
-      first = d.line;
-      rowsBefore = d.rowsBefore;
+    const std::vector<TRestartPiece> pieces = piecesBetweenDrops(info, aColumn);
+    if (pieces.empty()) return false;
+    curves.clear();
+    for (const TRestartPiece& p : pieces) {
+      curves.push_back(makeCurve(p.firstLine, p.lastLine, p.points, 1, width));
     }
-    longEnough = longEnough && info.pointCount - rowsBefore >= 5;
-    pieces.push_back(makeCurve(first, info.lastDataLine, info.pointCount - rowsBefore, 1, width));
-    if (!longEnough) return false;
     aSeparation = TCurveSeparation::restarts;
     aNotes.push_back(
         std::string("the ") + aWhat + " starts again " + std::to_string(aColumn.drops.size()) +
         (aColumn.drops.size() == 1 ? " time" : " times") + " within the data: one curve each");
-    curves = std::move(pieces);
     return true;
   };
 
