@@ -216,15 +216,20 @@ class TTableParser {
     tokenizeView(aLine, fSeparator, fTokens, kMaxTextColumns);
     bool anyNumber = false;
     bool allNumbers = true;
+    // As isPlaceholderDataLine: a number read and no text but placeholders.
+    bool readNumber = false;
+    bool placeholdersOnly = true;
     for (std::string_view token : fTokens) {
+      if (token.empty()) continue;
       double value = 0.0;
-      const bool number =
-          !token.empty() && (tryStringToDouble(token, value) || isNumberOutOfRange(token));
+      const bool read = tryStringToDouble(token, value);
+      const bool number = read || isNumberOutOfRange(token);
       anyNumber = anyNumber || number;
-      allNumbers = allNumbers && (number || token.empty());
+      allNumbers = allNumbers && number;
+      readNumber = readNumber || read;
+      placeholdersOnly = placeholdersOnly && (read || isPlaceholderText(token));
     }
-    const bool textual =
-        !allNumbers && isHeaderLine(aLine) && !isPlaceholderDataLine(aLine, fSeparatorChar);
+    const bool textual = !allNumbers && isHeaderLine(aLine) && !(readNumber && placeholdersOnly);
     if (!anyNumber || (fHeaderLinesAreText && textual)) {
       noteTrailing();
       if (fTrailingText++ == 0) fFirstTrailingText = fLineNumber;
